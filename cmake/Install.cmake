@@ -1,0 +1,20 @@
+# The SDK: public headers under include/orva/, shared libraries under lib/, and orva.pc for pkg-config.
+
+set(ORVA_PUBLIC_HEADER_DIRS platform/include outside/include core/include utility/include)
+foreach(dir IN LISTS ORVA_PUBLIC_HEADER_DIRS)
+    if(EXISTS ${PROJECT_SOURCE_DIR}/${dir})
+        install(DIRECTORY ${PROJECT_SOURCE_DIR}/${dir}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/orva
+            FILES_MATCHING PATTERN "*.h")
+    endif()
+endforeach()
+
+set(ORVA_PC_LIBS "")
+foreach(lib IN ITEMS orva2 orvacore orva-platform)
+    if(TARGET ${lib})
+        install(TARGETS ${lib} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+        string(APPEND ORVA_PC_LIBS " -l${lib}")
+    endif()
+endforeach()
+
+configure_file(${PROJECT_SOURCE_DIR}/cmake/orva.pc.in ${PROJECT_BINARY_DIR}/orva.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/orva.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

@@ -1,0 +1,384 @@
+// The memory manager: blocks over the C heap with their sizes and flags kept beside them, pools of
+// fixed-size elements, and the fault plan and census that tests use.
+#include <orvaomem.h>
+
+#include <fcntl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <memory>
+#include <new>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+struct Block {
+    WORD size;
+    bool shared;
+};
+
+struct Pool {
+    WORD elementSize;
+    WORD elementsPerBlock;
+    std::vector<std::unique_ptr<std::byte[]>> chunks;
+    std::vector<std::byte*> freeElements;
+    DWORD liveElements = 0;
+};
+
+// Freed blocks stay reserved for a while so that a stale pointer to one is recognised as unusable and no
+// new block takes its address at once. The oldest is returned to the C heap when the limits are passed.
+constexpr size_t kQuarantineBlocks = 512;
+constexpr size_t kQuarantineBytes = 1u << 20;
+
+struct FaultPlan {
+    DWORD failAt = 0;  // 0: no nth-request plan
+    bool andAfter = false;
+    OmemFaultScope scope = OMEM_FAULT_ALL;
+    DWORD failAbove = 0;  // 0: no size limit
+    DWORD requests = 0;
+};
+
+struct State {
+    bool started = false;
+    WORD clients = 0;
+    WORD heapMode[2] = {0, 0};
+    std::unordered_map<const void*, Block> blocks;
+    DWORD liveBytes = 0;
+    std::map<uintptr_t, size_t> quarantine;  // start address -> allocated length
+    std::deque<void*> quarantineOrder;
+    size_t quarantineBytes = 0;
+    std::vector<std::unique_ptr<Pool>> pools;  // handle = index + 1
+    std::unordered_map<const void*, WORD> poolElements;
+    FaultPlan faults;
+    int probePipe[2] = {-1, -1};
+};
+
+// Never destroyed: blocks may be freed by other modules' teardown after static destructors have run.
+State& state() {
+    static State* const s = new State;
+    return *s;
+}
+
+// Decides whether one more request for `newSize` bytes (growing a block of `oldSize`) is to fail.
+bool injectFault(DWORD oldSize, DWORD newSize, bool isResize) {
+    FaultPlan& f = state().faults;
+    const bool growth = !isResize || newSize > oldSize;
+    if (f.failAbove != 0 && growth && newSize > f.failAbove) return true;
+    if (f.scope == OMEM_FAULT_GROWTH_ONLY && !growth) return false;
+    ++f.requests;
+    if (f.failAt == 0) return false;
+    return f.andAfter ? f.requests >= f.failAt : f.requests == f.failAt;
+}
+
+void releaseOldestQuarantined() {
+    State& s = state();
+    void* oldest = s.quarantineOrder.front();
+    s.quarantineOrder.pop_front();
+    auto it = s.quarantine.find(reinterpret_cast<uintptr_t>(oldest));
+    s.quarantineBytes -= it->second;
+    s.quarantine.erase(it);
+    std::free(oldest);
+}
+
+void quarantine(void* memory, size_t length) {
+    State& s = state();
+    try {
+        s.quarantine.emplace(reinterpret_cast<uintptr_t>(memory), length);
+        s.quarantineOrder.push_back(memory);
+    } catch (const std::bad_alloc&) {
+        s.quarantine.erase(reinterpret_cast<uintptr_t>(memory));
+        std::free(memory);
+        return;
+    }
+    s.quarantineBytes += length;
+    while (s.quarantineOrder.size() > kQuarantineBlocks || s.quarantineBytes > kQuarantineBytes) {
+        releaseOldestQuarantined();
+    }
+}
+
+bool inQuarantine(uintptr_t address) {
+    const auto& q = state().quarantine;
+    auto it = q.upper_bound(address);
+    if (it == q.begin()) return false;
+    --it;
+    return address < it->first + it->second;
+}
+
+// Asks the kernel to read one byte at the address: a write of it into a pipe fails with EFAULT when the
+// page is unmapped or unreadable, without raising a signal in this process.
+bool kernelCanRead(const void* pointer) {
+    State& s = state();
+    if (s.probePipe[0] < 0 && pipe2(s.probePipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+    const long written = syscall(SYS_write, s.probePipe[1], pointer, 1);
+    if (written == 1) {
+        char sink;
+        [[maybe_unused]] const long drained = syscall(SYS_read, s.probePipe[0], &sink, 1);
+        return true;
+    }
+    return false;
+}
+
+size_t allocationLength(WORD size) {
+    return size == 0 ? 1 : size;
+}
+
+}  // namespace
+
+// ---- Library and clients ---------------------------------------------------------------------------------
+
+BOOL WINAPI OMEMLIBSTART(void) {
+    state().started = true;
+    return TRUE;
+}
+
+void WINAPI OMEMLIBSTOP(void) {
+    state().started = false;
+}
+
+BOOL WINAPI OMEMCLIENTREGISTER(void) {
+    State& s = state();
+    if (s.clients == 0xFFFF) return FALSE;
+    ++s.clients;
+    return TRUE;
+}
+
+void WINAPI OMEMCLIENTRELEASE(void) {
+    State& s = state();
+    if (s.clients > 0) --s.clients;
+}
+
+// ---- Blocks ----------------------------------------------------------------------------------------------
+
+LPVOID WINAPI OMEMALLOC(WORD size, BOOL shared, BOOL zeroFill) {
+    State& s = state();
+    if (injectFault(0, size, false)) return nullptr;
+    void* memory = zeroFill ? std::calloc(1, allocationLength(size)) : std::malloc(allocationLength(size));
+    if (memory == nullptr) return nullptr;
+    try {
+        s.blocks.emplace(memory, Block{size, shared != 0});
+    } catch (const std::bad_alloc&) {
+        std::free(memory);
+        return nullptr;
+    }
+    s.liveBytes += size;
+    return memory;
+}
+
+BOOL WINAPI OMEMREALLOC(LPVOID* block, WORD newSize, BOOL zeroFill) {
+    State& s = state();
+    if (block == nullptr) return FALSE;
+    auto it = s.blocks.find(*block);
+    if (it == s.blocks.end()) return FALSE;
+    const WORD oldSize = it->second.size;
+    if (injectFault(oldSize, newSize, true)) return FALSE;
+
+    // A new block is taken and the old one quarantined, so that a pointer kept to the old address is
+    // seen as stale rather than silently reading the moved data.
+    void* moved = std::malloc(allocationLength(newSize));
+    if (moved == nullptr) return FALSE;
+    std::memcpy(moved, *block, oldSize < newSize ? oldSize : newSize);
+    if (newSize > oldSize) {
+        if (zeroFill) {
+            std::memset(static_cast<std::byte*>(moved) + oldSize, 0, newSize - oldSize);
+        }
+    }
+    Block info{newSize, it->second.shared};
+    try {
+        s.blocks.emplace(moved, info);
+    } catch (const std::bad_alloc&) {
+        std::free(moved);
+        return FALSE;
+    }
+    s.blocks.erase(*block);
+    quarantine(*block, allocationLength(oldSize));
+    s.liveBytes = s.liveBytes - oldSize + newSize;
+    *block = moved;
+    return TRUE;
+}
+
+LPVOID WINAPI OMEMFREE(LPVOID block) {
+    State& s = state();
+    auto it = s.blocks.find(block);
+    if (it == s.blocks.end()) return nullptr;
+    const WORD size = it->second.size;
+    s.blocks.erase(it);
+    s.liveBytes -= size;
+    quarantine(block, allocationLength(size));
+    return nullptr;
+}
+
+WORD WINAPI OMEMSIZE(LPCVOID block) {
+    const auto& blocks = state().blocks;
+    auto it = blocks.find(block);
+    return it == blocks.end() ? 0 : it->second.size;
+}
+
+BOOL WINAPI OMEMISBLOCK(LPCVOID pointer) {
+    return state().blocks.count(pointer) != 0;
+}
+
+BOOL WINAPI OMEMISUSABLEPOINTER(LPCVOID pointer) {
+    const auto address = reinterpret_cast<uintptr_t>(pointer);
+    if (address < 0x10000) return FALSE;
+    State& s = state();
+    if (s.blocks.count(pointer) != 0 || s.poolElements.count(pointer) != 0) return TRUE;
+    if (inQuarantine(address)) return FALSE;
+    return kernelCanRead(pointer) ? TRUE : FALSE;
+}
+
+// ---- Pools -----------------------------------------------------------------------------------------------
+
+WORD WINAPI OMEMPOOLCREATE(WORD elementSize, WORD elementsPerBlock, BOOL /*flag*/) {
+    State& s = state();
+    if (elementSize == 0 || elementsPerBlock == 0) return 0;
+    if (injectFault(0, elementSize, false)) return 0;
+    try {
+        auto pool = std::make_unique<Pool>(Pool{elementSize, elementsPerBlock, {}, {}, 0});
+        for (size_t i = 0; i < s.pools.size(); ++i) {
+            if (!s.pools[i]) {
+                s.pools[i] = std::move(pool);
+                return static_cast<WORD>(i + 1);
+            }
+        }
+        if (s.pools.size() >= 0xFFFF) return 0;
+        s.pools.push_back(std::move(pool));
+        return static_cast<WORD>(s.pools.size());
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+}
+
+void WINAPI OMEMPOOLDESTROY(WORD pool) {
+    State& s = state();
+    if (pool == 0 || pool > s.pools.size() || !s.pools[pool - 1]) return;
+    Pool& p = *s.pools[pool - 1];
+    for (auto it = s.poolElements.begin(); it != s.poolElements.end();) {
+        it = it->second == pool ? s.poolElements.erase(it) : std::next(it);
+    }
+    s.liveBytes -= p.liveElements * p.elementSize;
+    s.pools[pool - 1].reset();
+}
+
+LPVOID WINAPI OMEMPOOLALLOC(WORD pool) {
+    State& s = state();
+    if (pool == 0 || pool > s.pools.size() || !s.pools[pool - 1]) return nullptr;
+    Pool& p = *s.pools[pool - 1];
+    if (injectFault(0, p.elementSize, false)) return nullptr;
+    try {
+        if (p.freeElements.empty()) {
+            const size_t chunkBytes = size_t{p.elementSize} * p.elementsPerBlock;
+            auto chunk = std::make_unique<std::byte[]>(chunkBytes);
+            p.freeElements.reserve(p.freeElements.size() + p.elementsPerBlock);
+            for (size_t i = p.elementsPerBlock; i-- > 0;) {
+                p.freeElements.push_back(chunk.get() + i * p.elementSize);
+            }
+            p.chunks.push_back(std::move(chunk));
+        }
+        std::byte* element = p.freeElements.back();
+        s.poolElements.emplace(element, pool);
+        p.freeElements.pop_back();
+        std::memset(element, 0, p.elementSize);
+        ++p.liveElements;
+        s.liveBytes += p.elementSize;
+        return element;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+void WINAPI OMEMPOOLFREE(LPVOID element) {
+    State& s = state();
+    auto it = s.poolElements.find(element);
+    if (it == s.poolElements.end()) return;
+    Pool& p = *s.pools[it->second - 1];
+    s.poolElements.erase(it);
+    p.freeElements.push_back(static_cast<std::byte*>(element));  // capacity reserved when the chunk was made
+    --p.liveElements;
+    s.liveBytes -= p.elementSize;
+}
+
+// ---- Heap mode -------------------------------------------------------------------------------------------
+
+WORD WINAPI OMEMSETHEAPMODE(WORD newState, BOOL shared) {
+    WORD& mode = state().heapMode[shared ? 1 : 0];
+    const WORD previous = mode;
+    mode = newState;
+    return previous;
+}
+
+// ---- Ordinals --------------------------------------------------------------------------------------------
+
+const OmemOrdinalEntry* WINAPI OmemOrdinalTable(void) {
+    static const OmemOrdinalEntry table[] = {
+        {11, "OMEMPOOLCREATE", reinterpret_cast<void*>(&OMEMPOOLCREATE)},
+        {12, "OMEMPOOLDESTROY", reinterpret_cast<void*>(&OMEMPOOLDESTROY)},
+        {60, "OMEMPOOLALLOC", reinterpret_cast<void*>(&OMEMPOOLALLOC)},
+        {62, "OMEMPOOLFREE", reinterpret_cast<void*>(&OMEMPOOLFREE)},
+        {120, "OMEMSETHEAPMODE", reinterpret_cast<void*>(&OMEMSETHEAPMODE)},
+        {256, "OMEMLIBSTART", reinterpret_cast<void*>(&OMEMLIBSTART)},
+        {257, "OMEMCLIENTREGISTER", reinterpret_cast<void*>(&OMEMCLIENTREGISTER)},
+        {258, "OMEMLIBSTOP", reinterpret_cast<void*>(&OMEMLIBSTOP)},
+        {259, "OMEMCLIENTRELEASE", reinterpret_cast<void*>(&OMEMCLIENTRELEASE)},
+        {272, "OMEMALLOC", reinterpret_cast<void*>(&OMEMALLOC)},
+        {273, "OMEMREALLOC", reinterpret_cast<void*>(&OMEMREALLOC)},
+        {274, "OMEMFREE", reinterpret_cast<void*>(&OMEMFREE)},
+        {275, "OMEMSIZE", reinterpret_cast<void*>(&OMEMSIZE)},
+        {277, "OMEMISBLOCK", reinterpret_cast<void*>(&OMEMISBLOCK)},
+        {278, "OMEMISUSABLEPOINTER", reinterpret_cast<void*>(&OMEMISUSABLEPOINTER)},
+        {0, nullptr, nullptr},
+    };
+    return table;
+}
+
+// ---- Test support ----------------------------------------------------------------------------------------
+
+void WINAPI OmemTestFailNth(DWORD n, BOOL andAfter, OmemFaultScope scope) {
+    FaultPlan& f = state().faults;
+    f.failAt = n;
+    f.andAfter = andAfter != 0;
+    f.scope = scope;
+    f.requests = 0;
+}
+
+void WINAPI OmemTestFailAbove(DWORD size) {
+    state().faults.failAbove = size;
+}
+
+void WINAPI OmemTestClearFaults(void) {
+    const DWORD requests = state().faults.requests;
+    state().faults = FaultPlan{};
+    state().faults.requests = requests;
+}
+
+DWORD WINAPI OmemTestRequestCount(void) {
+    return state().faults.requests;
+}
+
+DWORD WINAPI OmemTestLiveBlocks(void) {
+    const State& s = state();
+    return static_cast<DWORD>(s.blocks.size() + s.poolElements.size());
+}
+
+DWORD WINAPI OmemTestLiveBytes(void) {
+    return state().liveBytes;
+}
+
+BOOL WINAPI OmemTestIsShared(LPCVOID block) {
+    const auto& blocks = state().blocks;
+    auto it = blocks.find(block);
+    return it != blocks.end() && it->second.shared;
+}
+
+WORD WINAPI OmemTestClientCount(void) {
+    return state().clients;
+}
+
+BOOL WINAPI OmemTestIsStarted(void) {
+    return state().started;
+}
