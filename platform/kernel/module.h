@@ -1,0 +1,45 @@
+// In-process modules: each product library, each built-in program, printer drivers and the named system
+// modules register a descriptor in a process-wide catalogue; a session loads them by module name or by the
+// module file that names them.
+#ifndef ORVA_KERNEL_MODULE_H
+#define ORVA_KERNEL_MODULE_H
+
+#include <windows.h>
+
+#include "resource_table.h"
+
+namespace orva::kernel {
+
+struct ModuleExport {
+    WORD ordinal;  // 0 for an export reachable by name only
+    const char* name;
+    void* function;
+};
+
+struct ModuleDescriptor {
+    const char* name;      // module name, upper case ("ORVACORE", "NOTEPAD")
+    const char* fileName;  // its module file on the drives ("C:\\WINDOWS\\SYSTEM\\ORVACORE.DLL")
+    bool isLibrary;
+    const ModuleExport* exports;          // ended by an entry with a null name and ordinal 0; may be null
+    const ResourceTable* resources;       // may be null
+    BOOL (*libMain)(HINSTANCE instance);  // libraries: first load into a session; 0 fails the load
+    int (*wep)(int exitType);             // libraries: last free in a session
+    int (*winMain)(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand);  // programs
+};
+
+// Adds a module to the catalogue (done by a static initialiser of the module's own library). The
+// descriptor must outlive the process.
+void registerBuiltinModule(const ModuleDescriptor* descriptor);
+
+// Registers a module at load time: ORVA_BUILTIN_MODULE(descriptorVariable);
+struct BuiltinModuleRegistration {
+    explicit BuiltinModuleRegistration(const ModuleDescriptor* d) { registerBuiltinModule(d); }
+};
+#define ORVA_BUILTIN_MODULE(descriptor)                                                  \
+    static ::orva::kernel::BuiltinModuleRegistration orva_builtin_module_registration_ { \
+        &(descriptor)                                                                    \
+    }
+
+}  // namespace orva::kernel
+
+#endif

@@ -1,0 +1,70 @@
+// Tasks and the scheduler. Windows 3.1 is cooperative: one task runs at a time and gives the processor away
+// only at the platform's yield points. Each task is a host thread; a single baton decides which one runs.
+#ifndef ORVA_KERNEL_TASK_H
+#define ORVA_KERNEL_TASK_H
+
+#include <windows.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace orva::kernel {
+
+// Per-task data that other parts of the platform and the outside components attach to a task. Each slot
+// holds one object, destroyed when the task exits (after the exit listeners have run).
+enum class TaskSlot { User, Gdi, Dos, Shell, Hook, Count };
+
+struct TaskStart {
+    HMODULE module = 0;         // module the task runs (0: none, for the test body or viewer)
+    HINSTANCE instance = 0;     // 0: the kernel makes a new instance of the module
+    std::string commandTail;    // as in the program segment prefix, without the length byte
+    WORD showCommand = 1;       // SW_SHOWNORMAL
+    std::string name;           // for traces
+    std::function<int()> body;  // the task's code (its WinMain); its result is the exit code
+};
+
+class Scheduler {
+  public:
+    virtual ~Scheduler() = default;
+
+    // Creates a task, runs it until its first yield and returns its handle (0 on failure).
+    virtual HTASK start(TaskStart start) = 0;
+    // The task that holds the baton.
+    virtual HTASK current() const = 0;
+    // Gives the baton to the next task with work, round-robin; returns when it comes back. Returns at once
+    // when no other task has work.
+    virtual void yield() = 0;
+    // Blocks the current task until it is woken and then gets the baton (GetMessage with an empty queue).
+    // While every task waits, the idle handlers run (timers due on a virtual clock, scripted input).
+    virtual void waitForWork() = 0;
+    // Marks a task as having work (a message was posted or sent to it, input arrived).
+    virtual void wake(HTASK task) = 0;
+    // Ends the calling task: exit listeners run, its slots and what it owned are freed, the baton passes on.
+    [[noreturn]] virtual void exitCurrent(int exitCode) = 0;
+
+    // Idle handlers run when no task has work; one that produced work returns true.
+    virtual void addIdleHandler(std::function<bool()> handler) = 0;
+    // Exit listeners run on the exiting task before its slots are destroyed.
+    virtual void addExitListener(std::function<void(HTASK)> listener) = 0;
+
+    virtual bool isTask(HTASK task) const = 0;
+    // Tasks in creation order.
+    virtual std::vector<HTASK> tasks() const = 0;
+    virtual HMODULE moduleOf(HTASK task) const = 0;
+    virtual HINSTANCE instanceOf(HTASK task) const = 0;
+    virtual const std::string& commandTailOf(HTASK task) const = 0;
+    virtual WORD showCommandOf(HTASK task) const = 0;
+
+    // The slot object of a task, or null. setSlot takes ownership (with its deleter).
+    virtual void* slot(HTASK task, TaskSlot slot) const = 0;
+    virtual void setSlot(HTASK task, TaskSlot slot, std::shared_ptr<void> value) = 0;
+};
+
+// The current session's scheduler's current task, or 0 outside a session.
+HTASK currentTask();
+
+}  // namespace orva::kernel
+
+#endif
