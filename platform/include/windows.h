@@ -229,4 +229,14 @@ inline constexpr size_t Win16RecordSize(size_t win16Size, size_t pointers) {
     return win16Size + pointers * (sizeof(void*) - 4);
 }
 
+// The platform's interface, one header per area.
+#include "win16/dos.h"
+#include "win16/files.h"
+#include "win16/gdi.h"
+#include "win16/kernel.h"
+#include "win16/resources.h"
+#include "win16/shell.h"
+#include "win16/strings.h"
+#include "win16/user.h"
+
 #endif  // ORVA_WINDOWS_H

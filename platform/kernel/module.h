@@ -31,6 +31,9 @@ struct ModuleDescriptor {
 // descriptor must outlive the process.
 void registerBuiltinModule(const ModuleDescriptor* descriptor);
 
+// The descriptor of the module that an instance or module handle of the current session belongs to, or null.
+const ModuleDescriptor* moduleDescriptorOf(HINSTANCE instanceOrModule);
+
 // Registers a module at load time: ORVA_BUILTIN_MODULE(descriptorVariable);
 struct BuiltinModuleRegistration {
     explicit BuiltinModuleRegistration(const ModuleDescriptor* d) { registerBuiltinModule(d); }
