@@ -1,0 +1,204 @@
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../../../platform/kernel/profile_ini.h"
+
+namespace {
+
+using orva::kernel::ini::copyListToBuffer;
+using orva::kernel::ini::copyToBuffer;
+using orva::kernel::ini::IniText;
+using orva::kernel::ini::parseProfileInt;
+
+const char* const kSample =
+    "; written by hand\r\n"
+    "[Windows]\r\n"
+    "  Load = clock.exe  \r\n"
+    "run=\r\n"
+    "load=second.exe\r\n"
+    "\r\n"
+    "; a comment in a section\r\n"
+    "[intl]\r\n"
+    "sShortDate=M/d/yy\r\n"
+    "sLongDate = \"dddd, MMMM dd, yyyy\"\r\n"
+    "junk line without an equals sign\r\n"
+    "=no name\r\n"
+    "[ Empty ]\r\n"
+    "[windows]\r\n"
+    "load=shadowed.exe\r\n";
+
+TEST(IniText, LookupRules) {
+    IniText ini(kSample);
+    struct Case {
+        const char* section;
+        const char* key;
+        std::optional<std::string> expected;
+    };
+    const Case cases[] = {
+        {"windows", "load", "clock.exe"},  // case-insensitive, trimmed, first match wins
+        {"WINDOWS", "LOAD", "clock.exe"},
+        {" windows ", " load ", "clock.exe"},  // the caller's names are trimmed too
+        {"windows", "run", ""},                // present but empty
+        {"windows", "device", std::nullopt},
+        {"intl", "sShortDate", "M/d/yy"},
+        {"intl", "sLongDate", "dddd, MMMM dd, yyyy"},  // enclosing quotes removed
+        {"intl", "junk line without an equals sign", std::nullopt},
+        {"intl", "", std::nullopt},
+        {"empty", "x", std::nullopt},
+        {"nowhere", "load", std::nullopt},
+        {"; written by hand", "load", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ini.value(c.section, c.key), c.expected) << c.section << "/" << c.key;
+    }
+    EXPECT_EQ(ini.keys("Windows"), (std::vector<std::string>{"Load", "run", "load"}));
+    EXPECT_EQ(ini.keys("intl"), (std::vector<std::string>{"sShortDate", "sLongDate"}));
+    EXPECT_TRUE(ini.keys("empty").empty());
+    EXPECT_TRUE(ini.hasSection("EMPTY"));
+    EXPECT_FALSE(ini.hasSection("nowhere"));
+    EXPECT_EQ(ini.sections(), (std::vector<std::string>{"Windows", "intl", "Empty", "windows"}));
+}
+
+TEST(IniText, QuotesAreRemovedOnlyInMatchingPairs) {
+    IniText ini("[s]\na=\"x\"\nb='y'\nc=\"z'\nd=\"\ne=p,\"name\"\nf=\"\"\n");
+    EXPECT_EQ(ini.value("s", "a"), "x");
+    EXPECT_EQ(ini.value("s", "b"), "y");
+    EXPECT_EQ(ini.value("s", "c"), "\"z'");
+    EXPECT_EQ(ini.value("s", "d"), "\"");
+    EXPECT_EQ(ini.value("s", "e"), "p,\"name\"");
+    EXPECT_EQ(ini.value("s", "f"), "");
+}
+
+// Edits change only their own line; everything else stays byte for byte.
+TEST(IniText, EditsKeepTheRestOfTheFile) {
+    struct Case {
+        const char* name;
+        std::string before;
+        std::function<void(IniText&)> edit;
+        std::string after;
+    };
+    const std::string base = "; top\r\n[a]\r\nx=1\r\n; note\r\ny = 2\r\n\r\n[b]\r\nz=3\r\n";
+    const Case cases[] = {
+        {"replace a value", base, [](IniText& i) { i.set("A", "Y", "20"); },
+         "; top\r\n[a]\r\nx=1\r\n; note\r\ny=20\r\n\r\n[b]\r\nz=3\r\n"},
+        {"add a key after the section's last key", base, [](IniText& i) { i.set("a", "w", "0"); },
+         "; top\r\n[a]\r\nx=1\r\n; note\r\ny = 2\r\nw=0\r\n\r\n[b]\r\nz=3\r\n"},
+        {"add a section at the end", base, [](IniText& i) { i.set("c", "k", "v"); },
+         base + "\r\n[c]\r\nk=v\r\n"},
+        {"add to a file without a final line end", "[a]\r\nx=1", [](IniText& i) { i.set("a", "y", "2"); },
+         "[a]\r\nx=1\r\ny=2\r\n"},
+        {"add a section to a file without a final line end", "[a]\r\nx=1",
+         [](IniText& i) { i.set("b", "y", "2"); }, "[a]\r\nx=1\r\n\r\n[b]\r\ny=2\r\n"},
+        {"add to a section without keys", "[a]\r\n[b]\r\n", [](IniText& i) { i.set("a", "k", "v"); },
+         "[a]\r\nk=v\r\n[b]\r\n"},
+        {"new file", "", [](IniText& i) { i.set("s", "k", "v"); }, "[s]\r\nk=v\r\n"},
+        {"line feeds stay line feeds", "[a]\nx=1\n", [](IniText& i) { i.set("a", "y", "2"); },
+         "[a]\nx=1\ny=2\n"},
+        {"remove a key", base, [](IniText& i) { EXPECT_TRUE(i.removeKey("a", "x")); },
+         "; top\r\n[a]\r\n; note\r\ny = 2\r\n\r\n[b]\r\nz=3\r\n"},
+        {"remove a missing key", base, [](IniText& i) { EXPECT_FALSE(i.removeKey("a", "q")); }, base},
+        {"remove a section", base, [](IniText& i) { EXPECT_TRUE(i.removeSection("A")); },
+         "; top\r\n[b]\r\nz=3\r\n"},
+        {"remove the last section", base, [](IniText& i) { EXPECT_TRUE(i.removeSection("b")); },
+         "; top\r\n[a]\r\nx=1\r\n; note\r\ny = 2\r\n\r\n"},
+        {"remove a missing section", base, [](IniText& i) { EXPECT_FALSE(i.removeSection("c")); }, base},
+        {"first of two sections of one name", "[a]\r\nx=1\r\n[a]\r\nx=2\r\n",
+         [](IniText& i) { i.set("a", "x", "9"); }, "[a]\r\nx=9\r\n[a]\r\nx=2\r\n"},
+        {"value with blanks inside", "[a]\r\n", [](IniText& i) { i.set("a", "k", "two words"); },
+         "[a]\r\nk=two words\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IniText ini(c.before);
+        c.edit(ini);
+        EXPECT_EQ(ini.bytes(), c.after);
+    }
+}
+
+TEST(IniText, WrittenNamesMustKeepTheLineStructure) {
+    EXPECT_TRUE(IniText::isWritableSection("ORVA Screen Saver"));
+    EXPECT_FALSE(IniText::isWritableSection("a]b"));
+    EXPECT_FALSE(IniText::isWritableSection("a\r\n[b"));
+    EXPECT_FALSE(IniText::isWritableSection("  "));
+    EXPECT_TRUE(IniText::isWritableKey("Timeout(minutes)"));
+    EXPECT_FALSE(IniText::isWritableKey("a=b"));
+    EXPECT_FALSE(IniText::isWritableKey("a\nb"));
+    EXPECT_FALSE(IniText::isWritableKey(";x"));
+    EXPECT_FALSE(IniText::isWritableKey("[x"));
+    EXPECT_TRUE(IniText::isWritableValue("a=b;c[d]"));
+    EXPECT_FALSE(IniText::isWritableValue("x\r\n[boot]\r\nshell=evil.exe"));
+}
+
+TEST(ProfileBuffers, ValuesAreCutToSizeMinusOne) {
+    char buf[8];
+    EXPECT_EQ(copyToBuffer("abcdef", buf, 4), 3);
+    EXPECT_STREQ(buf, "abc");
+    EXPECT_EQ(copyToBuffer("ab", buf, 8), 2);
+    EXPECT_STREQ(buf, "ab");
+    EXPECT_EQ(copyToBuffer("ab", buf, 1), 0);
+    EXPECT_STREQ(buf, "");
+    buf[0] = '#';
+    EXPECT_EQ(copyToBuffer("ab", buf, 0), 0);
+    EXPECT_EQ(buf[0], '#');
+}
+
+TEST(ProfileBuffers, ListsEndInTwoNulsAndAreCutAtSizeMinusTwo) {
+    const std::vector<std::string> names = {"File0", "File1"};  // "File0\0File1\0\0": 13 bytes
+    struct Case {
+        int size;
+        int result;
+        std::string content;  // what the buffer starts with; nothing after it is written
+    };
+    const Case cases[] = {
+        {20, 12, std::string("File0\0File1\0\0", 13)},
+        {13, 12, std::string("File0\0File1\0\0", 13)},
+        {12, 10, std::string("File0\0File\0\0", 12)},
+        {7, 5, std::string("File0\0\0", 7)},
+        {6, 4, std::string("File\0\0", 6)},
+        {2, 0, std::string("\0\0", 2)},
+        {1, 0, std::string("\0", 1)},
+    };
+    for (const Case& c : cases) {
+        char buf[24];
+        std::fill(std::begin(buf), std::end(buf), '#');
+        EXPECT_EQ(copyListToBuffer(names, buf, c.size), c.result) << c.size;
+        EXPECT_EQ(std::string(buf, c.content.size()), c.content) << c.size;
+        EXPECT_EQ(buf[c.content.size()], '#') << "wrote past the list at size " << c.size;
+    }
+    char buf[4] = {'#', '#', '#', '#'};
+    EXPECT_EQ(copyListToBuffer({}, buf, 4), 0);
+    EXPECT_EQ(std::string(buf, 3), std::string("\0\0#", 3));
+}
+
+TEST(ProfileInt, LeadingNumberWithSixteenBitResult) {
+    struct Case {
+        const char* value;
+        int expected;  // as the signed word callers see
+    };
+    const Case cases[] = {
+        {"42", 42},
+        {"  -12abc", -12},
+        {"\t+7", 7},
+        {"abc", 0},
+        {"", 0},
+        {"-", 0},
+        {"12 34", 12},
+        {"0x10", 0},
+        {"-32768", -32768},
+        {"32767", 32767},
+        {"65535", -1},
+        {"70000", 4464},
+        {"- 5", 0},
+        {"007", 7},
+        {"99999999999", static_cast<int16_t>(static_cast<uint32_t>(99999999999ull) & 0xFFFF)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(static_cast<int16_t>(parseProfileInt(c.value)), c.expected) << c.value;
+    }
+}
+
+}  // namespace
