@@ -104,14 +104,20 @@ struct Win16Handle {
     uint16_t value = 0;
 
     constexpr Win16Handle() = default;
-    constexpr Win16Handle(uint16_t v) : value(v) {}
+    // Any integer converts (truncated to the word), and 0 is an integer rather than a null pointer here.
+    template <class Integer>
+    requires std::is_integral_v<Integer>
+    constexpr Win16Handle(Integer v) : value(static_cast<uint16_t>(v)) {}
     constexpr Win16Handle(std::nullptr_t) {}
+    // Casts between other kinds, as in (HPEN)SelectObject(...), must be written out.
+    template <class Other>
+    requires(!std::is_base_of_v<Tag, Other>) explicit constexpr Win16Handle(Win16Handle<Other> other)
+        : value(other.value) {}
     template <class Other>
     requires std::is_base_of_v<Tag, Other> &&
         (!std::is_same_v<Tag, Other>)constexpr Win16Handle(Win16Handle<Other> other)
         : value(other.value) {}
 
-    // Also gives the casts of Win16 code, such as (HPEN)SelectObject(...), through the word.
     constexpr operator uint16_t() const { return value; }
 };
 
@@ -234,6 +240,7 @@ inline constexpr size_t Win16RecordSize(size_t win16Size, size_t pointers) {
 #include "win16/files.h"
 #include "win16/gdi.h"
 #include "win16/kernel.h"
+#include "win16/profiles.h"
 #include "win16/resources.h"
 #include "win16/shell.h"
 #include "win16/strings.h"
