@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -73,6 +74,14 @@ struct DiskFree {
     WORD totalClusters = 0;
 };
 
+// What tells a changed file from an unchanged one: its size and its modification time, as fine as the
+// medium records it.
+struct FileStamp {
+    DWORD size = 0;
+    int64_t modified = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
 // A file opened on a drive. Positions are 32-bit.
 class DriveFile {
   public:
@@ -117,6 +126,17 @@ class Drive {
     virtual DosError readSectors(DWORD first, WORD count, void* buffer) = 0;
     // Removable drives may be without a disk.
     virtual bool hasDisk() const { return true; }
+    // The change stamp of a file; by default its size and DOS time.
+    virtual DosError stamp(const std::string& path, FileStamp& stamp) {
+        std::unique_ptr<DriveFile> file;
+        if (DosError e = open(path, 0, file); e != DOSERR_NONE) return e;
+        WORD time = 0, date = 0;
+        const DosError e = file->getTime(time, date);
+        stamp.size = file->size();
+        stamp.modified = (int64_t(date) << 16) | time;
+        file->close();
+        return e;
+    }
 };
 
 }  // namespace orva::dos
