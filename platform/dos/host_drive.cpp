@@ -209,8 +209,9 @@ AttributeStore::AttributeStore(std::filesystem::path file) : file_(std::move(fil
     while (std::getline(in, line)) {
         // "HH relative/path": two hex digits, a blank, the key.
         if (line.size() < 4 || line[2] != ' ') continue;
+        const std::string hex = line.substr(0, 2);
         char* end = nullptr;
-        const unsigned long value = std::strtoul(line.substr(0, 2).c_str(), &end, 16);
+        const unsigned long value = std::strtoul(hex.c_str(), &end, 16);
         if (*end != '\0') continue;
         values_[line.substr(3)] = BYTE(value & kStoredAttributes);
     }
