@@ -23,6 +23,8 @@ class SessionClock {
     void advance(int64_t ms);
     // Sets the current time (DOS set date and time): moves the wall clock only, never the tick count.
     void setUtcMs(int64_t utcMs);
+    // Sets a virtual clock's tick count (tests of wrap-around); ignored by a real one.
+    void setTicksMs(DWORD ticks);
 
   private:
     bool virtual_;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace orva::kernel {
 
@@ -17,8 +18,8 @@ namespace orva::kernel {
 enum class TaskSlot { User, Gdi, Dos, Shell, Hook, Count };
 
 struct TaskStart {
-    HMODULE module = 0;         // module the task runs (0: none, for the test body or viewer)
-    HINSTANCE instance = 0;     // 0: the kernel makes a new instance of the module
+    HMODULE module;             // module the task runs (0: none, for the test body or viewer)
+    HINSTANCE instance;         // 0: the kernel makes a new instance of the module
     std::string commandTail;    // as in the program segment prefix, without the length byte
     WORD showCommand = 1;       // SW_SHOWNORMAL
     std::string name;           // for traces
@@ -42,11 +43,16 @@ class Scheduler {
     // Marks a task as having work (a message was posted or sent to it, input arrived).
     virtual void wake(HTASK task) = 0;
     // Ends the calling task: exit listeners run, its slots and what it owned are freed, the baton passes on.
+    // The task's stack unwinds (destructors run); the session's first task cannot exit.
     [[noreturn]] virtual void exitCurrent(int exitCode) = 0;
+    // Ends every task but the first, newest first, each unwinding on its own thread from the yield point it
+    // waits in. Called by the first task when the session closes; no task can start afterwards.
+    virtual void endOtherTasks() = 0;
 
     // Idle handlers run when no task has work; one that produced work returns true.
     virtual void addIdleHandler(std::function<bool()> handler) = 0;
-    // Exit listeners run on the exiting task before its slots are destroyed.
+    // Exit listeners run on the exiting task before its slots are destroyed, the latest registered first.
+    // While they run the task's yield points return at once.
     virtual void addExitListener(std::function<void(HTASK)> listener) = 0;
 
     virtual bool isTask(HTASK task) const = 0;
@@ -64,6 +70,10 @@ class Scheduler {
 
 // The current session's scheduler's current task, or 0 outside a session.
 HTASK currentTask();
+
+// Makes the scheduler of a new session. The calling thread becomes its first task, named `firstTaskName`,
+// and holds the baton. The first task cannot exit; destroying the scheduler ends every other task.
+std::unique_ptr<Scheduler> createScheduler(const std::string& firstTaskName);
 
 }  // namespace orva::kernel
 

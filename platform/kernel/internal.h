@@ -1,0 +1,40 @@
+// What the kernel's own files share with each other and nothing else includes.
+#ifndef ORVA_KERNEL_INTERNAL_H
+#define ORVA_KERNEL_INTERNAL_H
+
+#include <windows.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace orva::kernel {
+
+class Session;
+
+// "YYYY-MM-DD HH:MM:SS" local time of a TZ zone ("PST8PDT": standard offset west of UTC, and a daylight
+// zone with the US rules of the 1990s) as milliseconds since 1970 UTC; nothing for a malformed text.
+std::optional<int64_t> localTimeToUtcMs(const std::string& tz, const std::string& localTime);
+
+// Registers the exit listeners that free what an exiting task owned in the kernel (global blocks, atoms).
+void installKernelTaskCleanup(Session& session);
+
+// What an exiting task owned: its global blocks (not GMEM_DDESHARE ones, which other tasks may hold), the
+// references it added to global atoms, its local atom table, its own local heap.
+void releaseGlobalBlocksOf(HTASK task);
+void releaseAtomsOf(HTASK task);
+void releaseLocalHeapOf(HTASK task);
+
+// GlobalLock and GlobalUnlock of a block: when it is a module's data segment with a local heap, the local
+// functions work on that heap until it is unlocked again (Win16 code switches its data segment so).
+void noteDataSegmentLocked(HGLOBAL block);
+void noteDataSegmentUnlocked(HGLOBAL block);
+// Gives a module instance's data segment a local heap of `bytes`.
+void attachLocalHeap(HINSTANCE instance, DWORD bytes);
+// USER.EXE's and GDI.EXE's instances carry the system heaps.
+void attachSystemHeap(HINSTANCE instance, bool gdi);
+void detachLocalHeap(HINSTANCE instance);
+
+}  // namespace orva::kernel
+
+#endif

@@ -1,0 +1,116 @@
+#include "session_test.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace orva::test {
+
+TempDirectory::TempDirectory() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "orva-test-XXXXXX").string();
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (!mkdtemp(buffer.data())) {
+        ADD_FAILURE() << "cannot make a temporary directory";
+        return;
+    }
+    path_ = buffer.data();
+}
+
+TempDirectory::~TempDirectory() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+}
+
+void SessionTest::SetUp() {
+    directory_ = std::make_unique<TempDirectory>();
+    prefix_ = directory_->path() / "prefix";
+    open();
+}
+
+void SessionTest::TearDown() {
+    session_.reset();
+    directory_.reset();
+}
+
+void SessionTest::open() {
+    kernel::SessionOptions options;
+    options.prefix = prefix_;
+    options.clockMode = kernel::ClockMode::Virtual;
+    std::string error;
+    session_ = kernel::Session::open(options, error);
+    ASSERT_TRUE(session_) << error;
+}
+
+void SessionTest::reopenSession(const std::function<void(const std::filesystem::path&)>& edit) {
+    session_.reset();
+    edit(prefix_);
+    open();
+}
+
+void SessionTest::setMachineValue(const std::string& section, const std::string& key,
+                                  const std::string& value) {
+    reopenSession([&](const std::filesystem::path& prefix) {
+        std::ifstream in(prefix / "machine.ini");
+        std::string line;
+        std::string current;
+        std::ostringstream out;
+        bool done = false;
+        auto lower = [](std::string s) {
+            for (char& c : s)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            return s;
+        };
+        auto flushInto = [&](const std::string& sectionName) {
+            if (!done && lower(sectionName) == lower(section)) {
+                out << key << " = " << value << "\n";
+                done = true;
+            }
+        };
+        while (std::getline(in, line)) {
+            if (!line.empty() && line[0] == '[') {
+                flushInto(current);
+                current = line.substr(1, line.find(']') - 1);
+                out << line << "\n";
+                continue;
+            }
+            const size_t eq = line.find('=');
+            if (!done && eq != std::string::npos && lower(current) == lower(section)) {
+                std::string name = line.substr(0, eq);
+                name.erase(name.find_last_not_of(" \t") + 1);
+                if (lower(name) == lower(key)) {
+                    out << key << " = " << value << "\n";
+                    done = true;
+                    continue;
+                }
+            }
+            out << line << "\n";
+        }
+        flushInto(current);
+        if (!done) out << "[" << section << "]\n" << key << " = " << value << "\n";
+        in.close();
+        std::ofstream(prefix / "machine.ini", std::ios::trunc) << out.str();
+    });
+}
+
+HTASK SessionTest::startTask(const std::string& name, std::function<int()> body) {
+    kernel::TaskStart start;
+    start.name = name;
+    start.body = std::move(body);
+    return scheduler().start(std::move(start));
+}
+
+void SessionTest::writeDriveFile(const std::string& dosPath, const std::string& contents) {
+    std::string relative = dosPath;
+    for (char& c : relative) {
+        if (c == '\\') c = '/';
+    }
+    const std::filesystem::path file = driveC() / relative;
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << contents;
+}
+
+}  // namespace orva::test
