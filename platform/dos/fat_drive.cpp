@@ -242,6 +242,7 @@ struct FatOpenFile {
     bool modified = false;
     unsigned generation = 0;  // changes when the chain is cut, so cached positions in it are dropped
     unsigned handles = 0;     // handles not yet closed
+    bool damaged = false;     // the chain loops, leaves the volume or runs through a free or bad cluster
 };
 
 namespace {
@@ -259,6 +260,7 @@ class FatFile final : public DriveFile {
     DosError read(void* buffer, DWORD count, DWORD& done) override {
         done = 0;
         if (access_ == 1) return DOSERR_ACCESS_DENIED;
+        if (n_->damaged) return DOSERR_GENERAL_FAILURE;
         if (!v_->faults().badFile.empty() && v_->faults().badFile == n_->path) return DOSERR_CRC;
         if (position_ >= n_->size || count == 0) return DOSERR_NONE;
         DWORD remaining = std::min(count, n_->size - position_);
@@ -291,6 +293,7 @@ class FatFile final : public DriveFile {
         done = 0;
         if (access_ == 0) return DOSERR_ACCESS_DENIED;
         if (v_->writeProtected()) return DOSERR_WRITE_PROTECT;
+        if (n_->damaged) return DOSERR_GENERAL_FAILURE;
         DosError e = DOSERR_NONE;
         if (count == 0) {
             e = resize(position_);
@@ -479,8 +482,9 @@ std::unique_ptr<FatDrive> FatDrive::open(const kernel::DriveConfig& config, std:
 }
 
 std::shared_ptr<FatOpenFile> FatDrive::node(uint64_t slotOffset, const BYTE* entry, const std::string& path) {
+    // Only a file with open handles shares its state; a closed handle may outlive its entry's reuse.
     if (auto it = open_.find(slotOffset); it != open_.end())
-        if (auto live = it->second.lock()) return live;
+        if (auto live = it->second.lock(); live && live->handles > 0) return live;
     auto n = std::make_shared<FatOpenFile>();
     n->slotOffset = slotOffset;
     n->path = path;
@@ -488,6 +492,8 @@ std::shared_ptr<FatOpenFile> FatDrive::node(uint64_t slotOffset, const BYTE* ent
     n->size = le32(entry + 28);
     n->time = le16(entry + 22);
     n->date = le16(entry + 24);
+    std::vector<WORD> clusters;
+    n->damaged = volume_->chain(n->firstCluster, clusters) != DOSERR_NONE;
     open_[slotOffset] = n;
     return n;
 }
@@ -536,6 +542,7 @@ DosError FatDrive::create(const std::string& path, BYTE attributes, bool mustNot
         volume_->freeChain(n->firstCluster, 0);
         n->firstCluster = 0;
         n->size = 0;
+        n->damaged = false;
         ++n->generation;
         n->time = time;
         n->date = date;

@@ -93,7 +93,9 @@ inline void writeHostFile(const fs::path& file, const std::string& bytes) {
 
 inline std::vector<unsigned char> readHostFile(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
-    return std::vector<unsigned char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<unsigned char> bytes(fs::exists(file) ? fs::file_size(file) : 0);
+    in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
+    return bytes;
 }
 
 inline void writeHostBytes(const fs::path& file, const std::vector<unsigned char>& bytes) {
