@@ -211,3 +211,67 @@ TEST(CrtRand, MicrosoftCSequence) {
 }
 
 }  // namespace
+
+// ---- On the session's clock and time zone ----------------------------------------------------------------
+
+#include "session_test.h"
+
+namespace {
+
+class CrtSession : public orva::test::SessionTest {};
+
+TEST_F(CrtSession, TimeFollowsTheSessionClock) {
+    crt::time_t stored = 0;
+    crt::time_t now = crt::time(&stored);
+    EXPECT_EQ(now, stored);
+    EXPECT_EQ(int64_t(now) * 1000, session().clock().utcMs() - session().clock().utcMs() % 1000);
+    advanceClock(2500);
+    EXPECT_EQ(crt::time(nullptr), now + 2);
+    // The template's clock starts at 1994-06-15 09:00:00 local time of PST8PDT, in daylight time.
+    crt::time_t start = now;
+    crt::tm* local = crt::localtime(&start);
+    ASSERT_NE(local, nullptr);
+    EXPECT_EQ(show(*local), "1994-06-15 09:00:00 w3 y165 dst1");
+    EXPECT_STREQ(crt::ctime(&start), "Wed Jun 15 09:00:00 1994\n");
+    crt::tm* utc = crt::gmtime(&start);
+    ASSERT_NE(utc, nullptr);
+    EXPECT_EQ(utc->tm_hour, 16);
+    crt::tm copy = *local;
+    EXPECT_EQ(crt::mktime(&copy), start);
+    EXPECT_EQ(crt::localtime(nullptr), nullptr);
+    crt::time_t negative = -5;
+    EXPECT_EQ(crt::gmtime(&negative), nullptr);
+    EXPECT_EQ(crt::ctime(&negative), nullptr);
+}
+
+TEST_F(CrtSession, TzsetReadsTheMachineTimeZone) {
+    crt::tzset();
+    EXPECT_EQ(crt::_timezone, 8 * 3600);
+    EXPECT_EQ(crt::_daylight, 1);
+    EXPECT_STREQ(crt::_tzname[0], "PST");
+    EXPECT_STREQ(crt::_tzname[1], "PDT");
+
+    setMachineValue("system", "TZ", "EST5EDT");
+    crt::time_t now = crt::time(nullptr);
+    crt::tm* local = crt::localtime(&now);  // reads the zone of the new session on first use
+    ASSERT_NE(local, nullptr);
+    EXPECT_EQ(local->tm_hour, 9);  // the clock starts at 09:00 local time of the machine's zone
+    EXPECT_EQ(crt::gmtime(&now)->tm_hour, 13);
+    EXPECT_EQ(crt::_timezone, 5 * 3600);
+    EXPECT_STREQ(crt::_tzname[0], "EST");
+
+    setMachineValue("system", "TZ", "GMT0");
+    crt::tzset();
+    EXPECT_EQ(crt::_timezone, 0);
+    EXPECT_EQ(crt::_daylight, 0);
+}
+
+TEST_F(CrtSession, EachSessionStartsTheGeneratorAtSeedOne) {
+    crt::srand(77);
+    crt::rand();
+    reopenSession([](const std::filesystem::path&) {});
+    EXPECT_EQ(crt::rand(), 41);
+    EXPECT_EQ(crt::rand(), 18467);
+}
+
+}  // namespace
