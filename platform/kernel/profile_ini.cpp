@@ -51,19 +51,26 @@ void IniText::parse() {
             line.end = nl > pos && all[nl - 1] == '\r' ? nl - 1 : nl;
             line.next = nl + 1;
         }
+        auto offsetOf = [&](std::string_view part) { return static_cast<size_t>(part.data() - all.data()); };
         std::string_view text = trimBlanks(all.substr(line.begin, line.end - line.begin));
         if (!text.empty() && text.front() == '[') {
             std::string_view name = text.substr(1);
             size_t close = name.find(']');
             if (close != std::string_view::npos) name = name.substr(0, close);
+            name = trimBlanks(name);
             line.kind = Kind::Section;
-            line.name = trimBlanks(name);
+            line.nameBegin = offsetOf(name);
+            line.nameSize = name.size();
         } else if (!text.empty() && text.front() != ';') {
             size_t eq = text.find('=');
-            if (eq != std::string_view::npos && !trimBlanks(text.substr(0, eq)).empty()) {
+            std::string_view name = trimBlanks(text.substr(0, eq == std::string_view::npos ? 0 : eq));
+            if (eq != std::string_view::npos && !name.empty()) {
+                std::string_view value = stripQuotes(trimBlanks(text.substr(eq + 1)));
                 line.kind = Kind::Key;
-                line.name = trimBlanks(text.substr(0, eq));
-                line.value = stripQuotes(trimBlanks(text.substr(eq + 1)));
+                line.nameBegin = offsetOf(name);
+                line.nameSize = name.size();
+                line.valueBegin = value.empty() ? line.end : offsetOf(value);
+                line.valueSize = value.size();
             }
         }
         lines_.push_back(line);
@@ -74,7 +81,8 @@ void IniText::parse() {
 std::optional<IniText::SectionRange> IniText::findSection(std::string_view section) const {
     section = trimBlanks(section);
     for (size_t i = 0; i < lines_.size(); ++i) {
-        if (lines_[i].kind != Kind::Section || !charset::equalsIgnoreCase(lines_[i].name, section)) continue;
+        if (lines_[i].kind != Kind::Section || !charset::equalsIgnoreCase(nameOf(lines_[i]), section))
+            continue;
         size_t end = i + 1;
         while (end < lines_.size() && lines_[end].kind != Kind::Section)
             ++end;
@@ -86,7 +94,7 @@ std::optional<IniText::SectionRange> IniText::findSection(std::string_view secti
 std::optional<size_t> IniText::findKey(const SectionRange& range, std::string_view key) const {
     key = trimBlanks(key);
     for (size_t i = range.header + 1; i < range.end; ++i) {
-        if (lines_[i].kind == Kind::Key && charset::equalsIgnoreCase(lines_[i].name, key)) return i;
+        if (lines_[i].kind == Kind::Key && charset::equalsIgnoreCase(nameOf(lines_[i]), key)) return i;
     }
     return std::nullopt;
 }
@@ -96,7 +104,7 @@ std::optional<std::string> IniText::value(std::string_view section, std::string_
     if (!range) return std::nullopt;
     auto line = findKey(*range, key);
     if (!line) return std::nullopt;
-    return std::string(lines_[*line].value);
+    return std::string(valueOf(lines_[*line]));
 }
 
 bool IniText::hasSection(std::string_view section) const {
@@ -108,7 +116,7 @@ std::vector<std::string> IniText::keys(std::string_view section) const {
     auto range = findSection(section);
     if (!range) return out;
     for (size_t i = range->header + 1; i < range->end; ++i) {
-        if (lines_[i].kind == Kind::Key) out.emplace_back(lines_[i].name);
+        if (lines_[i].kind == Kind::Key) out.emplace_back(nameOf(lines_[i]));
     }
     return out;
 }
@@ -116,7 +124,7 @@ std::vector<std::string> IniText::keys(std::string_view section) const {
 std::vector<std::string> IniText::sections() const {
     std::vector<std::string> out;
     for (const Line& line : lines_) {
-        if (line.kind == Kind::Section) out.emplace_back(line.name);
+        if (line.kind == Kind::Section) out.emplace_back(nameOf(line));
     }
     return out;
 }
@@ -149,7 +157,7 @@ void IniText::set(std::string_view section, std::string_view key, std::string_vi
     }
     if (auto line = findKey(*range, key)) {
         const Line& l = lines_[*line];
-        std::string text = std::string(l.name) + "=" + std::string(value);
+        std::string text = std::string(nameOf(l)) + "=" + std::string(value);
         replace(l.begin, l.end, text);
         return;
     }

@@ -53,8 +53,9 @@ class IniText {
         size_t end = 0;    // end of its text, before the line end
         size_t next = 0;   // first byte of the next line
         Kind kind = Kind::Other;
-        std::string_view name;   // section or key name, trimmed
-        std::string_view value;  // key value, trimmed, quotes removed
+        // Offsets into the bytes (not views, so that copies and moves of the text stay valid).
+        size_t nameBegin = 0, nameSize = 0;    // section or key name, trimmed
+        size_t valueBegin = 0, valueSize = 0;  // key value, trimmed, quotes removed
     };
     struct SectionRange {
         size_t header = 0;  // index of the header line
@@ -62,6 +63,12 @@ class IniText {
     };
 
     void parse();
+    std::string_view nameOf(const Line& line) const {
+        return std::string_view(bytes_).substr(line.nameBegin, line.nameSize);
+    }
+    std::string_view valueOf(const Line& line) const {
+        return std::string_view(bytes_).substr(line.valueBegin, line.valueSize);
+    }
     std::optional<SectionRange> findSection(std::string_view section) const;
     std::optional<size_t> findKey(const SectionRange& range, std::string_view key) const;
     std::string_view lineEnd() const;

@@ -63,6 +63,21 @@ TEST(IniText, LookupRules) {
     EXPECT_EQ(ini.sections(), (std::vector<std::string>{"Windows", "intl", "Empty", "windows"}));
 }
 
+// A short file lives inside the string object itself, so this catches names that point into a moved-from
+// or destroyed text.
+TEST(IniText, CopiesAndMovesStayValid) {
+    std::optional<IniText> moved;
+    {
+        IniText original("[s]\nk=v\n");
+        moved = std::move(original);
+    }
+    EXPECT_EQ(moved->value("s", "k"), "v");
+    IniText copy = *moved;
+    moved.reset();
+    EXPECT_EQ(copy.value("S", "K"), "v");
+    EXPECT_EQ(copy.keys("s"), std::vector<std::string>{"k"});
+}
+
 TEST(IniText, QuotesAreRemovedOnlyInMatchingPairs) {
     IniText ini("[s]\na=\"x\"\nb='y'\nc=\"z'\nd=\"\ne=p,\"name\"\nf=\"\"\n");
     EXPECT_EQ(ini.value("s", "a"), "x");
