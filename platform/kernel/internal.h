@@ -19,6 +19,14 @@ std::optional<int64_t> localTimeToUtcMs(const std::string& tz, const std::string
 // Registers the exit listeners that free what an exiting task owned in the kernel (global blocks, atoms).
 void installKernelTaskCleanup(Session& session);
 
+// Frees every module still loaded, running library end routines (the session is closing).
+void unloadAllModules(Session& session);
+// A new instance of a loaded program module (its data segment), counted as one more use of the module;
+// 0 for a library or a module that is not loaded.
+HINSTANCE newProgramInstance(HMODULE module);
+// Ends a program instance: frees its data segment and drops its use of the module.
+void releaseProgramInstance(HINSTANCE instance);
+
 // What an exiting task owned: its global blocks (not GMEM_DDESHARE ones, which other tasks may hold), the
 // references it added to global atoms, its local atom table, its own local heap.
 void releaseGlobalBlocksOf(HTASK task);

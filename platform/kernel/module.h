@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "resource_table.h"
 
 namespace orva::kernel {
@@ -34,13 +36,28 @@ void registerBuiltinModule(const ModuleDescriptor* descriptor);
 // The descriptor of the module that an instance or module handle of the current session belongs to, or null.
 const ModuleDescriptor* moduleDescriptorOf(HINSTANCE instanceOrModule);
 
+// Loads a module into the current session by module name ("ORVAX"), file name ("ORVAX.DLL") or DOS path,
+// as LoadLibrary does, counting one use; returns its module handle, or 0 with `error` set to the Win16 code
+// (2 file not found, 3 path not found, 11 not a module we can run, 0 out of memory or refused by LibMain).
+// A module whose file is missing from its drive does not load.
+HMODULE loadModule(const char* nameOrFile, WORD& error);
+// Drops one use of a module; the last one runs a library's WEP and unloads it.
+void freeModule(HMODULE module);
+// Starts a program module as a new task (the heart of WinExec): a new instance, the command tail and show
+// command handed to its WinMain, which runs until its first yield before this returns. 0 with `error` set
+// on failure. The module stays loaded while any instance runs.
+HTASK startProgram(const char* nameOrFile, const std::string& commandTail, WORD showCommand, WORD& error);
+
 // Registers a module at load time: ORVA_BUILTIN_MODULE(descriptorVariable);
 struct BuiltinModuleRegistration {
     explicit BuiltinModuleRegistration(const ModuleDescriptor* d) { registerBuiltinModule(d); }
 };
-#define ORVA_BUILTIN_MODULE(descriptor)                                                  \
-    static ::orva::kernel::BuiltinModuleRegistration orva_builtin_module_registration_ { \
-        &(descriptor)                                                                    \
+#define ORVA_BUILTIN_MODULE_JOIN2(a, b) a##b
+#define ORVA_BUILTIN_MODULE_JOIN(a, b) ORVA_BUILTIN_MODULE_JOIN2(a, b)
+#define ORVA_BUILTIN_MODULE(descriptor)                                                                     \
+    static ::orva::kernel::BuiltinModuleRegistration ORVA_BUILTIN_MODULE_JOIN(orva_builtin_module_at_line_, \
+                                                                              __LINE__) {                   \
+        &(descriptor)                                                                                       \
     }
 
 }  // namespace orva::kernel

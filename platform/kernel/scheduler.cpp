@@ -8,6 +8,7 @@
 #include <mutex>
 #include <thread>
 
+#include "internal.h"
 #include "task.h"
 
 namespace orva::kernel {
@@ -68,6 +69,10 @@ class CooperativeScheduler final : public Scheduler {
         joinFinished();
         const HTASK handle = allocateHandle();
         if (handle == 0) return {};
+        if (start.instance == 0 && start.module != 0) {
+            start.instance = newProgramInstance(start.module);
+            if (start.instance == 0) return {};
+        }
         auto task = std::make_unique<Task>();
         Task* raw = task.get();
         raw->handle = handle;

@@ -76,6 +76,8 @@ void installKernelTaskCleanup(Session& session) {
         releaseLocalHeapOf(task);
         releaseAtomsOf(task);
         releaseGlobalBlocksOf(task);
+        const HINSTANCE instance = Session::current()->scheduler().instanceOf(task);
+        if (instance != 0) releaseProgramInstance(instance);
     });
 }
 
@@ -119,6 +121,7 @@ Session::~Session() {
     // their end routines, then the parts of the platform go in the reverse order of their creation.
     if (!scheduler_) return;  // an open that failed before the session was complete
     scheduler_->endOtherTasks();
+    unloadAllModules(*this);
     while (!stateOrder_.empty())
         stateOrder_.pop_back();
     states_.clear();

@@ -33,6 +33,31 @@ WINAPI_EXPORT void WINAPI Yield(void);
 WINAPI_EXPORT DWORD WINAPI GetTickCount(void);
 WINAPI_EXPORT DWORD WINAPI GetCurrentTime(void);
 
+// ---- Modules ---------------------------------------------------------------------------------------------
+
+// A procedure of any type; casting it to the real type is the caller's business (void (*)(void) converts
+// to and from every function type without a warning).
+typedef void(FAR PASCAL* FARPROC)(void);
+
+// A library by module name, file name or path: its instance handle, or a value below 32 that is the error
+// (2 file not found, 3 path not found, 11 not a module that can run). Each load counts one use.
+WINAPI_EXPORT HINSTANCE WINAPI LoadLibrary(LPCSTR libraryFile);
+// Drops one use; the last one ends the library (its WEP runs).
+WINAPI_EXPORT void WINAPI FreeLibrary(HINSTANCE library);
+// An export by name (compared without case) or by ordinal (MAKEINTRESOURCE); null when there is none.
+// A null module stands for the calling task's.
+WINAPI_EXPORT FARPROC WINAPI GetProcAddress(HINSTANCE module, LPCSTR procName);
+// The module handle of a loaded module by name ("USER", "USER.EXE"), or 0.
+WINAPI_EXPORT HMODULE WINAPI GetModuleHandle(LPCSTR moduleName);
+// The full DOS path of a module's file, upper case, by instance or module handle (null: the calling
+// task's); copies at most size - 1 characters and a NUL and returns the characters copied, 0 for a handle
+// that is no module.
+WINAPI_EXPORT int WINAPI GetModuleFileName(HINSTANCE module, LPSTR fileName, int size);
+WINAPI_EXPORT int WINAPI GetModuleUsage(HINSTANCE module);
+// Identity: native code needs no thunks.
+WINAPI_EXPORT FARPROC WINAPI MakeProcInstance(FARPROC proc, HINSTANCE instance);
+WINAPI_EXPORT void WINAPI FreeProcInstance(FARPROC proc);
+
 // ---- Global memory ---------------------------------------------------------------------------------------
 
 #define GMEM_FIXED 0x0000
