@@ -38,7 +38,7 @@ void mapBuffer(LPCSTR src, LPSTR dest, size_t length) {
 
 }  // namespace
 
-WINAPI_EXPORT LPSTR lstrcpy(LPSTR dest, LPCSTR src) {
+WINAPI_EXPORT LPSTR WINAPI lstrcpy(LPSTR dest, LPCSTR src) {
     if (!dest) return dest;
     std::string_view s = view(src);
     if (!s.empty()) std::memmove(dest, s.data(), s.size());
@@ -46,7 +46,7 @@ WINAPI_EXPORT LPSTR lstrcpy(LPSTR dest, LPCSTR src) {
     return dest;
 }
 
-WINAPI_EXPORT LPSTR lstrcpyn(LPSTR dest, LPCSTR src, int count) {
+WINAPI_EXPORT LPSTR WINAPI lstrcpyn(LPSTR dest, LPCSTR src, int count) {
     if (!dest || count <= 0) return dest;
     size_t n = 0;
     if (src) {
@@ -58,83 +58,83 @@ WINAPI_EXPORT LPSTR lstrcpyn(LPSTR dest, LPCSTR src, int count) {
     return dest;
 }
 
-WINAPI_EXPORT LPSTR lstrcat(LPSTR dest, LPCSTR src) {
+WINAPI_EXPORT LPSTR WINAPI lstrcat(LPSTR dest, LPCSTR src) {
     if (!dest) return dest;
     lstrcpy(dest + std::strlen(dest), src);
     return dest;
 }
 
-WINAPI_EXPORT int lstrlen(LPCSTR str) {
+WINAPI_EXPORT int WINAPI lstrlen(LPCSTR str) {
     return static_cast<int>(view(str).size());
 }
 
-WINAPI_EXPORT int lstrcmp(LPCSTR a, LPCSTR b) {
+WINAPI_EXPORT int WINAPI lstrcmp(LPCSTR a, LPCSTR b) {
     return cs::collate(view(a), view(b), false);
 }
 
-WINAPI_EXPORT int lstrcmpi(LPCSTR a, LPCSTR b) {
+WINAPI_EXPORT int WINAPI lstrcmpi(LPCSTR a, LPCSTR b) {
     return cs::collate(view(a), view(b), true);
 }
 
-WINAPI_EXPORT LPSTR AnsiUpper(LPSTR str) {
+WINAPI_EXPORT LPSTR WINAPI AnsiUpper(LPSTR str) {
     return mapString<cs::toUpper>(str);
 }
 
-WINAPI_EXPORT LPSTR AnsiLower(LPSTR str) {
+WINAPI_EXPORT LPSTR WINAPI AnsiLower(LPSTR str) {
     return mapString<cs::toLower>(str);
 }
 
-WINAPI_EXPORT UINT AnsiUpperBuff(LPSTR str, UINT length) {
+WINAPI_EXPORT UINT WINAPI AnsiUpperBuff(LPSTR str, UINT length) {
     mapBuffer<cs::toUpper>(str, str, length);
     return str ? length : 0;
 }
 
-WINAPI_EXPORT UINT AnsiLowerBuff(LPSTR str, UINT length) {
+WINAPI_EXPORT UINT WINAPI AnsiLowerBuff(LPSTR str, UINT length) {
     mapBuffer<cs::toLower>(str, str, length);
     return str ? length : 0;
 }
 
-WINAPI_EXPORT LPSTR AnsiNext(LPCSTR current) {
+WINAPI_EXPORT LPSTR WINAPI AnsiNext(LPCSTR current) {
     if (!current) return nullptr;
     return const_cast<LPSTR>(*current ? current + 1 : current);
 }
 
-WINAPI_EXPORT LPSTR AnsiPrev(LPCSTR start, LPCSTR current) {
+WINAPI_EXPORT LPSTR WINAPI AnsiPrev(LPCSTR start, LPCSTR current) {
     if (!current || !start || current <= start) return const_cast<LPSTR>(start);
     return const_cast<LPSTR>(current - 1);
 }
 
-WINAPI_EXPORT BOOL IsCharAlpha(char ch) {
+WINAPI_EXPORT BOOL WINAPI IsCharAlpha(char ch) {
     return cs::isAlpha(static_cast<unsigned char>(ch));
 }
 
-WINAPI_EXPORT BOOL IsCharAlphaNumeric(char ch) {
+WINAPI_EXPORT BOOL WINAPI IsCharAlphaNumeric(char ch) {
     auto c = static_cast<unsigned char>(ch);
     return cs::isAlpha(c) || cs::isDigit(c);
 }
 
-WINAPI_EXPORT BOOL IsCharUpper(char ch) {
+WINAPI_EXPORT BOOL WINAPI IsCharUpper(char ch) {
     return cs::isUpper(static_cast<unsigned char>(ch));
 }
 
-WINAPI_EXPORT BOOL IsCharLower(char ch) {
+WINAPI_EXPORT BOOL WINAPI IsCharLower(char ch) {
     return cs::isLower(static_cast<unsigned char>(ch));
 }
 
-WINAPI_EXPORT int AnsiToOem(LPCSTR src, LPSTR dest) {
+WINAPI_EXPORT int WINAPI AnsiToOem(LPCSTR src, LPSTR dest) {
     if (src && dest) mapBuffer<cs::ansiToOem>(src, dest, std::strlen(src) + 1);
     return -1;
 }
 
-WINAPI_EXPORT int OemToAnsi(LPCSTR src, LPSTR dest) {
+WINAPI_EXPORT int WINAPI OemToAnsi(LPCSTR src, LPSTR dest) {
     if (src && dest) mapBuffer<cs::oemToAnsi>(src, dest, std::strlen(src) + 1);
     return -1;
 }
 
-WINAPI_EXPORT void AnsiToOemBuff(LPCSTR src, LPSTR dest, UINT length) {
+WINAPI_EXPORT void WINAPI AnsiToOemBuff(LPCSTR src, LPSTR dest, UINT length) {
     mapBuffer<cs::ansiToOem>(src, dest, length);
 }
 
-WINAPI_EXPORT void OemToAnsiBuff(LPCSTR src, LPSTR dest, UINT length) {
+WINAPI_EXPORT void WINAPI OemToAnsiBuff(LPCSTR src, LPSTR dest, UINT length) {
     mapBuffer<cs::oemToAnsi>(src, dest, length);
 }

@@ -79,7 +79,7 @@ void formatNumber(Output& out, Spec spec, uint32_t magnitude, bool negative, uns
 
 }  // namespace
 
-WINAPI_EXPORT int wvsprintf(LPSTR dest, LPCSTR format, va_list args) {
+WINAPI_EXPORT int WINAPI wvsprintf(LPSTR dest, LPCSTR format, va_list args) {
     if (!dest) return 0;
     Output out(dest);
     if (!format) return out.finish();
@@ -159,7 +159,7 @@ WINAPI_EXPORT int wvsprintf(LPSTR dest, LPCSTR format, va_list args) {
     return out.finish();
 }
 
-WINAPI_EXPORT int wsprintf(LPSTR dest, LPCSTR format, ...) {
+WINAPI_EXPORT int WINAPI wsprintf(LPSTR dest, LPCSTR format, ...) {
     va_list args;
     va_start(args, format);
     int n = wvsprintf(dest, format, args);
