@@ -16,19 +16,52 @@ size_t bytesOf(const Header* a, DWORD elements) {
     return static_cast<size_t>(elements) * a->elementSize;
 }
 
-// Calls `body` with a callable giving the order of element i against `key`. The default procedure is
-// compared inline: it is the order of the bytes, so the result is the same as calling it.
+// The order of the bytes of an element of a fixed small size: the bytes read as one big-endian number.
+template <class Word>
+Word bigEndianAt(const void* p) {
+    Word value;
+    std::memcpy(&value, p, sizeof value);
+    if constexpr (sizeof(Word) == 2) return __builtin_bswap16(value);
+    if constexpr (sizeof(Word) == 4) return __builtin_bswap32(value);
+    if constexpr (sizeof(Word) == 8) return __builtin_bswap64(value);
+    return value;
+}
+
+template <class Word>
+auto byteOrderOfWords(const Header* a, const void* key) {
+    return [data = a->data, k = bigEndianAt<Word>(key)](WORD i) {
+        const Word e = bigEndianAt<Word>(data + size_t{i} * sizeof(Word));
+        return static_cast<int>(e > k) - static_cast<int>(e < k);
+    };
+}
+
+// Calls `body` with a callable giving the order of element i against `key` and the halving its searches
+// use. The default procedure is compared inline: it is the order of the bytes, a consistent order, so the
+// result is the same as calling it and the branch-free halving finds the same places.
 template <class Body>
 auto withOrderAgainst(const Header* a, const void* key, Body&& body) {
     if (a->compare == ORVAARRAYCOMPAREPROC) {
+        switch (a->elementSize) {
+            case 1:
+                return body(byteOrderOfWords<uint8_t>(a, key), BranchFreeHalving{});
+            case 2:
+                return body(byteOrderOfWords<uint16_t>(a, key), BranchFreeHalving{});
+            case 4:
+                return body(byteOrderOfWords<uint32_t>(a, key), BranchFreeHalving{});
+            case 8:
+                return body(byteOrderOfWords<uint64_t>(a, key), BranchFreeHalving{});
+            default:
+                break;
+        }
         const size_t size = a->elementSize;
-        return body([a, key, size](WORD i) { return std::memcmp(elementAt(a, i), key, size); });
+        return body([a, key, size](WORD i) { return std::memcmp(elementAt(a, i), key, size); },
+                    BranchFreeHalving{});
     }
     const ORVACOMPAREPROC procedure = a->compare;
     Header* handle = const_cast<Header*>(a);
-    return body([a, key, procedure, handle](WORD i) {
-        return static_cast<int>(procedure(handle, elementAt(a, i), key));
-    });
+    return body([a, key, procedure,
+                 handle](WORD i) { return static_cast<int>(procedure(handle, elementAt(a, i), key)); },
+                ExactHalving{});
 }
 
 // Inserts n elements one by one at their sorted places; the capacity must already hold count + n.
@@ -36,8 +69,9 @@ void insertSorted(Header* a, const BYTE* source, WORD n) {
     const size_t size = a->elementSize;
     for (WORD j = 0; j < n; ++j) {
         const BYTE* element = source + j * size;
-        const WORD at = withOrderAgainst(
-            a, element, [a](auto order) { return insertionPoint<Policy>(a->count, isAscending(a), order); });
+        const WORD at = withOrderAgainst(a, element, [a](auto order, auto halving) {
+            return insertionPoint<Policy, decltype(halving)>(a->count, isAscending(a), order);
+        });
         std::memmove(elementAt(a, at + 1), elementAt(a, at), bytesOf(a, a->count - at));
         std::memcpy(elementAt(a, at), element, size);
         ++a->count;
@@ -144,8 +178,8 @@ bool setCount(Header* a, WORD newCount) {
     std::memset(elementAt(a, old), 0, bytesOf(a, newCount + 1 - old));
     const BYTE* zero = elementAt(a, newCount);
     for (WORD placed = old; placed < newCount; ++placed) {
-        const WORD at = withOrderAgainst(a, zero, [a, placed](auto order) {
-            return insertionPoint<Policy>(placed, isAscending(a), order);
+        const WORD at = withOrderAgainst(a, zero, [a, placed](auto order, auto halving) {
+            return insertionPoint<Policy, decltype(halving)>(placed, isAscending(a), order);
         });
         std::memmove(elementAt(a, at + 1), elementAt(a, at), bytesOf(a, placed - at));
         std::memset(elementAt(a, at), 0, a->elementSize);
@@ -240,8 +274,8 @@ bool sort(Header* a) {
     std::memmove(elementAt(a, 1), elementAt(a, 0), bytesOf(a, count));
     for (WORD placed = 0; placed < count; ++placed) {
         const BYTE* element = elementAt(a, placed + 1);
-        const WORD at = withOrderAgainst(a, element, [a, placed](auto order) {
-            return insertionPoint<Policy>(placed, isAscending(a), order);
+        const WORD at = withOrderAgainst(a, element, [a, placed](auto order, auto halving) {
+            return insertionPoint<Policy, decltype(halving)>(placed, isAscending(a), order);
         });
         std::memmove(elementAt(a, at + 1), elementAt(a, at), bytesOf(a, placed - at));
         std::memcpy(elementAt(a, at), element, a->elementSize);
@@ -251,8 +285,8 @@ bool sort(Header* a) {
 
 WORD find(const Header* a, const void* key) {
     if (key == nullptr) return Policy::kNoIndex;
-    return withOrderAgainst(a, key, [a](auto order) {
-        return isSorted(a) ? findSorted<Policy>(a->count, isAscending(a), order)
+    return withOrderAgainst(a, key, [a](auto order, auto halving) {
+        return isSorted(a) ? findSorted<Policy, decltype(halving)>(a->count, isAscending(a), order)
                            : findUnsorted<Policy>(a->count, isAscending(a), order);
     });
 }

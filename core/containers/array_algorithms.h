@@ -33,63 +33,84 @@ enum class UnsortedScan {
     AlwaysForward,  // upwards whatever the order flag
 };
 
+// How a binary search halves its range. Both find the same partition point of a block ordered
+// consistently; they differ only in which elements they compare on the way.
+struct ExactHalving {
+    // lo = 0, hi = count; while lo < hi: mid = (lo + hi) / 2, right of mid when it satisfies the predicate.
+    // Caller-supplied orders see exactly this sequence of comparisons.
+    template <class Index, class GoesRight>
+    static Index partitionPoint(Index count, GoesRight&& goesRight) {
+        Index lo = 0;
+        Index hi = count;
+        while (lo < hi) {
+            const Index mid = static_cast<Index>(lo + (hi - lo) / 2);
+            if (goesRight(mid)) {
+                lo = static_cast<Index>(mid + 1);
+            } else {
+                hi = mid;
+            }
+        }
+        return lo;
+    }
+};
+
+struct BranchFreeHalving {
+    // The point lies in [base, base + n]: the element at base + half decides which half keeps it, by a
+    // select rather than a branch, so that random keys cost no mispredictions. For orders known to be
+    // consistent.
+    template <class Index, class GoesRight>
+    static Index partitionPoint(Index count, GoesRight&& goesRight) {
+        if (count == 0) return 0;
+        Index base = 0;
+        Index n = count;
+        while (n > 1) {
+            const Index half = static_cast<Index>(n / 2);
+            base = goesRight(static_cast<Index>(base + half)) ? static_cast<Index>(base + half) : base;
+            n = static_cast<Index>(n - half);
+        }
+        return static_cast<Index>(base + (goesRight(base) ? 1 : 0));
+    }
+};
+
 // Position at which a new element goes among the `inPlace` sorted elements.
-template <class Policy, class CompareAt>
+template <class Policy, class Halving = ExactHalving, class CompareAt>
 typename Policy::Index insertionPoint(typename Policy::Index inPlace, bool ascending, CompareAt&& compareAt) {
     using Index = typename Policy::Index;
-    Index lo = 0;
-    Index hi = inPlace;
-    while (lo < hi) {
-        const Index mid = static_cast<Index>(lo + (hi - lo) / 2);
-        const int order = compareAt(mid);
-        bool right;
-        if constexpr (Policy::kEqualKeys == EqualKeys::AfterAscendingBeforeDescending) {
-            right = ascending ? order <= 0 : order > 0;
+    constexpr bool afterEquals = Policy::kEqualKeys == EqualKeys::AfterAscendingBeforeDescending;
+    if (ascending) {
+        if constexpr (afterEquals) {
+            return Halving::template partitionPoint<Index>(inPlace,
+                                                           [&](Index i) { return compareAt(i) <= 0; });
         } else {
-            right = ascending ? order < 0 : order > 0;
-        }
-        if (right) {
-            lo = static_cast<Index>(mid + 1);
-        } else {
-            hi = mid;
+            return Halving::template partitionPoint<Index>(inPlace,
+                                                           [&](Index i) { return compareAt(i) < 0; });
         }
     }
-    return lo;
+    return Halving::template partitionPoint<Index>(inPlace, [&](Index i) { return compareAt(i) > 0; });
 }
 
 // Binary search of a sorted block; kNoIndex when no element compares equal to the key.
-template <class Policy, class CompareAt>
+template <class Policy, class Halving = ExactHalving, class CompareAt>
 typename Policy::Index findSorted(typename Policy::Index count, bool ascending, CompareAt&& compareAt) {
     using Index = typename Policy::Index;
-    Index lo = 0;
-    Index hi = count;
+    if (ascending) {
+        // The first element not below the key, when it is equal.
+        const Index at =
+            Halving::template partitionPoint<Index>(count, [&](Index i) { return compareAt(i) < 0; });
+        return at < count && compareAt(at) == 0 ? at : Policy::kNoIndex;
+    }
     if constexpr (Policy::kEqualKeys == EqualKeys::AfterAscendingBeforeDescending) {
-        if (!ascending) {
-            // Move right over every element not below the key; the last equal one sits just before the stop.
-            while (lo < hi) {
-                const Index mid = static_cast<Index>(lo + (hi - lo) / 2);
-                if (compareAt(mid) >= 0) {
-                    lo = static_cast<Index>(mid + 1);
-                } else {
-                    hi = mid;
-                }
-            }
-            if (lo > 0 && compareAt(static_cast<Index>(lo - 1)) == 0) return static_cast<Index>(lo - 1);
-            return Policy::kNoIndex;
-        }
+        // Past every element not below the key; the last equal one sits just before the stop.
+        const Index stop =
+            Halving::template partitionPoint<Index>(count, [&](Index i) { return compareAt(i) >= 0; });
+        return stop > 0 && compareAt(static_cast<Index>(stop - 1)) == 0 ? static_cast<Index>(stop - 1)
+                                                                        : Policy::kNoIndex;
+    } else {
+        // The first element that does not sort before the key, when it is equal.
+        const Index at =
+            Halving::template partitionPoint<Index>(count, [&](Index i) { return compareAt(i) > 0; });
+        return at < count && compareAt(at) == 0 ? at : Policy::kNoIndex;
     }
-    // Stop at the first element that does not sort strictly before the key and report it when equal.
-    while (lo < hi) {
-        const Index mid = static_cast<Index>(lo + (hi - lo) / 2);
-        const int order = compareAt(mid);
-        if (ascending ? order < 0 : order > 0) {
-            lo = static_cast<Index>(mid + 1);
-        } else {
-            hi = mid;
-        }
-    }
-    if (lo < count && compareAt(lo) == 0) return lo;
-    return Policy::kNoIndex;
 }
 
 // Linear search of an unsorted block; kNoIndex when nothing matches.
