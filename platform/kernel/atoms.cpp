@@ -1,6 +1,7 @@
 // Atom tables: the session's global table and one local table per task. String atoms are 0xC000..0xFFFF,
 // names compared without case (Windows character set), reference-counted. Integer atoms ("#1234",
 // MAKEINTATOM) stand for themselves and need no table.
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -58,8 +59,9 @@ AtomName classify(LPCSTR name) {
         // "#" and decimal digits name an integer atom; other text after '#' is an ordinary name.
         DWORD value = 0;
         size_t i = 1;
-        while (i < length && name[i] >= '0' && name[i] <= '9' && value < 0x10000)
-            value = value * 10 + (name[i++] - '0');
+        for (; i < length && name[i] >= '0' && name[i] <= '9'; ++i) {
+            value = std::min<DWORD>(value * 10 + static_cast<DWORD>(name[i] - '0'), 0x10000);
+        }
         if (i == length && length > 1) {
             if (value != 0 && value < kFirstStringAtom) {
                 result.kind = AtomName::Integer;
