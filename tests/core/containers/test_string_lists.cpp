@@ -155,4 +155,36 @@ TEST_F(StringLists, ListOperationsAreThoseOfBufferLists) {
     EXPECT_EQ(ORVASTRINGLISTDESTROY(list), nullptr);
 }
 
+TEST_F(StringLists, NullHandlesAndUnusablePointersFailSoftly) {
+    LPVOID freed = OMEMALLOC(8, FALSE, TRUE);
+    OMEMFREE(freed);  // stays unusable while the memory manager keeps it in quarantine
+    auto* unusable = static_cast<LPSTR>(freed);
+    HORVASTRINGLIST list = makeStringList({"kept"});
+    EXPECT_FALSE(ORVASTRINGLISTADD(list, unusable));
+    EXPECT_FALSE(ORVASTRINGLISTSET(list, 0, unusable));
+    EXPECT_FALSE(ORVASTRINGLISTINSERT(list, 0, unusable));
+    EXPECT_EQ(ORVASTRINGLISTFIND(list, unusable), ORVA_NOINDEX);
+    EXPECT_FALSE(ORVASTRINGLISTGET(list, 0, unusable, 8));
+    EXPECT_FALSE(ORVABUFFERLISTADD(list, unusable, 4));
+    EXPECT_FALSE(ORVABUFFERLISTGET(list, 0, unusable, 4));
+    EXPECT_EQ(ORVABUFFERLISTFIND(list, unusable), ORVA_NOINDEX);
+    EXPECT_EQ(stringsOf(list), (std::vector<std::string>{"kept"}));
+    ORVASTRINGLISTDESTROY(list);
+
+    char out[4];
+    EXPECT_FALSE(ORVASTRINGLISTADD(nullptr, "x"));
+    EXPECT_FALSE(ORVASTRINGLISTGET(nullptr, 0, out, 4));
+    EXPECT_EQ(ORVASTRINGLISTFIND(nullptr, "x"), ORVA_NOINDEX);
+    EXPECT_EQ(ORVASTRINGLISTGETCOUNT(nullptr), ORVA_NOINDEX);
+    EXPECT_EQ(ORVASTRINGLISTCOPY(nullptr, 0, 1), nullptr);
+    EXPECT_EQ(ORVASTRINGLISTACCESS(nullptr, 0), nullptr);
+    EXPECT_FALSE(ORVASTRINGLISTSETCOUNT(nullptr, 3));
+    EXPECT_FALSE(ORVABUFFERLISTSETSIZE(nullptr, 0, 3));
+    EXPECT_EQ(ORVABUFFERLISTGETSIZE(nullptr, 0), ORVA_NOINDEX);
+    EXPECT_FALSE(ORVABUFFERLISTSETMINSIZE(nullptr, 3));
+    EXPECT_EQ(ORVASTRINGLISTGETCOMPAREPROC(nullptr), nullptr);
+    EXPECT_FALSE(ORVASTRINGLISTSETCOMPAREPROC(nullptr, nullptr));
+    EXPECT_EQ(ORVASTRINGLISTCOMPAREPROC(nullptr, nullptr, nullptr), 0);
+}
+
 }  // namespace
