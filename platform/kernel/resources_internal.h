@@ -1,7 +1,7 @@
 // Resource lookup for the rest of the platform: what USER and GDI build LoadIcon, LoadCursor, LoadBitmap,
-// LoadMenu and the dialog functions on, and what the file-level icon readers share. Each function exists in
-// two forms: on a module of the session (by instance or module handle) and on a resource table directly.
-// Every result is a view of the module's own bytes: empty when the resource is missing.
+// LoadMenu and the dialog functions on, and what the file-level icon readers share. The functions work on a
+// resource table; resourceTableOf gives the table of a module of the session. Every result is a view of the
+// module's own bytes (they live as long as the process): empty when the resource is missing.
 #ifndef ORVA_KERNEL_RESOURCES_INTERNAL_H
 #define ORVA_KERNEL_RESOURCES_INTERNAL_H
 
@@ -16,6 +16,12 @@
 namespace orva::kernel {
 
 using ResourceBytes = std::span<const BYTE>;
+
+// The resource table of the module an instance or module handle of the current session belongs to; null for
+// a bad handle or a module without resources.
+const ResourceTable* resourceTableOf(HINSTANCE instanceOrModule);
+// The bytes of a resource of such a module.
+ResourceBytes moduleResourceBytes(HINSTANCE instanceOrModule, LPCSTR type, LPCSTR name);
 
 // True when a table's key is the type or name a caller asked for: a text-or-id value, or a "#number" string.
 // Names compare without regard to case.
