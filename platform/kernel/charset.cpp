@@ -290,6 +290,12 @@ bool isDigit(unsigned char ch) {
 }
 
 int collate(std::string_view a, std::string_view b, bool ignoreCase) {
+    // Bytes expand on their own, so a common prefix gives equal elements at every level: skip it.
+    size_t same = 0;
+    while (same < a.size() && same < b.size() && a[same] == b[same])
+        ++same;
+    a.remove_prefix(same);
+    b.remove_prefix(same);
     if (int r = compareLevel(a, b, [](const Element& e) { return int(e.primary); })) return r;
     if (int r = compareLevel(a, b, [](const Element& e) { return int(e.secondary); })) return r;
     if (ignoreCase) return 0;
