@@ -3,10 +3,10 @@
 
 #include <random>
 
-#include "../../../platform/gdi/brush_pattern.h"
-#include "../../../platform/gdi/font_engine.h"
-#include "../../../platform/gdi/raster.h"
-#include "../../../platform/gdi/surface.h"
+#include "gdi/brush_pattern.h"
+#include "gdi/font_engine.h"
+#include "gdi/raster.h"
+#include "gdi/surface.h"
 
 using namespace orva::gdi;
 

@@ -1,0 +1,55 @@
+// What GDI offers USER and the front ends beyond the public functions: window DCs with an origin and a
+// visible region, the screen surface, saving pixels as PNG, and the system font's metrics.
+//
+// USER computes visible regions; GDI only clips to them. Coordinates here are screen pixels. A window DC is
+// deleted with DeleteDC like any other.
+#ifndef ORVA_GDI_GDI_INTERNAL_H
+#define ORVA_GDI_GDI_INTERNAL_H
+
+#include <windows.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "surface.h"
+
+namespace orva::gdi {
+
+// A DC on the screen whose logical (0, 0) is at (originX, originY) and which draws only inside `visible`
+// (screen rectangles; overlapping ones are fine). It starts in the default state: black pen, white brush,
+// the system font, MM_TEXT, no clip region.
+HDC createWindowDc(int originX, int originY, const std::vector<IRect>& visible);
+// Moves a window DC and replaces its visible region (after the window moved or was uncovered).
+bool setWindowDcArea(HDC dc, int originX, int originY, const std::vector<IRect>& visible);
+// Puts a DC back into the default state (what GetDC hands out), forgetting saved states; the selected
+// bitmap of a memory DC stays.
+bool resetDcAttributes(HDC dc);
+
+// The screen's pixels (palette indexes) for the viewer and screenshots; null without a session.
+const Surface* screenSurface();
+// Saves the screen, or a part of it, as PNG.
+bool saveScreenPng(const std::filesystem::path& file, std::string& error);
+bool saveScreenPng(const IRect& area, const std::filesystem::path& file, std::string& error);
+// Saves a bitmap as PNG.
+bool saveBitmapPng(HBITMAP bitmap, const std::filesystem::path& file, std::string& error);
+
+// Height (tmHeight + tmExternalLeading) and average character width of the system font on the screen.
+struct SystemFontMetrics {
+    int height = 0;
+    int externalLeading = 0;
+    int aveCharWidth = 0;
+    int maxCharWidth = 0;
+};
+SystemFontMetrics systemFontMetrics();
+
+// An icon or cursor's size and hot spot, for USER's cursor handling; false for a bad handle.
+struct IconInfo {
+    int width = 0, height = 0, hotX = 0, hotY = 0;
+    bool cursor = false;
+};
+bool iconInfo(HICON icon, IconInfo& out);
+
+}  // namespace orva::gdi
+
+#endif

@@ -1,0 +1,322 @@
+// The built-in printer driver and the printing escapes.
+#include "printer.h"
+
+#include <zlib.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "../kernel/session.h"
+
+namespace orva::gdi {
+
+namespace {
+
+constexpr uint8_t kPaperWhite = 15;
+
+// Per-session printer settings: injected faults and the next document number.
+struct PrinterState {
+    int faultPage = 0;
+    int faultCode = 0;
+    int nextDocument = 1;
+};
+
+PrinterState* printerState() {
+    kernel::Session* s = kernel::Session::current();
+    return s ? &s->state<PrinterState>() : nullptr;
+}
+
+// A title made safe as part of a file name: letters, digits, '-' and '_' kept, others '_', 32 at most.
+std::string fileSafe(const std::string& title) {
+    std::string out;
+    for (char c : title) {
+        if (out.size() >= 32) break;
+        out += (std::isalnum(uint8_t(c)) || c == '-' || c == '_') ? c : '_';
+    }
+    return out.empty() ? "document" : out;
+}
+
+}  // namespace
+
+Device printerDevice() {
+    Device d;
+    d.technology = DT_RASPRINTER;
+    d.dpiX = d.dpiY = 150;
+    d.width = 1275;  // 8.5 x 11 inches
+    d.height = 1650;
+    d.format = {4, 1};
+    return d;
+}
+
+bool isPrinterDriver(const char* driver) {
+    if (!driver) return false;
+    std::string name;
+    for (const char* p = driver; *p; ++p)
+        name += char(std::toupper(uint8_t(*p)));
+    return name == kPrinterDriverName || name == std::string(kPrinterDriverName) + ".DRV";
+}
+
+void injectPrinterFault(int page, int code) {
+    if (PrinterState* s = printerState()) {
+        s->faultPage = page;
+        s->faultCode = code;
+    }
+}
+
+PrintJob::PrintJob(std::string device, std::string port)
+    : device_(std::move(device)), port_(std::move(port)) {
+    const Device d = printerDevice();
+    page_ = std::make_shared<Surface>(d.width, d.height, d.format);
+    clearPage();
+}
+
+void PrintJob::clearPage() {
+    page_->fill(kPaperWhite);
+}
+
+bool PrintJob::callAbortProc(HDC dc) {
+    return !abortProc_ || abortProc_(dc, 0);
+}
+
+int PrintJob::startDoc(HDC, const std::string& title) {
+    kernel::Session* session = kernel::Session::current();
+    PrinterState* state = printerState();
+    if (inDocument_ || !session || !state) return SP_ERROR;
+    std::error_code ec;
+    const std::filesystem::path spool = session->prefix() / "spool";
+    std::filesystem::create_directories(spool, ec);
+    if (ec) return SP_OUTOFDISK;
+    // Documents are numbered in turn; a number whose PDF exists already is skipped.
+    const std::string safe = fileSafe(title);
+    char number[16];
+    do {
+        std::snprintf(number, sizeof number, "%04d", state->nextDocument++);
+        spool_ = spool / (std::string(number) + "-" + safe);
+    } while (std::filesystem::exists(spool_.string() + ".pdf"));
+    title_ = title;
+    pages_.clear();
+    documentPages_.clear();
+    clearPage();
+    inDocument_ = true;
+    return state->nextDocument - 1;
+}
+
+int PrintJob::newFrame(HDC dc) {
+    if (!inDocument_) return SP_ERROR;
+    if (!callAbortProc(dc)) {
+        abortDoc();
+        return SP_APPABORT;
+    }
+    const int pageNumber = int(pages_.size()) + 1;
+    if (PrinterState* state = printerState();
+        state && state->faultPage == pageNumber && state->faultCode < 0) {
+        const int code = state->faultCode;
+        abortDoc();
+        return code;
+    }
+    const std::filesystem::path file = spool_.string() + "-p" + std::to_string(pageNumber) + ".png";
+    std::string error;
+    if (!savePng(*page_, file, error)) {
+        abortDoc();
+        return SP_OUTOFDISK;
+    }
+    pages_.push_back(file);
+    documentPages_.push_back(std::make_shared<const Surface>(*page_));
+    clearPage();
+    return 1;
+}
+
+int PrintJob::endDoc(HDC dc) {
+    if (!inDocument_) return SP_ERROR;
+    if (!callAbortProc(dc)) {
+        abortDoc();
+        return SP_APPABORT;
+    }
+    inDocument_ = false;
+    if (documentPages_.empty()) return 1;
+    const Device d = printerDevice();
+    std::string error;
+    const bool written = writePdf(spool_.string() + ".pdf", documentPages_, d.width * 72.0 / d.dpiX,
+                                  d.height * 72.0 / d.dpiY, error);
+    documentPages_.clear();
+    return written ? 1 : SP_OUTOFDISK;
+}
+
+int PrintJob::abortDoc() {
+    if (!inDocument_) return SP_ERROR;
+    // A dropped job leaves nothing in the spool folder.
+    std::error_code ec;
+    for (const auto& page : pages_)
+        std::filesystem::remove(page, ec);
+    pages_.clear();
+    documentPages_.clear();
+    inDocument_ = false;
+    clearPage();
+    return 1;
+}
+
+// ---- PDF ----
+
+namespace {
+
+bool compress(const std::vector<uint8_t>& in, std::vector<uint8_t>& out) {
+    uLongf size = compressBound(uLong(in.size()));
+    out.resize(size);
+    if (compress2(out.data(), &size, in.data(), uLong(in.size()), Z_BEST_SPEED) != Z_OK) return false;
+    out.resize(size);
+    return true;
+}
+
+}  // namespace
+
+bool writePdf(const std::filesystem::path& file, const std::vector<std::shared_ptr<const Surface>>& pages,
+              double widthPoints, double heightPoints, std::string& error) {
+    if (pages.empty()) {
+        error = "a PDF needs at least one page";
+        return false;
+    }
+    std::ostringstream pdf;
+    std::vector<size_t> offsets;  // of objects 1..n
+    auto begin = [&](size_t number) {
+        if (offsets.size() < number) offsets.resize(number);
+        offsets[number - 1] = size_t(pdf.tellp());
+        pdf << number << " 0 obj\n";
+    };
+    pdf << "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
+    // Objects: 1 catalog, 2 page tree, then for page i: 3+3i page, 4+3i contents, 5+3i image.
+    begin(1);
+    pdf << "<< /Type /Catalog /Pages 2 0 R >>\nendobj\n";
+    begin(2);
+    pdf << "<< /Type /Pages /Count " << pages.size() << " /Kids [";
+    for (size_t i = 0; i < pages.size(); ++i)
+        pdf << ' ' << 3 + 3 * i << " 0 R";
+    pdf << " ] >>\nendobj\n";
+    char size[64];
+    std::snprintf(size, sizeof size, "%.2f %.2f", widthPoints, heightPoints);
+    for (size_t i = 0; i < pages.size(); ++i) {
+        const Surface& page = *pages[i];
+        const size_t pageObject = 3 + 3 * i;
+        begin(pageObject);
+        pdf << "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " << size << "] /Resources << /XObject << /Im"
+            << i << ' ' << pageObject + 2 << " 0 R >> >> /Contents " << pageObject + 1 << " 0 R >>\nendobj\n";
+        // The image fills the page: scale the unit square to the page size.
+        char contents[96];
+        std::snprintf(contents, sizeof contents, "q %.2f 0 0 %.2f 0 0 cm /Im%zu Do Q\n", widthPoints,
+                      heightPoints, i);
+        begin(pageObject + 1);
+        pdf << "<< /Length " << std::strlen(contents) << " >>\nstream\n" << contents << "endstream\nendobj\n";
+        std::vector<uint8_t> rgb(size_t(page.width()) * size_t(page.height()) * 3);
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x) {
+                const Rgb c = page.rgbAt(x, y);
+                uint8_t* p = rgb.data() + (size_t(y) * size_t(page.width()) + size_t(x)) * 3;
+                p[0] = c.r;
+                p[1] = c.g;
+                p[2] = c.b;
+            }
+        std::vector<uint8_t> packed;
+        if (!compress(rgb, packed)) {
+            error = "page compression failed";
+            return false;
+        }
+        begin(pageObject + 2);
+        pdf << "<< /Type /XObject /Subtype /Image /Width " << page.width() << " /Height " << page.height()
+            << " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /FlateDecode /Length " << packed.size()
+            << " >>\nstream\n";
+        pdf.write(reinterpret_cast<const char*>(packed.data()), std::streamsize(packed.size()));
+        pdf << "\nendstream\nendobj\n";
+    }
+    const size_t xref = size_t(pdf.tellp());
+    pdf << "xref\n0 " << offsets.size() + 1 << "\n0000000000 65535 f \n";
+    for (size_t offset : offsets) {
+        char entry[24];
+        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
+        pdf << entry;
+    }
+    pdf << "trailer\n<< /Size " << offsets.size() + 1 << " /Root 1 0 R >>\nstartxref\n"
+        << xref << "\n%%EOF\n";
+    std::ofstream out(file, std::ios::binary);
+    const std::string bytes = pdf.str();
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+    out.close();
+    if (!out) {
+        error = "cannot write " + file.string();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace orva::gdi
+
+// ---- Escapes ----
+
+using namespace orva::gdi;
+
+WINAPI_EXPORT int WINAPI Escape(HDC hdc, int escape, int count, LPCSTR inData, void* outData) {
+    GdiState* gdi = gdiState();
+    Dc* dc = gdi ? gdi->dc(hdc) : nullptr;
+    if (!dc) return 0;
+    PrintJob* job = dc->job.get();
+    switch (escape) {
+        case QUERYESCSUPPORT: {
+            if (!inData || count < 2) return 0;
+            int16_t asked = 0;
+            std::memcpy(&asked, inData, 2);
+            const bool printing = asked == NEWFRAME || asked == ABORTDOC || asked == SETABORTPROC ||
+                                  asked == STARTDOC || asked == ENDDOC || asked == GETPHYSPAGESIZE ||
+                                  asked == GETPRINTINGOFFSET || asked == NEXTBAND;
+            return asked == QUERYESCSUPPORT || (job && printing) ? 1 : 0;
+        }
+        case SETABORTPROC:
+            if (!job) return 0;
+            job->setAbortProc(reinterpret_cast<ABORTPROC>(const_cast<char*>(inData)));
+            return 1;
+        case STARTDOC:
+            if (!job) return 0;
+            return job->startDoc(
+                hdc, inData && count > 0 ? std::string(inData, strnlen(inData, size_t(count))) : "");
+        case NEWFRAME:
+            return job ? job->newFrame(hdc) : 0;
+        case NEXTBAND: {
+            // One band: the whole page, then an empty band that ends the page.
+            if (!job || !outData) return job ? SP_ERROR : 0;
+            RECT band{};
+            if (!dc->bandDone) {
+                band = RECT{0, 0, int16_t(dc->device.width), int16_t(dc->device.height)};
+                dc->bandDone = true;
+            } else {
+                dc->bandDone = false;
+                const int result = job->newFrame(hdc);
+                if (result < 0) return result;
+            }
+            std::memcpy(outData, &band, sizeof band);
+            return 1;
+        }
+        case ENDDOC:
+            return job ? job->endDoc(hdc) : 0;
+        case ABORTDOC:
+            return job ? job->abortDoc() : 0;
+        case GETPHYSPAGESIZE:
+        case GETPRINTINGOFFSET: {
+            if (!job || !outData) return 0;
+            const POINT p = escape == GETPHYSPAGESIZE
+                                ? POINT{int16_t(dc->device.width), int16_t(dc->device.height)}
+                                : POINT{0, 0};
+            std::memcpy(outData, &p, sizeof p);
+            return 1;
+        }
+        default:
+            return 0;
+    }
+}
+
+WINAPI_EXPORT int WINAPI SetAbortProc(HDC hdc, ABORTPROC proc) {
+    GdiState* gdi = gdiState();
+    Dc* dc = gdi ? gdi->dc(hdc) : nullptr;
+    if (!dc || !dc->job) return SP_ERROR;
+    dc->job->setAbortProc(proc);
+    return 1;
+}
