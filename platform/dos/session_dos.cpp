@@ -1,0 +1,21 @@
+// The DOS file layer of the open session: made from its machine on first use; a task's files are closed
+// when the task exits.
+#include "../kernel/session.h"
+#include "dos_files.h"
+
+namespace orva::dos {
+
+DosFiles* sessionDosFiles() {
+    kernel::Session* session = kernel::Session::current();
+    if (!session) return nullptr;
+    DosFiles& files = session->state<DosFiles>();
+    if (!files.configured()) {
+        files.configure(session->machine(), session->prefix());
+        session->scheduler().addExitListener([](HTASK task) {
+            if (DosFiles* current = sessionDosFiles()) current->taskExited(task);
+        });
+    }
+    return &files;
+}
+
+}  // namespace orva::dos
