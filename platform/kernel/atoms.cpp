@@ -164,7 +164,8 @@ UINT copyName(const Entry* entry, ATOM atom, LPSTR buffer, int size) {
     if (!buffer || size <= 0) return 0;
     std::string name;
     if (atom < kFirstStringAtom) {
-        name = "#" + std::to_string(atom);
+        name = "#";
+        name += std::to_string(atom);
     } else if (entry) {
         name = entry->name;
     } else {
