@@ -11,10 +11,11 @@ namespace orva::containers {
 
 namespace {
 
-// A zero-filled buffer of max(length, minimum size) bytes holding the length bytes of source.
+// A zero-filled buffer of max(length, minimum size) bytes holding the length bytes of source (none when
+// source is null: a new empty buffer).
 LPVOID newBuffer(const Header* a, const void* source, WORD length) {
     LPVOID buffer = OMEMALLOC(std::max(length, a->minBufferSize), isShared(a), TRUE);
-    if (buffer != nullptr && length > 0) std::memcpy(buffer, source, length);
+    if (buffer != nullptr && source != nullptr) std::memcpy(buffer, source, length);
     return buffer;
 }
 

@@ -115,4 +115,15 @@ TEST(ArrayAlgorithms, CapacityPlans) {
     }
 }
 
+TEST(ArrayAlgorithms, CapacityPlansFollowTheLimitsOfThePolicy) {
+    using Action = CapacityPlan::Action;
+    // A 32-bit family with a step of 256 four-byte elements: far beyond the 16-bit limits.
+    const CapacityPlan large = planCapacity<BeforeEqualsPolicy>(100000, 0, 256, false, 4);
+    EXPECT_EQ(large.action, Action::Resize);
+    EXPECT_EQ(large.capacity, 100256u);
+    EXPECT_EQ((planCapacity<BeforeEqualsPolicy>(0x1FFFFF00, 0, 256, false, 4).action), Action::Fail);
+    EXPECT_EQ((planCapacity<BeforeEqualsPolicy>(0x7FFFFF00, 0, 256, false, 1).action), Action::Fail);
+    EXPECT_EQ((planCapacity<CoreArrayPolicy>(100000, 0, 16, false, 4).action), Action::Fail);
+}
+
 }  // namespace
