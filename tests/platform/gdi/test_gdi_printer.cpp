@@ -46,8 +46,8 @@ int printPages(HDC dc, const char* title, int pages) {
     if (Escape(dc, STARTDOC, int(std::strlen(title)), title, nullptr) <= 0) return -100;
     for (int page = 1; page <= pages; ++page) {
         const std::string text = "Page " + std::to_string(page);
-        TextOut(dc, 150, 150, text.c_str(), int(text.size()));
         Rectangle(dc, 100, 100, 1175, 1550);
+        TextOut(dc, 150, 150, text.c_str(), int(text.size()));
         const int result = Escape(dc, NEWFRAME, 0, nullptr, nullptr);
         if (result < 0) return result;
     }
