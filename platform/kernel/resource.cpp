@@ -2,12 +2,16 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <deque>
+#include <map>
 #include <unordered_map>
 #include <vector>
 
 #include "memory.h"
 #include "module.h"
+#include "ne_file.h"
 #include "resources_internal.h"
 #include "session.h"
 
@@ -20,7 +24,8 @@ struct FoundResource {
 };
 
 struct LoadedResource {
-    const ResourceEntry* entry;
+    const ModuleDescriptor* module;
+    const ResourceEntry* entry;  // null once a test replaced the module's table
     unsigned uses;
 };
 
@@ -30,6 +35,20 @@ struct LoadedResource {
 struct ResourceState {
     std::vector<FoundResource> found;
     std::unordered_map<WORD, LoadedResource> loaded;  // by block handle
+
+    // Tables that tests changed with overrideResource: a copy of the module's entries with their bytes.
+    struct Overridden {
+        std::vector<ResourceEntry> entries;
+        std::deque<std::vector<BYTE>> bytes;
+        ResourceTable table{};
+    };
+    std::map<const ModuleDescriptor*, Overridden> overridden;
+
+    const ResourceTable* tableOf(const ModuleDescriptor* module) const {
+        if (!module) return nullptr;
+        const auto it = overridden.find(module);
+        return it != overridden.end() ? &it->second.table : module->resources;
+    }
 
     const FoundResource* lookup(HRSRC handle) const {
         const WORD index = handle.value;
@@ -46,16 +65,48 @@ ResourceState* state() {
 const FoundResource* foundIn(HINSTANCE instance, HRSRC resource) {
     ResourceState* s = state();
     const FoundResource* f = s ? s->lookup(resource) : nullptr;
-    if (!f || f->module != moduleDescriptorOf(instance)) return nullptr;
+    if (!f || !f->entry || f->module != moduleDescriptorOf(instance)) return nullptr;
     return f;
 }
 
 }  // namespace
 
 const ResourceTable* resourceTableOf(HINSTANCE instanceOrModule) {
-    if (!Session::current()) return nullptr;
+    ResourceState* s = state();
+    return s ? s->tableOf(moduleDescriptorOf(instanceOrModule)) : nullptr;
+}
+
+bool overrideResource(HINSTANCE instanceOrModule, LPCSTR type, LPCSTR name,
+                      std::optional<std::vector<BYTE>> bytes) {
+    ResourceState* s = state();
     const ModuleDescriptor* module = moduleDescriptorOf(instanceOrModule);
-    return module ? module->resources : nullptr;
+    const ResourceTable* table = s ? s->tableOf(module) : nullptr;
+    const ResourceEntry* old = table ? findResourceEntry(*table, type, name) : nullptr;
+    if (!old) return false;
+    ResourceState::Overridden next;
+    for (DWORD i = 0; i < table->count; ++i) {
+        const ResourceEntry& e = table->entries[i];
+        if (&e != old) {
+            next.bytes.emplace_back(e.data, e.data + e.size);
+        } else if (bytes) {
+            next.bytes.push_back(std::move(*bytes));
+        } else {
+            continue;
+        }
+        next.entries.push_back({e.type, e.name, next.bytes.back().data(),
+                                static_cast<DWORD>(next.bytes.back().size()), e.flags});
+    }
+    // Names point into the module's own table, which lives as long as the process.
+    next.table = {next.entries.data(), static_cast<DWORD>(next.entries.size())};
+    // Handles found in the table being replaced no longer stand for anything.
+    for (FoundResource& f : s->found) {
+        if (f.module == module) f.entry = nullptr;
+    }
+    for (auto& [handle, loaded] : s->loaded) {
+        if (loaded.module == module) loaded.entry = nullptr;
+    }
+    s->overridden[module] = std::move(next);
+    return true;
 }
 
 ResourceBytes moduleResourceBytes(HINSTANCE instance, LPCSTR type, LPCSTR name) {
@@ -70,8 +121,9 @@ using namespace orva::kernel;
 WINAPI_EXPORT HRSRC WINAPI FindResource(HINSTANCE instance, LPCSTR name, LPCSTR type) {
     ResourceState* s = state();
     const ModuleDescriptor* module = s ? moduleDescriptorOf(instance) : nullptr;
-    if (!module || !module->resources) return 0;
-    const ResourceEntry* entry = findResourceEntry(*module->resources, type, name);
+    const ResourceTable* table = s ? s->tableOf(module) : nullptr;
+    if (!table) return 0;
+    const ResourceEntry* entry = findResourceEntry(*table, type, name);
     if (!entry) return 0;
     const auto known = std::find_if(s->found.begin(), s->found.end(), [&](const FoundResource& f) {
         return f.module == module && f.entry == entry;
@@ -102,7 +154,7 @@ WINAPI_EXPORT HGLOBAL WINAPI LoadResource(HINSTANCE instance, HRSRC resource) {
     }
     if (f->entry->size) std::memcpy(bytes, f->entry->data, f->entry->size);
     GlobalUnlock(block);
-    s.loaded[block.value] = {f->entry, 1};
+    s.loaded[block.value] = {f->module, f->entry, 1};
     return block;
 }
 
@@ -112,6 +164,32 @@ WINAPI_EXPORT void FAR* WINAPI LockResource(HGLOBAL resource) {
 
 WINAPI_EXPORT BOOL WINAPI UnlockResource(HGLOBAL resource) {
     return GlobalUnlock(resource);
+}
+
+WINAPI_EXPORT HFILE WINAPI AccessResource(HINSTANCE instance, HRSRC resource) {
+    const FoundResource* f = foundIn(instance, resource);
+    char path[260];
+    if (!f || GetModuleFileName(instance, path, sizeof path) == 0) return HFILE_ERROR;
+    const HFILE file = _lopen(path, OF_READ);
+    if (file == HFILE_ERROR) return HFILE_ERROR;
+    // The resource's place in the module file, from the file's own resource table.
+    std::vector<uint8_t> bytes;
+    constexpr size_t kLargestModuleFile = 16u << 20;
+    uint8_t chunk[4096];
+    for (UINT got; bytes.size() < kLargestModuleFile && (got = _lread(file, chunk, sizeof chunk)) != 0;) {
+        if (got == static_cast<UINT>(HFILE_ERROR)) break;
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    }
+    const auto idOf = [](const ResourceKey& key) {
+        return key.name ? NeResourceId{0, key.name} : NeResourceId{key.id, {}};
+    };
+    const auto module = NeFile::parse(std::move(bytes));
+    const NeResource* r = module ? module->find(idOf(f->entry->type), idOf(f->entry->name)) : nullptr;
+    if (!r || _llseek(file, static_cast<LONG>(r->offset), 0) == HFILE_ERROR) {
+        _lclose(file);
+        return HFILE_ERROR;
+    }
+    return file;
 }
 
 WINAPI_EXPORT DWORD WINAPI SizeofResource(HINSTANCE instance, HRSRC resource) {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "resource_table.h"
 
@@ -22,6 +23,12 @@ using ResourceBytes = std::span<const BYTE>;
 const ResourceTable* resourceTableOf(HINSTANCE instanceOrModule);
 // The bytes of a resource of such a module.
 ResourceBytes moduleResourceBytes(HINSTANCE instanceOrModule, LPCSTR type, LPCSTR name);
+
+// For tests: for the rest of the session, replace a resource's bytes (to make it damaged), or remove it
+// when `bytes` is empty. Handles found or loaded before stand for nothing afterwards. False when the module
+// has no such resource.
+bool overrideResource(HINSTANCE instanceOrModule, LPCSTR type, LPCSTR name,
+                      std::optional<std::vector<BYTE>> bytes);
 
 // True when a table's key is the type or name a caller asked for: a text-or-id value, or a "#number" string.
 // Names compare without regard to case.

@@ -27,6 +27,8 @@ WINAPI_EXPORT HGLOBAL WINAPI LoadResource(HINSTANCE instance, HRSRC resource);
 WINAPI_EXPORT void FAR* WINAPI LockResource(HGLOBAL resource);
 // Releases one lock of LockResource; TRUE while locks remain.
 WINAPI_EXPORT BOOL WINAPI UnlockResource(HGLOBAL resource);
+// Opens the module's file read-only, positioned at the resource's bytes there; HFILE_ERROR on failure.
+WINAPI_EXPORT HFILE WINAPI AccessResource(HINSTANCE instance, HRSRC resource);
 // The size of a found resource in bytes, 0 for a bad handle.
 WINAPI_EXPORT DWORD WINAPI SizeofResource(HINSTANCE instance, HRSRC resource);
 // Counts one use less; the block is freed with the last one. 0 on success, as on Win16.

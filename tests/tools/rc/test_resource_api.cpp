@@ -148,4 +148,53 @@ TEST_F(ResourceApiTest, ThePlatformFindsIconsAndTemplatesOfTheModule) {
     EXPECT_EQ(file->countOf({kNeTypeGroupIcon, {}}), 2u);
 }
 
+TEST_F(ResourceApiTest, AccessResourceOpensTheModuleFileAtTheResource) {
+    const HRSRC found = FindResource(module_, MAKEINTRESOURCE(1), "TIMESTRINGS");
+    ASSERT_NE(found, 0);
+    const HFILE file = AccessResource(module_, found);
+    ASSERT_NE(file, HFILE_ERROR);
+    const auto expected = orva::rc::test::readFile(ORVA_RC_TEST_DATA "/timestrings.bin");
+    std::vector<BYTE> bytes(expected.size());
+    EXPECT_EQ(_lread(file, bytes.data(), static_cast<UINT>(bytes.size())), bytes.size());
+    EXPECT_EQ(bytes, expected);
+    EXPECT_EQ(_lclose(file), 0);
+    EXPECT_EQ(AccessResource(module_, 0), HFILE_ERROR);
+
+    // A module file that is not the module's own any more: nothing to point at.
+    writeDriveFile("WINDOWS\\SYSTEM\\RCTEST.DLL", "MZ not a module");
+    EXPECT_EQ(AccessResource(module_, found), HFILE_ERROR);
+}
+
+TEST_F(ResourceApiTest, TestsCanDamageOrRemoveAResource) {
+    const HRSRC before = FindResource(module_, MAKEINTRESOURCE(1), MAKEINTRESOURCE(TYPE_SETTINGS));
+    ASSERT_NE(before, 0);
+    ASSERT_TRUE(overrideResource(module_, MAKEINTRESOURCE(TYPE_SETTINGS), MAKEINTRESOURCE(1),
+                                 std::vector<BYTE>{0xFF, 0x7F}));
+    EXPECT_EQ(SizeofResource(module_, before), 0u);  // the old handle stands for nothing now
+    const HRSRC damaged = FindResource(module_, MAKEINTRESOURCE(1), MAKEINTRESOURCE(TYPE_SETTINGS));
+    ASSERT_NE(damaged, 0);
+    EXPECT_EQ(SizeofResource(module_, damaged), 2u);
+    const HGLOBAL loaded = LoadResource(module_, damaged);
+    ASSERT_NE(loaded, 0);
+    EXPECT_EQ(static_cast<BYTE*>(LockResource(loaded))[1], 0x7F);
+    UnlockResource(loaded);
+    EXPECT_EQ(FreeResource(loaded), FALSE);
+
+    ASSERT_TRUE(overrideResource(module_, RT_STRING, MAKEINTRESOURCE(IDS_FIRST / 16 + 1), std::nullopt));
+    char buffer[16];
+    EXPECT_EQ(LoadString(module_, IDS_FIRST, buffer, sizeof buffer), 0);
+    EXPECT_EQ(LoadString(module_, IDS_CLASS, buffer, sizeof buffer), 11);  // other blocks stay
+    EXPECT_FALSE(overrideResource(module_, RT_STRING, MAKEINTRESOURCE(IDS_FIRST / 16 + 1), std::nullopt));
+    // The damaged settings survive the second change; the compiled table itself is untouched.
+    EXPECT_EQ(moduleResourceBytes(module_, MAKEINTRESOURCE(TYPE_SETTINGS), MAKEINTRESOURCE(1)).size(), 2u);
+    EXPECT_EQ(resourceBytes(orva_resources_rctest, MAKEINTRESOURCE(TYPE_SETTINGS), MAKEINTRESOURCE(1)).size(),
+              10u);
+
+    // A new session starts from the compiled table again.
+    reopenSession([](const std::filesystem::path&) {});
+    module_ = LoadLibrary("RCTEST.DLL");
+    ASSERT_GT(module_, 32);
+    EXPECT_EQ(LoadString(module_, IDS_FIRST, buffer, sizeof buffer), 5);
+}
+
 }  // namespace
