@@ -3,4 +3,909 @@
 #ifndef ORVA_WIN16_USER_H
 #define ORVA_WIN16_USER_H
 
+// ---------------------------------------------------------------------------------------------------------
+// Window procedures, hooks and callbacks
+// ---------------------------------------------------------------------------------------------------------
+
+typedef LRESULT(CALLBACK* WNDPROC)(HWND, UINT, WPARAM, LPARAM);
+typedef BOOL(CALLBACK* WNDENUMPROC)(HWND, LPARAM);
+typedef void(CALLBACK* TIMERPROC)(HWND, UINT, UINT, DWORD);
+typedef LRESULT(CALLBACK* HOOKPROC)(int, WPARAM, LPARAM);
+typedef BOOL(CALLBACK* PROPENUMPROC)(HWND, LPCSTR, HANDLE);
+
+// ---------------------------------------------------------------------------------------------------------
+// Records
+// ---------------------------------------------------------------------------------------------------------
+
+#pragma pack(push, 2)
+
+typedef struct tagWNDCLASS {
+    UINT style;
+    WNDPROC lpfnWndProc;
+    int16_t cbClsExtra;
+    int16_t cbWndExtra;
+    HINSTANCE hInstance;
+    HICON hIcon;
+    HCURSOR hCursor;
+    HBRUSH hbrBackground;
+    LPCSTR lpszMenuName;
+    LPCSTR lpszClassName;
+} WNDCLASS, *PWNDCLASS, *LPWNDCLASS;
+
+typedef struct tagCREATESTRUCT {
+    void* lpCreateParams;
+    HINSTANCE hInstance;
+    HMENU hMenu;
+    HWND hwndParent;
+    int16_t cy;
+    int16_t cx;
+    int16_t y;
+    int16_t x;
+    LONG style;
+    LPCSTR lpszName;
+    LPCSTR lpszClass;
+    DWORD dwExStyle;
+} CREATESTRUCT, *LPCREATESTRUCT;
+
+typedef struct tagMSG {
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    DWORD time;
+    POINT pt;
+} MSG, *PMSG, *LPMSG;
+
+typedef struct tagMINMAXINFO {
+    POINT ptReserved;
+    POINT ptMaxSize;
+    POINT ptMaxPosition;
+    POINT ptMinTrackSize;
+    POINT ptMaxTrackSize;
+} MINMAXINFO, *LPMINMAXINFO;
+
+typedef struct tagWINDOWPOS {
+    HWND hwnd;
+    HWND hwndInsertAfter;
+    int16_t x;
+    int16_t y;
+    int16_t cx;
+    int16_t cy;
+    UINT flags;
+} WINDOWPOS, *LPWINDOWPOS;
+
+typedef struct tagNCCALCSIZE_PARAMS {
+    RECT rgrc[3];
+    WINDOWPOS* lppos;
+} NCCALCSIZE_PARAMS, *LPNCCALCSIZE_PARAMS;
+
+typedef struct tagPAINTSTRUCT {
+    HDC hdc;
+    BOOL fErase;
+    RECT rcPaint;
+    BOOL fRestore;
+    BOOL fIncUpdate;
+    BYTE rgbReserved[16];
+} PAINTSTRUCT, *LPPAINTSTRUCT;
+
+typedef struct tagWINDOWPLACEMENT {
+    UINT length;
+    UINT flags;
+    UINT showCmd;
+    POINT ptMinPosition;
+    POINT ptMaxPosition;
+    RECT rcNormalPosition;
+} WINDOWPLACEMENT, *LPWINDOWPLACEMENT;
+
+// Journal and message records of the hooks.
+typedef struct tagEVENTMSG {
+    UINT message;
+    UINT paramL;
+    UINT paramH;
+    DWORD time;
+} EVENTMSG, *LPEVENTMSG;
+
+typedef struct tagCWPSTRUCT {
+    LPARAM lParam;
+    WPARAM wParam;
+    UINT message;
+    HWND hwnd;
+} CWPSTRUCT, *LPCWPSTRUCT;
+
+typedef struct tagCBT_CREATEWND {
+    CREATESTRUCT* lpcs;
+    HWND hwndInsertAfter;
+} CBT_CREATEWND, *LPCBT_CREATEWND;
+
+typedef struct tagMOUSEHOOKSTRUCT {
+    POINT pt;
+    HWND hwnd;
+    UINT wHitTestCode;
+    DWORD dwExtraInfo;
+} MOUSEHOOKSTRUCT, *LPMOUSEHOOKSTRUCT;
+
+// DDE records: the flag words are bit fields of one 16-bit word, low bit first.
+typedef struct tagDDEACK {
+    WORD bAppReturnCode : 8;
+    WORD reserved : 6;
+    WORD fBusy : 1;
+    WORD fAck : 1;
+} DDEACK;
+
+typedef struct tagDDEADVISE {
+    WORD reserved : 14;
+    WORD fDeferUpd : 1;
+    WORD fAckReq : 1;
+    int16_t cfFormat;
+} DDEADVISE;
+
+typedef struct tagDDEDATA {
+    WORD unused : 12;
+    WORD fResponse : 1;
+    WORD fRelease : 1;
+    WORD reserved : 1;
+    WORD fAckReq : 1;
+    int16_t cfFormat;
+    BYTE Value[1];
+} DDEDATA;
+
+typedef struct tagDDEPOKE {
+    WORD unused : 13;
+    WORD fRelease : 1;
+    WORD fReserved : 2;
+    int16_t cfFormat;
+    BYTE Value[1];
+} DDEPOKE;
+
+#pragma pack(pop)
+
+static_assert(sizeof(WNDCLASS) == Win16RecordSize(26, 3));
+static_assert(sizeof(CREATESTRUCT) == Win16RecordSize(34, 3));
+static_assert(sizeof(MSG) == Win16RecordSize(18, 1));
+static_assert(sizeof(MINMAXINFO) == 20);
+static_assert(sizeof(WINDOWPOS) == 14);
+static_assert(sizeof(NCCALCSIZE_PARAMS) == Win16RecordSize(28, 1));
+static_assert(sizeof(PAINTSTRUCT) == 32);
+static_assert(sizeof(WINDOWPLACEMENT) == 22);
+static_assert(sizeof(EVENTMSG) == 10);
+static_assert(sizeof(CWPSTRUCT) == Win16RecordSize(10, 1));
+static_assert(sizeof(DDEACK) == 2 && sizeof(DDEADVISE) == 4 && sizeof(DDEDATA) == 6 && sizeof(DDEPOKE) == 6);
+
+// ---------------------------------------------------------------------------------------------------------
+// Messages
+// ---------------------------------------------------------------------------------------------------------
+
+#define WM_NULL 0x0000
+#define WM_CREATE 0x0001
+#define WM_DESTROY 0x0002
+#define WM_MOVE 0x0003
+#define WM_SIZE 0x0005
+#define WM_ACTIVATE 0x0006
+#define WM_SETFOCUS 0x0007
+#define WM_KILLFOCUS 0x0008
+#define WM_ENABLE 0x000A
+#define WM_SETREDRAW 0x000B
+#define WM_SETTEXT 0x000C
+#define WM_GETTEXT 0x000D
+#define WM_GETTEXTLENGTH 0x000E
+#define WM_PAINT 0x000F
+#define WM_CLOSE 0x0010
+#define WM_QUERYENDSESSION 0x0011
+#define WM_QUIT 0x0012
+#define WM_QUERYOPEN 0x0013
+#define WM_ERASEBKGND 0x0014
+#define WM_SYSCOLORCHANGE 0x0015
+#define WM_ENDSESSION 0x0016
+#define WM_SHOWWINDOW 0x0018
+#define WM_CTLCOLOR 0x0019
+#define WM_WININICHANGE 0x001A
+#define WM_DEVMODECHANGE 0x001B
+#define WM_ACTIVATEAPP 0x001C
+#define WM_FONTCHANGE 0x001D
+#define WM_TIMECHANGE 0x001E
+#define WM_CANCELMODE 0x001F
+#define WM_SETCURSOR 0x0020
+#define WM_MOUSEACTIVATE 0x0021
+#define WM_CHILDACTIVATE 0x0022
+#define WM_QUEUESYNC 0x0023
+#define WM_GETMINMAXINFO 0x0024
+#define WM_PAINTICON 0x0026
+#define WM_ICONERASEBKGND 0x0027
+#define WM_NEXTDLGCTL 0x0028
+#define WM_SPOOLERSTATUS 0x002A
+#define WM_DRAWITEM 0x002B
+#define WM_MEASUREITEM 0x002C
+#define WM_DELETEITEM 0x002D
+#define WM_VKEYTOITEM 0x002E
+#define WM_CHARTOITEM 0x002F
+#define WM_SETFONT 0x0030
+#define WM_GETFONT 0x0031
+#define WM_QUERYDRAGICON 0x0037
+#define WM_COMPAREITEM 0x0039
+#define WM_COMPACTING 0x0041
+#define WM_WINDOWPOSCHANGING 0x0046
+#define WM_WINDOWPOSCHANGED 0x0047
+#define WM_POWER 0x0048
+#define WM_NCCREATE 0x0081
+#define WM_NCDESTROY 0x0082
+#define WM_NCCALCSIZE 0x0083
+#define WM_NCHITTEST 0x0084
+#define WM_NCPAINT 0x0085
+#define WM_NCACTIVATE 0x0086
+#define WM_GETDLGCODE 0x0087
+#define WM_NCMOUSEMOVE 0x00A0
+#define WM_NCLBUTTONDOWN 0x00A1
+#define WM_NCLBUTTONUP 0x00A2
+#define WM_NCLBUTTONDBLCLK 0x00A3
+#define WM_NCRBUTTONDOWN 0x00A4
+#define WM_NCRBUTTONUP 0x00A5
+#define WM_NCRBUTTONDBLCLK 0x00A6
+#define WM_NCMBUTTONDOWN 0x00A7
+#define WM_NCMBUTTONUP 0x00A8
+#define WM_NCMBUTTONDBLCLK 0x00A9
+#define WM_KEYFIRST 0x0100
+#define WM_KEYDOWN 0x0100
+#define WM_KEYUP 0x0101
+#define WM_CHAR 0x0102
+#define WM_DEADCHAR 0x0103
+#define WM_SYSKEYDOWN 0x0104
+#define WM_SYSKEYUP 0x0105
+#define WM_SYSCHAR 0x0106
+#define WM_SYSDEADCHAR 0x0107
+#define WM_KEYLAST 0x0108
+#define WM_INITDIALOG 0x0110
+#define WM_COMMAND 0x0111
+#define WM_SYSCOMMAND 0x0112
+#define WM_TIMER 0x0113
+#define WM_HSCROLL 0x0114
+#define WM_VSCROLL 0x0115
+#define WM_INITMENU 0x0116
+#define WM_INITMENUPOPUP 0x0117
+#define WM_MENUSELECT 0x011F
+#define WM_MENUCHAR 0x0120
+#define WM_ENTERIDLE 0x0121
+#define WM_MOUSEFIRST 0x0200
+#define WM_MOUSEMOVE 0x0200
+#define WM_LBUTTONDOWN 0x0201
+#define WM_LBUTTONUP 0x0202
+#define WM_LBUTTONDBLCLK 0x0203
+#define WM_RBUTTONDOWN 0x0204
+#define WM_RBUTTONUP 0x0205
+#define WM_RBUTTONDBLCLK 0x0206
+#define WM_MBUTTONDOWN 0x0207
+#define WM_MBUTTONUP 0x0208
+#define WM_MBUTTONDBLCLK 0x0209
+#define WM_MOUSELAST 0x0209
+#define WM_PARENTNOTIFY 0x0210
+#define WM_ENTERMENULOOP 0x0211
+#define WM_EXITMENULOOP 0x0212
+#define WM_DROPOBJECT 0x022A
+#define WM_QUERYDROPOBJECT 0x022B
+#define WM_DRAGMOVE 0x022F
+#define WM_DROPFILES 0x0233
+#define WM_CUT 0x0300
+#define WM_COPY 0x0301
+#define WM_PASTE 0x0302
+#define WM_CLEAR 0x0303
+#define WM_UNDO 0x0304
+#define WM_RENDERFORMAT 0x0305
+#define WM_RENDERALLFORMATS 0x0306
+#define WM_DESTROYCLIPBOARD 0x0307
+#define WM_DRAWCLIPBOARD 0x0308
+#define WM_CHANGECBCHAIN 0x030D
+#define WM_USER 0x0400
+
+// DDE: lParam packs two words, MAKELPARAM(low, high), as on Win16.
+#define WM_DDE_FIRST 0x03E0
+#define WM_DDE_INITIATE (WM_DDE_FIRST + 0)
+#define WM_DDE_TERMINATE (WM_DDE_FIRST + 1)
+#define WM_DDE_ADVISE (WM_DDE_FIRST + 2)
+#define WM_DDE_UNADVISE (WM_DDE_FIRST + 3)
+#define WM_DDE_ACK (WM_DDE_FIRST + 4)
+#define WM_DDE_DATA (WM_DDE_FIRST + 5)
+#define WM_DDE_REQUEST (WM_DDE_FIRST + 6)
+#define WM_DDE_POKE (WM_DDE_FIRST + 7)
+#define WM_DDE_EXECUTE (WM_DDE_FIRST + 8)
+#define WM_DDE_LAST (WM_DDE_FIRST + 8)
+
+// Hit-test results of WM_NCHITTEST.
+#define HTERROR (-2)
+#define HTTRANSPARENT (-1)
+#define HTNOWHERE 0
+#define HTCLIENT 1
+#define HTCAPTION 2
+#define HTSYSMENU 3
+#define HTGROWBOX 4
+#define HTSIZE HTGROWBOX
+#define HTMENU 5
+#define HTHSCROLL 6
+#define HTVSCROLL 7
+#define HTMINBUTTON 8
+#define HTREDUCE HTMINBUTTON
+#define HTMAXBUTTON 9
+#define HTZOOM HTMAXBUTTON
+#define HTLEFT 10
+#define HTRIGHT 11
+#define HTTOP 12
+#define HTTOPLEFT 13
+#define HTTOPRIGHT 14
+#define HTBOTTOM 15
+#define HTBOTTOMLEFT 16
+#define HTBOTTOMRIGHT 17
+#define HTBORDER 18
+
+// WM_ACTIVATE, WM_MOUSEACTIVATE
+#define WA_INACTIVE 0
+#define WA_ACTIVE 1
+#define WA_CLICKACTIVE 2
+#define MA_ACTIVATE 1
+#define MA_ACTIVATEANDEAT 2
+#define MA_NOACTIVATE 3
+
+// WM_SIZE types and WM_SHOWWINDOW statuses
+#define SIZE_RESTORED 0
+#define SIZE_MINIMIZED 1
+#define SIZE_MAXIMIZED 2
+#define SIZE_MAXSHOW 3
+#define SIZE_MAXHIDE 4
+#define SW_PARENTCLOSING 1
+#define SW_OTHERZOOM 2
+#define SW_PARENTOPENING 3
+#define SW_OTHERUNZOOM 4
+
+// WM_SYSCOMMAND
+#define SC_SIZE 0xF000
+#define SC_MOVE 0xF010
+#define SC_MINIMIZE 0xF020
+#define SC_ICON SC_MINIMIZE
+#define SC_MAXIMIZE 0xF030
+#define SC_ZOOM SC_MAXIMIZE
+#define SC_NEXTWINDOW 0xF040
+#define SC_PREVWINDOW 0xF050
+#define SC_CLOSE 0xF060
+#define SC_VSCROLL 0xF070
+#define SC_HSCROLL 0xF080
+#define SC_MOUSEMENU 0xF090
+#define SC_KEYMENU 0xF100
+#define SC_ARRANGE 0xF110
+#define SC_RESTORE 0xF120
+#define SC_TASKLIST 0xF130
+
+// Mouse key states in wParam
+#define MK_LBUTTON 0x0001
+#define MK_RBUTTON 0x0002
+#define MK_SHIFT 0x0004
+#define MK_CONTROL 0x0008
+#define MK_MBUTTON 0x0010
+
+// PeekMessage
+#define PM_NOREMOVE 0x0000
+#define PM_REMOVE 0x0001
+#define PM_NOYIELD 0x0002
+
+#define HWND_BROADCAST ((HWND)0xFFFF)
+#define HWND_DESKTOP ((HWND)0)
+
+// ---------------------------------------------------------------------------------------------------------
+// Styles and indexes
+// ---------------------------------------------------------------------------------------------------------
+
+#define WS_OVERLAPPED 0x00000000L
+#define WS_POPUP 0x80000000L
+#define WS_CHILD 0x40000000L
+#define WS_MINIMIZE 0x20000000L
+#define WS_VISIBLE 0x10000000L
+#define WS_DISABLED 0x08000000L
+#define WS_CLIPSIBLINGS 0x04000000L
+#define WS_CLIPCHILDREN 0x02000000L
+#define WS_MAXIMIZE 0x01000000L
+#define WS_CAPTION 0x00C00000L
+#define WS_BORDER 0x00800000L
+#define WS_DLGFRAME 0x00400000L
+#define WS_VSCROLL 0x00200000L
+#define WS_HSCROLL 0x00100000L
+#define WS_SYSMENU 0x00080000L
+#define WS_THICKFRAME 0x00040000L
+#define WS_GROUP 0x00020000L
+#define WS_TABSTOP 0x00010000L
+#define WS_MINIMIZEBOX 0x00020000L
+#define WS_MAXIMIZEBOX 0x00010000L
+#define WS_TILED WS_OVERLAPPED
+#define WS_ICONIC WS_MINIMIZE
+#define WS_SIZEBOX WS_THICKFRAME
+#define WS_OVERLAPPEDWINDOW \
+    (WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX)
+#define WS_TILEDWINDOW WS_OVERLAPPEDWINDOW
+#define WS_POPUPWINDOW (WS_POPUP | WS_BORDER | WS_SYSMENU)
+#define WS_CHILDWINDOW WS_CHILD
+
+#define WS_EX_DLGMODALFRAME 0x00000001L
+#define WS_EX_NOPARENTNOTIFY 0x00000004L
+#define WS_EX_TOPMOST 0x00000008L
+#define WS_EX_ACCEPTFILES 0x00000010L
+#define WS_EX_TRANSPARENT 0x00000020L
+
+#define CS_VREDRAW 0x0001
+#define CS_HREDRAW 0x0002
+#define CS_KEYCVTWINDOW 0x0004
+#define CS_DBLCLKS 0x0008
+#define CS_OWNDC 0x0020
+#define CS_CLASSDC 0x0040
+#define CS_PARENTDC 0x0080
+#define CS_NOKEYCVT 0x0100
+#define CS_NOCLOSE 0x0200
+#define CS_SAVEBITS 0x0800
+#define CS_BYTEALIGNCLIENT 0x1000
+#define CS_BYTEALIGNWINDOW 0x2000
+#define CS_GLOBALCLASS 0x4000
+
+#define CW_USEDEFAULT ((int16_t)0x8000)
+
+#define GWL_WNDPROC (-4)
+#define GWW_HINSTANCE (-6)
+#define GWW_HWNDPARENT (-8)
+#define GWW_ID (-12)
+#define GWL_STYLE (-16)
+#define GWL_EXSTYLE (-20)
+
+#define GCL_MENUNAME (-8)
+#define GCW_HBRBACKGROUND (-10)
+#define GCW_HCURSOR (-12)
+#define GCW_HICON (-14)
+#define GCW_HMODULE (-16)
+#define GCW_CBWNDEXTRA (-18)
+#define GCW_CBCLSEXTRA (-20)
+#define GCL_WNDPROC (-24)
+#define GCW_STYLE (-26)
+#define GCW_ATOM (-32)
+
+// Window extra bytes of the dialog manager: DLGWINDOWEXTRA bytes, the result, the dialog procedure and the
+// user slot. The procedure and the user slot hold far pointers: read them with GetWindowPtr/SetWindowPtr.
+#define DWL_MSGRESULT 0
+#define DWL_DLGPROC 4
+#define DWL_USER 8
+#define DLGWINDOWEXTRA 30
+
+#define GW_HWNDFIRST 0
+#define GW_HWNDLAST 1
+#define GW_HWNDNEXT 2
+#define GW_HWNDPREV 3
+#define GW_OWNER 4
+#define GW_CHILD 5
+
+// ShowWindow
+#define SW_HIDE 0
+#define SW_SHOWNORMAL 1
+#define SW_NORMAL 1
+#define SW_SHOWMINIMIZED 2
+#define SW_SHOWMAXIMIZED 3
+#define SW_MAXIMIZE 3
+#define SW_SHOWNOACTIVATE 4
+#define SW_SHOW 5
+#define SW_MINIMIZE 6
+#define SW_SHOWMINNOACTIVE 7
+#define SW_SHOWNA 8
+#define SW_RESTORE 9
+
+// SetWindowPos
+#define SWP_NOSIZE 0x0001
+#define SWP_NOMOVE 0x0002
+#define SWP_NOZORDER 0x0004
+#define SWP_NOREDRAW 0x0008
+#define SWP_NOACTIVATE 0x0010
+#define SWP_FRAMECHANGED 0x0020
+#define SWP_DRAWFRAME SWP_FRAMECHANGED
+#define SWP_SHOWWINDOW 0x0040
+#define SWP_HIDEWINDOW 0x0080
+#define SWP_NOCOPYBITS 0x0100
+#define SWP_NOOWNERZORDER 0x0200
+#define SWP_NOREPOSITION SWP_NOOWNERZORDER
+#define HWND_TOP ((HWND)0)
+#define HWND_BOTTOM ((HWND)1)
+#define HWND_TOPMOST ((HWND)0xFFFF)
+#define HWND_NOTOPMOST ((HWND)0xFFFE)
+
+// RedrawWindow
+#define RDW_INVALIDATE 0x0001
+#define RDW_INTERNALPAINT 0x0002
+#define RDW_ERASE 0x0004
+#define RDW_VALIDATE 0x0008
+#define RDW_NOINTERNALPAINT 0x0010
+#define RDW_NOERASE 0x0020
+#define RDW_NOCHILDREN 0x0040
+#define RDW_ALLCHILDREN 0x0080
+#define RDW_UPDATENOW 0x0100
+#define RDW_ERASENOW 0x0200
+#define RDW_FRAME 0x0400
+#define RDW_NOFRAME 0x0800
+
+// ScrollWindowEx
+#define SW_SCROLLCHILDREN 0x0001
+#define SW_INVALIDATE 0x0002
+#define SW_ERASE 0x0004
+
+// Virtual keys
+#define VK_LBUTTON 0x01
+#define VK_RBUTTON 0x02
+#define VK_CANCEL 0x03
+#define VK_MBUTTON 0x04
+#define VK_BACK 0x08
+#define VK_TAB 0x09
+#define VK_CLEAR 0x0C
+#define VK_RETURN 0x0D
+#define VK_SHIFT 0x10
+#define VK_CONTROL 0x11
+#define VK_MENU 0x12
+#define VK_PAUSE 0x13
+#define VK_CAPITAL 0x14
+#define VK_ESCAPE 0x1B
+#define VK_SPACE 0x20
+#define VK_PRIOR 0x21
+#define VK_NEXT 0x22
+#define VK_END 0x23
+#define VK_HOME 0x24
+#define VK_LEFT 0x25
+#define VK_UP 0x26
+#define VK_RIGHT 0x27
+#define VK_DOWN 0x28
+#define VK_SELECT 0x29
+#define VK_PRINT 0x2A
+#define VK_EXECUTE 0x2B
+#define VK_SNAPSHOT 0x2C
+#define VK_INSERT 0x2D
+#define VK_DELETE 0x2E
+#define VK_HELP 0x2F
+#define VK_NUMPAD0 0x60
+#define VK_MULTIPLY 0x6A
+#define VK_ADD 0x6B
+#define VK_SEPARATOR 0x6C
+#define VK_SUBTRACT 0x6D
+#define VK_DECIMAL 0x6E
+#define VK_DIVIDE 0x6F
+#define VK_F1 0x70
+#define VK_F2 0x71
+#define VK_F3 0x72
+#define VK_F4 0x73
+#define VK_F5 0x74
+#define VK_F6 0x75
+#define VK_F7 0x76
+#define VK_F8 0x77
+#define VK_F9 0x78
+#define VK_F10 0x79
+#define VK_F11 0x7A
+#define VK_F12 0x7B
+#define VK_F13 0x7C
+#define VK_F14 0x7D
+#define VK_F15 0x7E
+#define VK_F16 0x7F
+#define VK_NUMLOCK 0x90
+#define VK_SCROLL 0x91
+
+// GetSystemMetrics
+#define SM_CXSCREEN 0
+#define SM_CYSCREEN 1
+#define SM_CXVSCROLL 2
+#define SM_CYHSCROLL 3
+#define SM_CYCAPTION 4
+#define SM_CXBORDER 5
+#define SM_CYBORDER 6
+#define SM_CXDLGFRAME 7
+#define SM_CYDLGFRAME 8
+#define SM_CYVTHUMB 9
+#define SM_CXHTHUMB 10
+#define SM_CXICON 11
+#define SM_CYICON 12
+#define SM_CXCURSOR 13
+#define SM_CYCURSOR 14
+#define SM_CYMENU 15
+#define SM_CXFULLSCREEN 16
+#define SM_CYFULLSCREEN 17
+#define SM_CYKANJIWINDOW 18
+#define SM_MOUSEPRESENT 19
+#define SM_CYVSCROLL 20
+#define SM_CXHSCROLL 21
+#define SM_DEBUG 22
+#define SM_SWAPBUTTON 23
+#define SM_CXMIN 28
+#define SM_CYMIN 29
+#define SM_CXSIZE 30
+#define SM_CYSIZE 31
+#define SM_CXFRAME 32
+#define SM_CYFRAME 33
+#define SM_CXMINTRACK 34
+#define SM_CYMINTRACK 35
+#define SM_CXDOUBLECLK 36
+#define SM_CYDOUBLECLK 37
+#define SM_CXICONSPACING 38
+#define SM_CYICONSPACING 39
+#define SM_MENUDROPALIGNMENT 40
+#define SM_PENWINDOWS 41
+#define SM_DBCSENABLED 42
+#define SM_CMETRICS 43
+
+// System colours
+#define COLOR_SCROLLBAR 0
+#define COLOR_BACKGROUND 1
+#define COLOR_ACTIVECAPTION 2
+#define COLOR_INACTIVECAPTION 3
+#define COLOR_MENU 4
+#define COLOR_WINDOW 5
+#define COLOR_WINDOWFRAME 6
+#define COLOR_MENUTEXT 7
+#define COLOR_WINDOWTEXT 8
+#define COLOR_CAPTIONTEXT 9
+#define COLOR_ACTIVEBORDER 10
+#define COLOR_INACTIVEBORDER 11
+#define COLOR_APPWORKSPACE 12
+#define COLOR_HIGHLIGHT 13
+#define COLOR_HIGHLIGHTTEXT 14
+#define COLOR_BTNFACE 15
+#define COLOR_BTNSHADOW 16
+#define COLOR_GRAYTEXT 17
+#define COLOR_BTNTEXT 18
+#define COLOR_INACTIVECAPTIONTEXT 19
+#define COLOR_BTNHIGHLIGHT 20
+#define COLOR_COUNT 21
+
+// Hooks
+#define WH_MSGFILTER (-1)
+#define WH_JOURNALRECORD 0
+#define WH_JOURNALPLAYBACK 1
+#define WH_KEYBOARD 2
+#define WH_GETMESSAGE 3
+#define WH_CALLWNDPROC 4
+#define WH_CBT 5
+#define WH_SYSMSGFILTER 6
+#define WH_MOUSE 7
+#define WH_HARDWARE 8
+#define WH_DEBUG 9
+#define WH_SHELL 10
+#define HC_ACTION 0
+#define HC_GETNEXT 1
+#define HC_SKIP 2
+#define HC_NOREMOVE 3
+#define HC_SYSMODALON 4
+#define HC_SYSMODALOFF 5
+#define HCBT_MOVESIZE 0
+#define HCBT_MINMAX 1
+#define HCBT_QS 2
+#define HCBT_CREATEWND 3
+#define HCBT_DESTROYWND 4
+#define HCBT_ACTIVATE 5
+#define HCBT_CLICKSKIPPED 6
+#define HCBT_KEYSKIPPED 7
+#define HCBT_SYSCOMMAND 8
+#define HCBT_SETFOCUS 9
+#define HSHELL_WINDOWCREATED 1
+#define HSHELL_WINDOWDESTROYED 2
+#define HSHELL_ACTIVATESHELLWINDOW 3
+
+// Clipboard formats
+#define CF_TEXT 1
+#define CF_BITMAP 2
+#define CF_METAFILEPICT 3
+#define CF_SYLK 4
+#define CF_DIF 5
+#define CF_TIFF 6
+#define CF_OEMTEXT 7
+#define CF_DIB 8
+#define CF_PALETTE 9
+#define CF_OWNERDISPLAY 0x0080
+#define CF_DSPTEXT 0x0081
+#define CF_PRIVATEFIRST 0x0200
+#define CF_PRIVATELAST 0x02FF
+#define CF_GDIOBJFIRST 0x0300
+#define CF_GDIOBJLAST 0x03FF
+
+// System cursors and icons (LoadCursor and LoadIcon with a null instance)
+#define IDC_ARROW MAKEINTRESOURCE(32512)
+#define IDC_IBEAM MAKEINTRESOURCE(32513)
+#define IDC_WAIT MAKEINTRESOURCE(32514)
+#define IDC_CROSS MAKEINTRESOURCE(32515)
+#define IDC_UPARROW MAKEINTRESOURCE(32516)
+#define IDC_SIZE MAKEINTRESOURCE(32640)
+#define IDC_ICON MAKEINTRESOURCE(32641)
+#define IDC_SIZENWSE MAKEINTRESOURCE(32642)
+#define IDC_SIZENESW MAKEINTRESOURCE(32643)
+#define IDC_SIZEWE MAKEINTRESOURCE(32644)
+#define IDC_SIZENS MAKEINTRESOURCE(32645)
+
+// ExitWindows
+#define EW_RESTARTWINDOWS 0x42
+#define EW_REBOOTSYSTEM 0x43
+
+// ---------------------------------------------------------------------------------------------------------
+// Functions
+// ---------------------------------------------------------------------------------------------------------
+
+// Classes
+WINAPI_EXPORT ATOM WINAPI RegisterClass(const WNDCLASS* wc);
+WINAPI_EXPORT BOOL WINAPI UnregisterClass(LPCSTR className, HINSTANCE instance);
+WINAPI_EXPORT BOOL WINAPI GetClassInfo(HINSTANCE instance, LPCSTR className, WNDCLASS* wc);
+WINAPI_EXPORT int WINAPI GetClassName(HWND hwnd, LPSTR buffer, int size);
+WINAPI_EXPORT WORD WINAPI GetClassWord(HWND hwnd, int index);
+WINAPI_EXPORT WORD WINAPI SetClassWord(HWND hwnd, int index, WORD value);
+WINAPI_EXPORT LONG WINAPI GetClassLong(HWND hwnd, int index);
+WINAPI_EXPORT LONG WINAPI SetClassLong(HWND hwnd, int index, LONG value);
+// The class procedure (GCL_WNDPROC) as a pointer.
+WINAPI_EXPORT WNDPROC WINAPI GetClassWndProc(HWND hwnd);
+
+// Windows
+WINAPI_EXPORT HWND WINAPI CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
+                                       int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
+                                       void* param);
+WINAPI_EXPORT HWND WINAPI CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style,
+                                         int x, int y, int width, int height, HWND parent, HMENU menu,
+                                         HINSTANCE instance, void* param);
+WINAPI_EXPORT BOOL WINAPI DestroyWindow(HWND hwnd);
+WINAPI_EXPORT BOOL WINAPI IsWindow(HWND hwnd);
+WINAPI_EXPORT BOOL WINAPI IsChild(HWND parent, HWND hwnd);
+WINAPI_EXPORT HWND WINAPI GetParent(HWND hwnd);
+WINAPI_EXPORT HWND WINAPI SetParent(HWND hwnd, HWND parent);
+WINAPI_EXPORT HWND WINAPI GetWindow(HWND hwnd, UINT relation);
+WINAPI_EXPORT HWND WINAPI GetTopWindow(HWND hwnd);
+WINAPI_EXPORT HWND WINAPI GetNextWindow(HWND hwnd, UINT relation);
+WINAPI_EXPORT HWND WINAPI GetDesktopWindow(void);
+WINAPI_EXPORT BOOL WINAPI EnumWindows(WNDENUMPROC proc, LPARAM lParam);
+WINAPI_EXPORT BOOL WINAPI EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lParam);
+WINAPI_EXPORT BOOL WINAPI EnumTaskWindows(HTASK task, WNDENUMPROC proc, LPARAM lParam);
+WINAPI_EXPORT HWND WINAPI FindWindow(LPCSTR className, LPCSTR windowName);
+WINAPI_EXPORT HTASK WINAPI GetWindowTask(HWND hwnd);
+WINAPI_EXPORT int WINAPI GetWindowText(HWND hwnd, LPSTR buffer, int size);
+WINAPI_EXPORT int WINAPI GetWindowTextLength(HWND hwnd);
+WINAPI_EXPORT void WINAPI SetWindowText(HWND hwnd, LPCSTR text);
+WINAPI_EXPORT int WINAPI GetDlgCtrlID(HWND hwnd);
+WINAPI_EXPORT HWND WINAPI GetDlgItem(HWND dialog, int id);
+WINAPI_EXPORT WORD WINAPI GetWindowWord(HWND hwnd, int index);
+WINAPI_EXPORT WORD WINAPI SetWindowWord(HWND hwnd, int index, WORD value);
+WINAPI_EXPORT LONG WINAPI GetWindowLong(HWND hwnd, int index);
+WINAPI_EXPORT LONG WINAPI SetWindowLong(HWND hwnd, int index, LONG value);
+// Pointer-wide extra-byte slots (sizeof(void*) bytes at `offset`), and GWL_WNDPROC as a pointer.
+WINAPI_EXPORT void* WINAPI GetWindowPtr(HWND hwnd, int offset);
+WINAPI_EXPORT void* WINAPI SetWindowPtr(HWND hwnd, int offset, void* value);
+WINAPI_EXPORT WNDPROC WINAPI GetWindowProc(HWND hwnd);
+WINAPI_EXPORT WNDPROC WINAPI SetWindowProc(HWND hwnd, WNDPROC proc);
+WINAPI_EXPORT LRESULT WINAPI CallWindowProc(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam,
+                                            LPARAM lParam);
+WINAPI_EXPORT LRESULT WINAPI DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+WINAPI_EXPORT BOOL WINAPI SetProp(HWND hwnd, LPCSTR name, HANDLE data);
+WINAPI_EXPORT HANDLE WINAPI GetProp(HWND hwnd, LPCSTR name);
+WINAPI_EXPORT HANDLE WINAPI RemoveProp(HWND hwnd, LPCSTR name);
+WINAPI_EXPORT int WINAPI EnumProps(HWND hwnd, PROPENUMPROC proc);
+
+// Messages
+WINAPI_EXPORT LRESULT WINAPI SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+WINAPI_EXPORT BOOL WINAPI PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+WINAPI_EXPORT BOOL WINAPI PostAppMessage(HTASK task, UINT message, WPARAM wParam, LPARAM lParam);
+WINAPI_EXPORT void WINAPI PostQuitMessage(int exitCode);
+WINAPI_EXPORT BOOL WINAPI GetMessage(MSG* msg, HWND hwnd, UINT first, UINT last);
+WINAPI_EXPORT BOOL WINAPI PeekMessage(MSG* msg, HWND hwnd, UINT first, UINT last, UINT remove);
+WINAPI_EXPORT void WINAPI WaitMessage(void);
+WINAPI_EXPORT BOOL WINAPI TranslateMessage(const MSG* msg);
+WINAPI_EXPORT LONG WINAPI DispatchMessage(const MSG* msg);
+WINAPI_EXPORT UINT WINAPI RegisterWindowMessage(LPCSTR name);
+WINAPI_EXPORT DWORD WINAPI GetMessagePos(void);
+WINAPI_EXPORT LONG WINAPI GetMessageTime(void);
+WINAPI_EXPORT BOOL WINAPI InSendMessage(void);
+WINAPI_EXPORT void WINAPI ReplyMessage(LRESULT result);
+WINAPI_EXPORT BOOL WINAPI SetMessageQueue(int size);
+WINAPI_EXPORT BOOL WINAPI GetInputState(void);
+
+// Input, focus and activation
+WINAPI_EXPORT HWND WINAPI SetCapture(HWND hwnd);
+WINAPI_EXPORT void WINAPI ReleaseCapture(void);
+WINAPI_EXPORT HWND WINAPI GetCapture(void);
+WINAPI_EXPORT HWND WINAPI SetFocus(HWND hwnd);
+WINAPI_EXPORT HWND WINAPI GetFocus(void);
+WINAPI_EXPORT HWND WINAPI SetActiveWindow(HWND hwnd);
+WINAPI_EXPORT HWND WINAPI GetActiveWindow(void);
+WINAPI_EXPORT HWND WINAPI GetLastActivePopup(HWND hwnd);
+WINAPI_EXPORT BOOL WINAPI EnableWindow(HWND hwnd, BOOL enable);
+WINAPI_EXPORT BOOL WINAPI IsWindowEnabled(HWND hwnd);
+WINAPI_EXPORT int WINAPI GetKeyState(int virtualKey);
+WINAPI_EXPORT int WINAPI GetAsyncKeyState(int virtualKey);
+WINAPI_EXPORT void WINAPI GetKeyboardState(BYTE* state);
+WINAPI_EXPORT void WINAPI SetKeyboardState(const BYTE* state);
+WINAPI_EXPORT void WINAPI GetCursorPos(POINT* point);
+WINAPI_EXPORT void WINAPI SetCursorPos(int x, int y);
+WINAPI_EXPORT HWND WINAPI WindowFromPoint(POINT point);
+WINAPI_EXPORT HWND WINAPI ChildWindowFromPoint(HWND parent, POINT point);
+WINAPI_EXPORT UINT WINAPI GetDoubleClickTime(void);
+WINAPI_EXPORT void WINAPI SetDoubleClickTime(UINT ms);
+
+// Window states and geometry
+WINAPI_EXPORT BOOL WINAPI ShowWindow(HWND hwnd, int command);
+WINAPI_EXPORT BOOL WINAPI IsWindowVisible(HWND hwnd);
+WINAPI_EXPORT BOOL WINAPI IsIconic(HWND hwnd);
+WINAPI_EXPORT BOOL WINAPI IsZoomed(HWND hwnd);
+WINAPI_EXPORT void WINAPI ShowOwnedPopups(HWND owner, BOOL show);
+WINAPI_EXPORT BOOL WINAPI SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
+WINAPI_EXPORT BOOL WINAPI MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
+WINAPI_EXPORT BOOL WINAPI BringWindowToTop(HWND hwnd);
+WINAPI_EXPORT UINT WINAPI ArrangeIconicWindows(HWND parent);
+WINAPI_EXPORT BOOL WINAPI GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement);
+WINAPI_EXPORT void WINAPI GetWindowRect(HWND hwnd, RECT* rect);
+WINAPI_EXPORT void WINAPI GetClientRect(HWND hwnd, RECT* rect);
+WINAPI_EXPORT void WINAPI ClientToScreen(HWND hwnd, POINT* point);
+WINAPI_EXPORT void WINAPI ScreenToClient(HWND hwnd, POINT* point);
+WINAPI_EXPORT void WINAPI MapWindowPoints(HWND from, HWND to, POINT* points, UINT count);
+WINAPI_EXPORT void WINAPI AdjustWindowRect(RECT* rect, DWORD style, BOOL menu);
+WINAPI_EXPORT void WINAPI AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle);
+WINAPI_EXPORT int WINAPI GetSystemMetrics(int index);
+WINAPI_EXPORT COLORREF WINAPI GetSysColor(int index);
+WINAPI_EXPORT void WINAPI SetSysColors(int count, const int* indexes, const COLORREF* colours);
+WINAPI_EXPORT BOOL WINAPI FlashWindow(HWND hwnd, BOOL invert);
+WINAPI_EXPORT void WINAPI MessageBeep(UINT type);
+
+// Rectangles
+WINAPI_EXPORT void WINAPI SetRect(RECT* rect, int left, int top, int right, int bottom);
+WINAPI_EXPORT void WINAPI SetRectEmpty(RECT* rect);
+WINAPI_EXPORT void WINAPI CopyRect(RECT* dest, const RECT* source);
+WINAPI_EXPORT BOOL WINAPI IsRectEmpty(const RECT* rect);
+WINAPI_EXPORT BOOL WINAPI PtInRect(const RECT* rect, POINT point);
+WINAPI_EXPORT void WINAPI OffsetRect(RECT* rect, int dx, int dy);
+WINAPI_EXPORT void WINAPI InflateRect(RECT* rect, int dx, int dy);
+WINAPI_EXPORT BOOL WINAPI IntersectRect(RECT* dest, const RECT* a, const RECT* b);
+WINAPI_EXPORT BOOL WINAPI UnionRect(RECT* dest, const RECT* a, const RECT* b);
+WINAPI_EXPORT BOOL WINAPI EqualRect(const RECT* a, const RECT* b);
+
+// Painting
+WINAPI_EXPORT void WINAPI InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase);
+WINAPI_EXPORT void WINAPI InvalidateRgn(HWND hwnd, HRGN region, BOOL erase);
+WINAPI_EXPORT void WINAPI ValidateRect(HWND hwnd, const RECT* rect);
+WINAPI_EXPORT void WINAPI ValidateRgn(HWND hwnd, HRGN region);
+WINAPI_EXPORT BOOL WINAPI GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase);
+WINAPI_EXPORT void WINAPI UpdateWindow(HWND hwnd);
+WINAPI_EXPORT BOOL WINAPI RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags);
+WINAPI_EXPORT HDC WINAPI BeginPaint(HWND hwnd, PAINTSTRUCT* paint);
+WINAPI_EXPORT void WINAPI EndPaint(HWND hwnd, const PAINTSTRUCT* paint);
+WINAPI_EXPORT HDC WINAPI GetDC(HWND hwnd);
+WINAPI_EXPORT HDC WINAPI GetWindowDC(HWND hwnd);
+WINAPI_EXPORT int WINAPI ReleaseDC(HWND hwnd, HDC dc);
+WINAPI_EXPORT void WINAPI ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clip);
+
+// Timers
+WINAPI_EXPORT UINT WINAPI SetTimer(HWND hwnd, UINT id, UINT elapseMs, TIMERPROC proc);
+WINAPI_EXPORT BOOL WINAPI KillTimer(HWND hwnd, UINT id);
+
+// Cursors and carets
+WINAPI_EXPORT HCURSOR WINAPI LoadCursor(HINSTANCE instance, LPCSTR name);
+WINAPI_EXPORT HCURSOR WINAPI SetCursor(HCURSOR cursor);
+WINAPI_EXPORT HCURSOR WINAPI GetCursor(void);
+WINAPI_EXPORT int WINAPI ShowCursor(BOOL show);
+WINAPI_EXPORT void WINAPI CreateCaret(HWND hwnd, HBITMAP bitmap, int width, int height);
+WINAPI_EXPORT void WINAPI DestroyCaret(void);
+WINAPI_EXPORT void WINAPI ShowCaret(HWND hwnd);
+WINAPI_EXPORT void WINAPI HideCaret(HWND hwnd);
+WINAPI_EXPORT void WINAPI SetCaretPos(int x, int y);
+WINAPI_EXPORT void WINAPI GetCaretPos(POINT* point);
+WINAPI_EXPORT void WINAPI SetCaretBlinkTime(UINT ms);
+WINAPI_EXPORT UINT WINAPI GetCaretBlinkTime(void);
+
+// Clipboard
+WINAPI_EXPORT BOOL WINAPI OpenClipboard(HWND hwnd);
+WINAPI_EXPORT BOOL WINAPI CloseClipboard(void);
+WINAPI_EXPORT BOOL WINAPI EmptyClipboard(void);
+WINAPI_EXPORT HANDLE WINAPI SetClipboardData(UINT format, HANDLE data);
+WINAPI_EXPORT HANDLE WINAPI GetClipboardData(UINT format);
+WINAPI_EXPORT BOOL WINAPI IsClipboardFormatAvailable(UINT format);
+WINAPI_EXPORT int WINAPI CountClipboardFormats(void);
+WINAPI_EXPORT UINT WINAPI EnumClipboardFormats(UINT format);
+WINAPI_EXPORT UINT WINAPI RegisterClipboardFormat(LPCSTR name);
+WINAPI_EXPORT int WINAPI GetClipboardFormatName(UINT format, LPSTR buffer, int size);
+WINAPI_EXPORT HWND WINAPI GetClipboardOwner(void);
+WINAPI_EXPORT HWND WINAPI GetOpenClipboardWindow(void);
+
+// Hooks
+WINAPI_EXPORT HOOKPROC WINAPI SetWindowsHook(int kind, HOOKPROC proc);
+WINAPI_EXPORT BOOL WINAPI UnhookWindowsHook(int kind, HOOKPROC proc);
+WINAPI_EXPORT HHOOK WINAPI SetWindowsHookEx(int kind, HOOKPROC proc, HINSTANCE instance, HTASK task);
+WINAPI_EXPORT BOOL WINAPI UnhookWindowsHookEx(HHOOK hook);
+WINAPI_EXPORT LRESULT WINAPI CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam);
+// The old-style chain call: `next` points at the value SetWindowsHook returned.
+WINAPI_EXPORT LRESULT WINAPI DefHookProc(int code, WPARAM wParam, LPARAM lParam, HOOKPROC* next);
+
+// Session
+WINAPI_EXPORT BOOL WINAPI ExitWindows(DWORD reserved, UINT returnCode);
+
 #endif

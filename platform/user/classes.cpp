@@ -1,0 +1,231 @@
+// Window classes: local classes of an instance, global classes of any module, the system classes last.
+#include <cstring>
+
+#include "kernel/system_heaps.h"
+#include "user_state.h"
+
+namespace orva::user {
+
+namespace {
+
+constexpr WORD kClassHeapBytes = 40;
+
+// A class name: a string compared without case, or an integer atom (MAKEINTATOM).
+bool nameMatches(const WindowClass& c, LPCSTR name) {
+    if (TextOrIdIsId(name)) return c.atom != 0 && c.atom == TextOrIdId(name);
+    return lstrcmpi(c.name.c_str(), name) == 0;
+}
+
+}  // namespace
+
+std::shared_ptr<WindowClass> findClass(LPCSTR name, HINSTANCE instance) {
+    if (name == nullptr) return nullptr;
+    UserState& s = state();
+    if (instance != 0) {
+        for (auto& c : s.classes) {
+            if (c->scope == ClassScope::Local && c->instance == instance && nameMatches(*c, name)) return c;
+        }
+    }
+    for (auto& c : s.classes) {
+        if (c->scope == ClassScope::Global && nameMatches(*c, name)) return c;
+    }
+    for (auto& c : s.classes) {
+        if (c->scope == ClassScope::System && nameMatches(*c, name)) return c;
+    }
+    return nullptr;
+}
+
+ATOM registerClass(const WNDCLASS* wc, ClassScope scope) {
+    if (wc == nullptr || wc->lpszClassName == nullptr || wc->lpfnWndProc == nullptr) return 0;
+    if (wc->cbClsExtra < 0 || wc->cbWndExtra < 0) return 0;
+    if (TextOrIdIsText(wc->lpszClassName) && std::strlen(wc->lpszClassName) == 0) return 0;
+    UserState& s = state();
+    if (scope != ClassScope::System && (wc->style & CS_GLOBALCLASS)) scope = ClassScope::Global;
+    // A second class of the same name for the same instance, or a second global class, is refused.
+    for (auto& c : s.classes) {
+        if (!nameMatches(*c, wc->lpszClassName)) continue;
+        if (c->scope == scope && (scope != ClassScope::Local || c->instance == wc->hInstance)) return 0;
+    }
+    auto c = std::make_shared<WindowClass>();
+    if (TextOrIdIsId(wc->lpszClassName)) {
+        c->atom = TextOrIdId(wc->lpszClassName);
+        c->name = "#" + std::to_string(c->atom);
+    } else {
+        c->name = wc->lpszClassName;
+        c->atom = GlobalAddAtom(wc->lpszClassName);
+    }
+    c->scope = scope;
+    c->style = wc->style;
+    c->proc = wc->lpfnWndProc;
+    c->clsExtra = wc->cbClsExtra;
+    c->wndExtra = wc->cbWndExtra;
+    c->instance = wc->hInstance;
+    c->icon = wc->hIcon;
+    c->cursor = wc->hCursor;
+    c->background = wc->hbrBackground;
+    if (wc->lpszMenuName && TextOrIdIsText(wc->lpszMenuName)) {
+        c->menuNameText = wc->lpszMenuName;
+        c->menuName = nullptr;
+    } else {
+        c->menuName = wc->lpszMenuName;
+    }
+    c->extra.assign(size_t(wc->cbClsExtra), 0);
+    c->heapBlock = kernel::systemHeapAlloc(kernel::SystemHeap::User, WORD(kClassHeapBytes + wc->cbClsExtra));
+    if (c->heapBlock == 0) {
+        if (TextOrIdIsText(wc->lpszClassName)) GlobalDeleteAtom(c->atom);
+        return 0;
+    }
+    s.classes.push_back(c);
+    return c->atom ? c->atom : ATOM(1);
+}
+
+void releaseClass(UserState& s, const std::shared_ptr<WindowClass>& c) {
+    kernel::systemHeapRelease(kernel::SystemHeap::User, c->heapBlock);
+    if (c->atom >= 0xC000) GlobalDeleteAtom(c->atom);
+    std::erase(s.classes, c);
+}
+
+static void fillClassInfo(const WindowClass& c, WNDCLASS* wc) {
+    wc->style = c.style;
+    wc->lpfnWndProc = c.proc;
+    wc->cbClsExtra = int16_t(c.clsExtra);
+    wc->cbWndExtra = int16_t(c.wndExtra);
+    wc->hInstance = c.instance;
+    wc->hIcon = c.icon;
+    wc->hCursor = c.cursor;
+    wc->hbrBackground = c.background;
+    wc->lpszMenuName = c.menuNameText.empty() ? c.menuName : c.menuNameText.c_str();
+    wc->lpszClassName = c.name.c_str();
+}
+
+}  // namespace orva::user
+
+using namespace orva::user;
+
+WINAPI_EXPORT ATOM WINAPI RegisterClass(const WNDCLASS* wc) {
+    return registerClass(wc, ClassScope::Local);
+}
+
+WINAPI_EXPORT BOOL WINAPI UnregisterClass(LPCSTR className, HINSTANCE instance) {
+    UserState& s = state();
+    std::shared_ptr<WindowClass> c;
+    for (auto& candidate : s.classes) {
+        if (candidate->scope == ClassScope::System || !nameMatches(*candidate, className)) continue;
+        if (candidate->instance == instance || (instance == 0 && candidate->scope == ClassScope::Global)) {
+            c = candidate;
+            break;
+        }
+    }
+    if (!c || c->windows > 0) return FALSE;
+    releaseClass(s, c);
+    return TRUE;
+}
+
+WINAPI_EXPORT BOOL WINAPI GetClassInfo(HINSTANCE instance, LPCSTR className, WNDCLASS* wc) {
+    if (wc == nullptr) return FALSE;
+    auto c = findClass(className, instance);
+    if (!c) return FALSE;
+    fillClassInfo(*c, wc);
+    return TRUE;
+}
+
+WINAPI_EXPORT int WINAPI GetClassName(HWND hwnd, LPSTR buffer, int size) {
+    Window* w = find(hwnd);
+    if (!w || buffer == nullptr || size <= 0) return 0;
+    const size_t n = std::min(w->cls->name.size(), size_t(size - 1));
+    std::memcpy(buffer, w->cls->name.data(), n);
+    buffer[n] = 0;
+    return int(n);
+}
+
+WINAPI_EXPORT WORD WINAPI GetClassWord(HWND hwnd, int index) {
+    Window* w = find(hwnd);
+    if (!w) return 0;
+    const WindowClass& c = *w->cls;
+    if (index >= 0) {
+        if (size_t(index) + 2 > c.extra.size()) return 0;
+        return WORD(c.extra[size_t(index)] | (c.extra[size_t(index) + 1] << 8));
+    }
+    switch (index) {
+        case GCW_HBRBACKGROUND:
+            return c.background;
+        case GCW_HCURSOR:
+            return c.cursor;
+        case GCW_HICON:
+            return c.icon;
+        case GCW_HMODULE:
+            return c.instance;
+        case GCW_CBWNDEXTRA:
+            return WORD(c.wndExtra);
+        case GCW_CBCLSEXTRA:
+            return WORD(c.clsExtra);
+        case GCW_STYLE:
+            return c.style;
+        case GCW_ATOM:
+            return c.atom;
+        default:
+            return 0;
+    }
+}
+
+WINAPI_EXPORT WORD WINAPI SetClassWord(HWND hwnd, int index, WORD value) {
+    Window* w = find(hwnd);
+    if (!w) return 0;
+    WindowClass& c = *w->cls;
+    const WORD old = GetClassWord(hwnd, index);
+    if (index >= 0) {
+        if (size_t(index) + 2 > c.extra.size()) return 0;
+        c.extra[size_t(index)] = BYTE(value);
+        c.extra[size_t(index) + 1] = BYTE(value >> 8);
+        return old;
+    }
+    switch (index) {
+        case GCW_HBRBACKGROUND:
+            c.background = value;
+            break;
+        case GCW_HCURSOR:
+            c.cursor = value;
+            break;
+        case GCW_HICON:
+            c.icon = value;
+            break;
+        case GCW_STYLE:
+            c.style = value;
+            break;
+        default:
+            return 0;
+    }
+    return old;
+}
+
+WINAPI_EXPORT LONG WINAPI GetClassLong(HWND hwnd, int index) {
+    Window* w = find(hwnd);
+    if (!w) return 0;
+    const WindowClass& c = *w->cls;
+    if (index >= 0) {
+        if (size_t(index) + 4 > c.extra.size()) return 0;
+        DWORD v = 0;
+        for (int i = 3; i >= 0; --i)
+            v = (v << 8) | c.extra[size_t(index + i)];
+        return LONG(v);
+    }
+    if (index == GCL_WNDPROC) return LONG(reinterpret_cast<uintptr_t>(c.proc));
+    if (index == GCL_MENUNAME) return LONG(reinterpret_cast<uintptr_t>(c.menuName));
+    return GetClassWord(hwnd, index);
+}
+
+WINAPI_EXPORT LONG WINAPI SetClassLong(HWND hwnd, int index, LONG value) {
+    Window* w = find(hwnd);
+    if (!w || index < 0) return 0;
+    WindowClass& c = *w->cls;
+    if (size_t(index) + 4 > c.extra.size()) return 0;
+    const LONG old = GetClassLong(hwnd, index);
+    for (int i = 0; i < 4; ++i)
+        c.extra[size_t(index + i)] = BYTE(DWORD(value) >> (8 * i));
+    return old;
+}
+
+WINAPI_EXPORT WNDPROC WINAPI GetClassWndProc(HWND hwnd) {
+    Window* w = find(hwnd);
+    return w ? w->cls->proc : nullptr;
+}

@@ -1,0 +1,225 @@
+// Cursors and the caret: the system cursors (LoadCursor with a null instance), SetCursor, ShowCursor; one
+// caret for the session, owned by one window.
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+
+#include "user_state.h"
+
+namespace orva::user {
+
+namespace {
+
+constexpr WORD kSystemCursorIds[] = {32512, 32513, 32514, 32515, 32516, 32640,
+                                     32641, 32642, 32643, 32644, 32645};
+constexpr int kSize = 32;
+
+// A pixel of a cursor shape: 'B' black, 'W' white, anything else transparent.
+using Shape = std::function<char(int x, int y)>;
+
+char arrow(int x, int y) {
+    // The outline of the arrow head and its tail, white inside.
+    if (y < 16) {
+        if (x > y) return ' ';
+        return (x == 0 || x == y) ? 'B' : 'W';
+    }
+    if (y == 16) return (x <= 16 && (x < 6 || x > 9)) ? (x <= 6 || x >= 9 ? 'B' : 'W') : ' ';
+    const int tail = y - 16;
+    if (y < 24 && x >= 5 + tail / 2 && x <= 8 + tail / 2)
+        return (x == 5 + tail / 2 || x == 8 + tail / 2) ? 'B' : 'W';
+    return ' ';
+}
+
+char hourglass(int x, int y) {
+    if (y < 2 || y > 29 || x < 6 || x > 25) return ' ';
+    if (y == 2 || y == 29 || y == 3 || y == 28) return 'B';
+    const int half = y < 16 ? y - 3 : 28 - y;  // how far the glass narrows
+    const int left = 7 + half * 8 / 13, right = 24 - half * 8 / 13;
+    if (x == left || x == right) return 'B';
+    if (x > left && x < right) return (y > 9 && y < 22) ? 'B' : 'W';
+    return ' ';
+}
+
+char ibeam(int x, int y) {
+    if ((y == 4 || y == 27) && x >= 12 && x <= 19) return 'B';
+    return (x == 15 && y > 4 && y < 27) ? 'B' : ' ';
+}
+
+char cross(int x, int y) {
+    return ((x == 15 && y > 4 && y < 27) || (y == 15 && x > 4 && x < 27)) ? 'B' : ' ';
+}
+
+char upArrow(int x, int y) {
+    if (y >= 4 && y < 12 && std::abs(x - 15) <= y - 4) return 'B';
+    return (y >= 12 && y < 28 && x >= 14 && x <= 16) ? 'B' : ' ';
+}
+
+char sizeAll(int x, int y) {
+    return (std::abs(x - 15) <= 1 && y > 3 && y < 28) || (std::abs(y - 15) <= 1 && x > 3 && x < 28) ? 'B'
+                                                                                                    : ' ';
+}
+
+char box(int x, int y) {
+    return (x >= 8 && x < 24 && y >= 8 && y < 24) ? ((x == 8 || x == 23 || y == 8 || y == 23) ? 'B' : 'W')
+                                                  : ' ';
+}
+
+char diagonal(int x, int y) {
+    return (std::abs(x - y) <= 1 && x > 5 && x < 26) ? 'B' : ' ';
+}
+
+char antiDiagonal(int x, int y) {
+    return (std::abs(x + y - 31) <= 1 && x > 5 && x < 26) ? 'B' : ' ';
+}
+
+char horizontal(int x, int y) {
+    return (std::abs(y - 15) <= 1 && x > 3 && x < 28) ||
+                   (std::abs(y - 15) <= 4 - std::min(x - 3, 28 - x) && x > 3 && x < 28)
+               ? 'B'
+               : ' ';
+}
+
+char vertical(int x, int y) {
+    return horizontal(y, x);
+}
+
+HCURSOR makeCursor(const Shape& shape, int hotX, int hotY) {
+    BYTE andBits[kSize * kSize / 8];
+    BYTE xorBits[kSize * kSize / 8];
+    std::memset(andBits, 0xFF, sizeof andBits);
+    std::memset(xorBits, 0, sizeof xorBits);
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            const char c = shape(x, y);
+            if (c != 'B' && c != 'W') continue;
+            const int byte = y * (kSize / 8) + x / 8;
+            const BYTE bit = BYTE(0x80 >> (x % 8));
+            andBits[byte] &= BYTE(~bit);
+            if (c == 'W') xorBits[byte] |= bit;
+        }
+    }
+    return CreateCursor(0, hotX, hotY, kSize, kSize, andBits, xorBits);
+}
+
+HCURSOR systemCursor(WORD id) {
+    UserState& s = state();
+    constexpr size_t count = sizeof kSystemCursorIds / sizeof kSystemCursorIds[0];
+    if (s.systemCursors.empty()) s.systemCursors.assign(count, HCURSOR());
+    for (size_t i = 0; i < count; ++i) {
+        if (kSystemCursorIds[i] != id) continue;
+        if (s.systemCursors[i] == 0) {
+            switch (id) {
+                case 32512:
+                    s.systemCursors[i] = makeCursor(arrow, 0, 0);
+                    break;
+                case 32513:
+                    s.systemCursors[i] = makeCursor(ibeam, 15, 15);
+                    break;
+                case 32514:
+                    s.systemCursors[i] = makeCursor(hourglass, 15, 15);
+                    break;
+                case 32515:
+                    s.systemCursors[i] = makeCursor(cross, 15, 15);
+                    break;
+                case 32516:
+                    s.systemCursors[i] = makeCursor(upArrow, 15, 4);
+                    break;
+                case 32640:
+                    s.systemCursors[i] = makeCursor(sizeAll, 15, 15);
+                    break;
+                case 32641:
+                    s.systemCursors[i] = makeCursor(box, 15, 15);
+                    break;
+                case 32642:
+                    s.systemCursors[i] = makeCursor(diagonal, 15, 15);
+                    break;
+                case 32643:
+                    s.systemCursors[i] = makeCursor(antiDiagonal, 15, 15);
+                    break;
+                case 32644:
+                    s.systemCursors[i] = makeCursor(horizontal, 15, 15);
+                    break;
+                default:
+                    s.systemCursors[i] = makeCursor(vertical, 15, 15);
+                    break;
+            }
+        }
+        return s.systemCursors[i];
+    }
+    return 0;
+}
+
+}  // namespace
+
+}  // namespace orva::user
+
+using namespace orva::user;
+
+WINAPI_EXPORT HCURSOR WINAPI LoadCursor(HINSTANCE instance, LPCSTR name) {
+    if (instance == 0 && TextOrIdIsId(name)) return systemCursor(TextOrIdId(name));
+    return 0;  // cursors of a module come from its resources
+}
+
+WINAPI_EXPORT HCURSOR WINAPI SetCursor(HCURSOR cursor) {
+    UserState& s = state();
+    const HCURSOR old = s.cursor;
+    s.cursor = cursor;
+    return old;
+}
+
+WINAPI_EXPORT HCURSOR WINAPI GetCursor(void) {
+    return state().cursor;
+}
+
+WINAPI_EXPORT int WINAPI ShowCursor(BOOL show) {
+    UserState& s = state();
+    s.cursorShowCount += show ? 1 : -1;
+    return s.cursorShowCount;
+}
+
+WINAPI_EXPORT void WINAPI CreateCaret(HWND hwnd, HBITMAP bitmap, int width, int height) {
+    UserState& s = state();
+    if (!find(hwnd)) return;
+    (void)bitmap;
+    s.caret.hwnd = hwnd;
+    s.caret.width = width ? width : s.metrics[SM_CXBORDER];
+    s.caret.height = height ? height : s.metrics[SM_CYBORDER];
+    s.caret.pos = {};
+    s.caret.hideCount = 1;  // a new caret is hidden
+}
+
+WINAPI_EXPORT void WINAPI DestroyCaret(void) {
+    UserState& s = state();
+    s.caret.hwnd = 0;
+    s.caret.hideCount = 1;
+}
+
+WINAPI_EXPORT void WINAPI ShowCaret(HWND hwnd) {
+    UserState& s = state();
+    if (s.caret.hwnd == 0 || (hwnd != 0 && hwnd != s.caret.hwnd)) return;
+    if (s.caret.hideCount > 0) s.caret.hideCount--;
+}
+
+WINAPI_EXPORT void WINAPI HideCaret(HWND hwnd) {
+    UserState& s = state();
+    if (s.caret.hwnd == 0 || (hwnd != 0 && hwnd != s.caret.hwnd)) return;
+    s.caret.hideCount++;
+}
+
+WINAPI_EXPORT void WINAPI SetCaretPos(int x, int y) {
+    UserState& s = state();
+    if (s.caret.hwnd == 0) return;
+    s.caret.pos = {int16_t(x), int16_t(y)};
+}
+
+WINAPI_EXPORT void WINAPI GetCaretPos(POINT* point) {
+    if (point) *point = state().caret.pos;
+}
+
+WINAPI_EXPORT void WINAPI SetCaretBlinkTime(UINT ms) {
+    if (ms) state().caret.blinkMs = ms;
+}
+
+WINAPI_EXPORT UINT WINAPI GetCaretBlinkTime(void) {
+    return state().caret.blinkMs;
+}

@@ -1,0 +1,412 @@
+// The non-client area in the Windows 3.1 look: frames, caption, system menu box, minimize and maximize
+// boxes and the scroll bars of the window styles; its layout, its hit testing and the client rectangle.
+// Also the desktop window with its background and the titles of the icons on it.
+#include <algorithm>
+
+#include "kernel/session.h"
+#include "user_state.h"
+
+namespace orva::user {
+
+HBRUSH sysColorBrush(int index);
+
+namespace {
+
+enum class Frame { None, Border, Thick, Dialog };
+
+// The parts of the non-client area in window coordinates.
+struct Layout {
+    Frame frame = Frame::None;
+    int inset = 0;
+    Box window, inner, caption, sysBox, minBox, maxBox, menuBar, vscroll, hscroll, corner, client;
+    bool hasCaption = false;
+};
+
+Layout layoutOf(const Window& w, const Box& windowBox) {
+    const auto& m = state().metrics;
+    Layout l;
+    l.window = {0, 0, windowBox.right - windowBox.left, windowBox.bottom - windowBox.top};
+    if (w.style & WS_MINIMIZE) {
+        l.inner = l.client = l.window;
+        return l;
+    }
+    if (w.style & WS_THICKFRAME) {
+        l.frame = Frame::Thick;
+        l.inset = m[SM_CXFRAME];
+    } else if ((w.exStyle & WS_EX_DLGMODALFRAME) || ((w.style & WS_DLGFRAME) && !(w.style & WS_BORDER))) {
+        l.frame = Frame::Dialog;
+        l.inset = m[SM_CXDLGFRAME];
+    } else if (w.style & WS_BORDER) {
+        l.frame = Frame::Border;
+        l.inset = m[SM_CXBORDER];
+    }
+    l.inner = {l.inset, l.inset, std::max(l.inset, l.window.right - l.inset),
+               std::max(l.inset, l.window.bottom - l.inset)};
+    Box client = l.inner;
+    l.hasCaption = (w.style & WS_CAPTION) == WS_CAPTION;
+    if (l.hasCaption) {
+        // The coloured bar, then a line, then the client area.
+        l.caption = {l.inner.left, l.inner.top, l.inner.right, l.inner.top + m[SM_CYCAPTION] - 2};
+        client.top = std::min(client.bottom, l.inner.top + m[SM_CYCAPTION] - 1);
+        const int size = l.caption.bottom - l.caption.top;
+        if (w.style & WS_SYSMENU)
+            l.sysBox = {l.caption.left, l.caption.top, l.caption.left + size, l.caption.bottom};
+        int right = l.caption.right;
+        if (w.style & WS_MAXIMIZEBOX) {
+            l.maxBox = {right - size, l.caption.top, right, l.caption.bottom};
+            right -= size;
+        }
+        if (w.style & WS_MINIMIZEBOX) l.minBox = {right - size, l.caption.top, right, l.caption.bottom};
+    }
+    if (w.menu != 0 && !(w.style & WS_CHILD)) {
+        l.menuBar = {client.left, client.top, client.right, client.top + m[SM_CYMENU]};
+        client.top = std::min(client.bottom, l.menuBar.bottom);
+    }
+    if (w.style & WS_VSCROLL) {
+        l.vscroll = {std::max(client.left, client.right - m[SM_CXVSCROLL]), client.top, client.right,
+                     client.bottom};
+        client.right = l.vscroll.left;
+    }
+    if (w.style & WS_HSCROLL) {
+        l.hscroll = {client.left, std::max(client.top, client.bottom - m[SM_CYHSCROLL]), client.right,
+                     client.bottom};
+        client.bottom = l.hscroll.top;
+        if (w.style & WS_VSCROLL) {
+            l.vscroll.bottom = client.bottom;
+            l.corner = {l.vscroll.left, l.hscroll.top, l.vscroll.right, l.hscroll.bottom};
+        }
+    }
+    l.client = client;
+    return l;
+}
+
+void fill(HDC dc, const Box& b, int colour) {
+    if (b.empty()) return;
+    const RECT r = b.rect();
+    FillRect(dc, &r, sysColorBrush(colour));
+}
+
+void frameBox(HDC dc, const Box& b, int colour) {
+    fill(dc, {b.left, b.top, b.right, b.top + 1}, colour);
+    fill(dc, {b.left, b.bottom - 1, b.right, b.bottom}, colour);
+    fill(dc, {b.left, b.top, b.left + 1, b.bottom}, colour);
+    fill(dc, {b.right - 1, b.top, b.right, b.bottom}, colour);
+}
+
+// A raised button face: white highlight top and left, grey shadow bottom and right.
+void raised(HDC dc, const Box& b) {
+    fill(dc, b, COLOR_BTNFACE);
+    fill(dc, {b.left, b.top, b.right - 1, b.top + 1}, COLOR_BTNHIGHLIGHT);
+    fill(dc, {b.left, b.top, b.left + 1, b.bottom - 1}, COLOR_BTNHIGHLIGHT);
+    fill(dc, {b.left, b.bottom - 2, b.right, b.bottom}, COLOR_BTNSHADOW);
+    fill(dc, {b.right - 2, b.top, b.right, b.bottom}, COLOR_BTNSHADOW);
+    fill(dc, {b.left + 1, b.bottom - 2, b.right - 1, b.bottom - 1}, COLOR_BTNSHADOW);
+}
+
+enum class Arrow { Up, Down, Left, Right };
+
+// A solid triangle of `size` rows pointing one way, centred on (cx, cy).
+void triangle(HDC dc, int cx, int cy, int size, Arrow a) {
+    for (int i = 0; i < size; ++i) {
+        const int half = (a == Arrow::Up || a == Arrow::Left) ? i : size - 1 - i;
+        if (a == Arrow::Up || a == Arrow::Down) {
+            const int y = cy - size / 2 + i;
+            fill(dc, {cx - half, y, cx + half + 1, y + 1}, COLOR_BTNTEXT);
+        } else {
+            const int x = cx - size / 2 + i;
+            fill(dc, {x, cy - half, x + 1, cy + half + 1}, COLOR_BTNTEXT);
+        }
+    }
+}
+
+void captionButton(HDC dc, const Box& b, bool maximize, bool zoomed) {
+    raised(dc, b);
+    const int cx = (b.left + b.right - 1) / 2, cy = (b.top + b.bottom - 1) / 2;
+    if (!maximize) {
+        triangle(dc, cx, cy + 1, 4, Arrow::Down);
+    } else if (!zoomed) {
+        triangle(dc, cx, cy, 4, Arrow::Up);
+    } else {
+        triangle(dc, cx, cy - 3, 4, Arrow::Up);
+        triangle(dc, cx, cy + 3, 4, Arrow::Down);
+    }
+}
+
+void scrollBar(HDC dc, const Box& b, bool vertical) {
+    if (b.empty()) return;
+    fill(dc, b, COLOR_SCROLLBAR);
+    frameBox(dc, b, COLOR_WINDOWFRAME);
+    const int thick = vertical ? b.right - b.left : b.bottom - b.top;
+    Box first =
+        vertical ? Box{b.left, b.top, b.right, b.top + thick} : Box{b.left, b.top, b.left + thick, b.bottom};
+    Box last = vertical ? Box{b.left, b.bottom - thick, b.right, b.bottom}
+                        : Box{b.right - thick, b.top, b.right, b.bottom};
+    Box thumb = vertical ? Box{b.left, first.bottom - 1, b.right, first.bottom - 1 + thick}
+                         : Box{first.right - 1, b.top, first.right - 1 + thick, b.bottom};
+    for (const Box& part : {first, last}) {
+        raised(dc, {part.left + 1, part.top + 1, part.right - 1, part.bottom - 1});
+        frameBox(dc, part, COLOR_WINDOWFRAME);
+    }
+    const int cx1 = (first.left + first.right - 1) / 2, cy1 = (first.top + first.bottom - 1) / 2;
+    const int cx2 = (last.left + last.right - 1) / 2, cy2 = (last.top + last.bottom - 1) / 2;
+    triangle(dc, cx1, cy1, 4, vertical ? Arrow::Up : Arrow::Left);
+    triangle(dc, cx2, cy2, 4, vertical ? Arrow::Down : Arrow::Right);
+    if ((vertical ? last.top - first.bottom : last.left - first.right) >= thick) {
+        raised(dc, {thumb.left + 1, thumb.top + 1, thumb.right - 1, thumb.bottom - 1});
+        frameBox(dc, thumb, COLOR_WINDOWFRAME);
+    }
+}
+
+}  // namespace
+
+Box computeClient(const Window& w, const Box& windowRectLocal) {
+    return layoutOf(w, windowRectLocal).client;
+}
+
+void ncHitMetrics(const Window& w, int& frameX, int& frameY, int& caption) {
+    const Layout l = layoutOf(w, w.rect);
+    frameX = l.inset;
+    frameY = l.inset;
+    caption = l.hasCaption ? state().metrics[SM_CYCAPTION] : 0;
+}
+
+LRESULT defaultHitTest(Window& w, POINT screen) {
+    const Box outer = windowScreenRect(w);
+    if (!outer.contains(screen.x, screen.y)) return HTNOWHERE;
+    if (w.style & WS_MINIMIZE) return HTCAPTION;
+    const int x = screen.x - outer.left, y = screen.y - outer.top;
+    const Layout l = layoutOf(w, w.rect);
+    if (l.client.contains(x, y)) return HTCLIENT;
+    if (l.vscroll.contains(x, y)) return HTVSCROLL;
+    if (l.hscroll.contains(x, y)) return HTHSCROLL;
+    if (l.corner.contains(x, y)) return (w.style & WS_THICKFRAME) ? HTGROWBOX : HTNOWHERE;
+    if (l.menuBar.contains(x, y)) return HTMENU;
+    if (l.sysBox.contains(x, y)) return HTSYSMENU;
+    if (l.minBox.contains(x, y)) return HTMINBUTTON;
+    if (l.maxBox.contains(x, y)) return HTMAXBUTTON;
+    if (l.hasCaption && x >= l.inner.left && x < l.inner.right && y >= l.inner.top &&
+        y < l.inner.top + state().metrics[SM_CYCAPTION] - 1)
+        return HTCAPTION;
+    if (l.frame == Frame::Thick) {
+        const int corner = state().metrics[SM_CYCAPTION];
+        const bool left = x < l.inner.left, right = x >= l.inner.right;
+        const bool top = y < l.inner.top, bottom = y >= l.inner.bottom;
+        const bool nearTop = y < corner, nearBottom = y >= l.window.bottom - corner;
+        const bool nearLeft = x < corner, nearRight = x >= l.window.right - corner;
+        if ((left && nearTop) || (top && nearLeft)) return HTTOPLEFT;
+        if ((right && nearTop) || (top && nearRight)) return HTTOPRIGHT;
+        if ((left && nearBottom) || (bottom && nearLeft)) return HTBOTTOMLEFT;
+        if ((right && nearBottom) || (bottom && nearRight)) return HTBOTTOMRIGHT;
+        if (left) return HTLEFT;
+        if (right) return HTRIGHT;
+        if (top) return HTTOP;
+        if (bottom) return HTBOTTOM;
+    }
+    if (l.frame != Frame::None) return HTBORDER;
+    return HTNOWHERE;
+}
+
+void drawNonClient(Window& w) {
+    if (w.style & WS_MINIMIZE) return;
+    const Layout l = layoutOf(w, w.rect);
+    if (l.frame == Frame::None && !l.hasCaption && l.vscroll.empty() && l.hscroll.empty()) return;
+    HDC dc = GetWindowDC(w.handle);
+    if (!dc) return;
+    // Keep the client area out of reach of the frame drawing.
+    ExcludeClipRect(dc, l.client.left, l.client.top, l.client.right, l.client.bottom);
+    const bool active = w.ncActive;
+    switch (l.frame) {
+        case Frame::Thick:
+            fill(dc, l.window, active ? COLOR_ACTIVEBORDER : COLOR_INACTIVEBORDER);
+            frameBox(dc, l.window, COLOR_WINDOWFRAME);
+            frameBox(dc,
+                     {l.inset - 1, l.inset - 1, l.window.right - l.inset + 1, l.window.bottom - l.inset + 1},
+                     COLOR_WINDOWFRAME);
+            // The notches that mark the sizing corners.
+            {
+                const int c = state().metrics[SM_CYCAPTION] + l.inset - 1;
+                for (int x : {c, l.window.right - c - 1}) {
+                    fill(dc, {x, 0, x + 1, l.inset}, COLOR_WINDOWFRAME);
+                    fill(dc, {x, l.window.bottom - l.inset, x + 1, l.window.bottom}, COLOR_WINDOWFRAME);
+                }
+                for (int y : {c, l.window.bottom - c - 1}) {
+                    fill(dc, {0, y, l.inset, y + 1}, COLOR_WINDOWFRAME);
+                    fill(dc, {l.window.right - l.inset, y, l.window.right, y + 1}, COLOR_WINDOWFRAME);
+                }
+            }
+            break;
+        case Frame::Dialog:
+            fill(dc, l.window, active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
+            frameBox(dc, l.window, COLOR_WINDOWFRAME);
+            frameBox(dc,
+                     {l.inset - 1, l.inset - 1, l.window.right - l.inset + 1, l.window.bottom - l.inset + 1},
+                     COLOR_WINDOWFRAME);
+            break;
+        case Frame::Border:
+            frameBox(dc, l.window, COLOR_WINDOWFRAME);
+            break;
+        case Frame::None:
+            break;
+    }
+    if (l.hasCaption) {
+        fill(dc, l.caption, active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
+        fill(dc, {l.caption.left, l.caption.bottom, l.caption.right, l.caption.bottom + 1},
+             COLOR_WINDOWFRAME);
+        Box text = l.caption;
+        if (!l.sysBox.empty()) {
+            fill(dc, l.sysBox, COLOR_BTNFACE);
+            // The bar of the system menu box, with its shadow.
+            const int midY = (l.sysBox.top + l.sysBox.bottom) / 2;
+            fill(dc, {l.sysBox.left + 3, midY - 1, l.sysBox.right - 3, midY + 2}, COLOR_BTNHIGHLIGHT);
+            frameBox(dc, {l.sysBox.left + 2, midY - 2, l.sysBox.right - 2, midY + 3}, COLOR_BTNSHADOW);
+            fill(dc, {l.sysBox.right, l.caption.top, l.sysBox.right + 1, l.caption.bottom},
+                 COLOR_WINDOWFRAME);
+            text.left = l.sysBox.right + 1;
+        }
+        const bool zoomed = (w.style & WS_MAXIMIZE) != 0;
+        if (!l.maxBox.empty()) {
+            captionButton(dc, l.maxBox, true, zoomed);
+            text.right = l.maxBox.left;
+        }
+        if (!l.minBox.empty()) {
+            captionButton(dc, l.minBox, false, false);
+            text.right = l.minBox.left;
+        }
+        if (text.right < l.caption.right) {
+            fill(dc, {text.right - 1, l.caption.top, text.right, l.caption.bottom}, COLOR_WINDOWFRAME);
+            text.right -= 1;
+        }
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
+        RECT tr = text.rect();
+        DrawText(dc, w.text.c_str(), int(w.text.size()), &tr,
+                 DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    }
+    scrollBar(dc, l.vscroll, true);
+    scrollBar(dc, l.hscroll, false);
+    fill(dc, l.corner, COLOR_BTNFACE);
+    ReleaseDC(w.handle, dc);
+}
+
+namespace {
+
+// Where the title of an icon goes: centred under it, one line, at most the icon spacing wide.
+Box iconTitleBox(const Window& w, HDC dc, SIZE& textSize) {
+    const auto& m = state().metrics;
+    const Box icon = windowScreenRect(w);
+    const DWORD extent = GetTextExtent(dc, w.text.c_str(), int(w.text.size()));
+    textSize = {int16_t(LOWORD(extent)), int16_t(HIWORD(extent))};
+    const int width = std::min<int>(textSize.cx + 4, m[SM_CXICONSPACING]);
+    const int cx = (icon.left + icon.right) / 2;
+    return {cx - width / 2, icon.bottom + 2, cx - width / 2 + width, icon.bottom + 2 + textSize.cy + 2};
+}
+
+LRESULT CALLBACK desktopProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_ERASEBKGND: {
+            RECT r;
+            GetClientRect(hwnd, &r);
+            FillRect(HDC(wParam), &r, sysColorBrush(COLOR_BACKGROUND));
+            return 1;
+        }
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(hwnd, &ps);
+            if (Window* d = find(hwnd)) paintDesktop(*d, dc);
+            EndPaint(hwnd, &ps);
+            return 0;
+        }
+        default:
+            return DefWindowProc(hwnd, message, wParam, lParam);
+    }
+}
+
+}  // namespace
+
+void paintDesktop(Window& desktop, HDC dc) {
+    UserState& s = state();
+    SetBkMode(dc, TRANSPARENT);
+    for (HWND h : desktop.children) {
+        Window* w = find(h);
+        if (!w || !(w->style & WS_MINIMIZE) || !(w->style & WS_VISIBLE)) continue;
+        SIZE text;
+        const Box title = iconTitleBox(*w, dc, text);
+        const bool active = s.active == h;
+        if (active) {
+            RECT r = title.rect();
+            FillRect(dc, &r, sysColorBrush(COLOR_ACTIVECAPTION));
+        }
+        SetTextColor(dc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_WINDOWTEXT));
+        RECT r = title.rect();
+        DrawText(dc, w->text.c_str(), int(w->text.size()), &r,
+                 DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    }
+}
+
+// The screen area an icon's title takes, for repainting the desktop when the icon changes.
+Box iconTitleArea(const Window& w) {
+    const auto& m = state().metrics;
+    const Box icon = windowScreenRect(w);
+    const int cx = (icon.left + icon.right) / 2;
+    return {cx - m[SM_CXICONSPACING] / 2, icon.bottom, cx + m[SM_CXICONSPACING] / 2 + 1, icon.bottom + 24};
+}
+
+void registerSystemClasses(UserState& s) {
+    WNDCLASS wc{};
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = desktopProc;
+    wc.lpszClassName = "#32769";
+    registerClass(&wc, ClassScope::System);
+    const int width = s.metrics[SM_CXSCREEN], height = s.metrics[SM_CYSCREEN];
+    s.desktop =
+        createWindow(0, "#32769", "", WS_POPUP | WS_CLIPCHILDREN, 0, 0, width, height, 0, 0, 0, nullptr);
+    if (Window* d = find(s.desktop)) {
+        d->task = 0;
+        d->style |= WS_VISIBLE;
+        d->update.add(Box{0, 0, width, height});
+        d->erase = true;
+    }
+}
+
+}  // namespace orva::user
+
+using namespace orva::user;
+
+WINAPI_EXPORT int WINAPI GetSystemMetrics(int index) {
+    if (index < 0 || index >= SM_CMETRICS) return 0;
+    return state().metrics[size_t(index)];
+}
+
+WINAPI_EXPORT COLORREF WINAPI GetSysColor(int index) {
+    if (index < 0 || index >= COLOR_COUNT) return 0;
+    return state().sysColors[size_t(index)];
+}
+
+WINAPI_EXPORT void WINAPI SetSysColors(int count, const int* indexes, const COLORREF* colours) {
+    if (count <= 0 || !indexes || !colours) return;
+    UserState& s = state();
+    for (int i = 0; i < count; ++i) {
+        if (indexes[i] >= 0 && indexes[i] < COLOR_COUNT) s.sysColors[size_t(indexes[i])] = colours[i];
+    }
+    SendMessage(HWND_BROADCAST, WM_SYSCOLORCHANGE, 0, 0);
+    InvalidateRect(0, nullptr, TRUE);
+}
+
+WINAPI_EXPORT void WINAPI AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle) {
+    if (!rect) return;
+    Window probe;
+    probe.style = style & ~DWORD(WS_MINIMIZE | WS_VSCROLL | WS_HSCROLL);
+    probe.exStyle = exStyle;
+    probe.menu = menu ? HMENU(1) : HMENU();
+    // The frame is the same whatever the size: measure it on a large window.
+    const Box big{0, 0, 1000, 1000};
+    const Box c = layoutOf(probe, big).client;
+    rect->left = int16_t(rect->left - c.left);
+    rect->top = int16_t(rect->top - c.top);
+    rect->right = int16_t(rect->right + (big.right - c.right));
+    rect->bottom = int16_t(rect->bottom + (big.bottom - c.bottom));
+}
+
+WINAPI_EXPORT void WINAPI AdjustWindowRect(RECT* rect, DWORD style, BOOL menu) {
+    AdjustWindowRectEx(rect, style, menu, 0);
+}

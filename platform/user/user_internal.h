@@ -1,0 +1,52 @@
+// What USER offers the rest of the platform and the test driver beyond the Win16 functions: injected input,
+// the message log, recorders of beeps and flashes, and idleness of the session's tasks.
+#ifndef ORVA_USER_USER_INTERNAL_H
+#define ORVA_USER_USER_INTERNAL_H
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace orva::user {
+
+// One message delivered to a window procedure, in delivery order.
+struct LoggedMessage {
+    HWND hwnd = 0;
+    UINT message = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+    bool sent = false;  // sent (SendMessage or the system) rather than dispatched from the queue
+    HTASK task = 0;     // the task whose thread ran the procedure
+};
+
+// Input from the user, as the mouse and keyboard drivers would report it. Positions are screen coordinates.
+enum class MouseButton { Left, Right, Middle };
+void injectMouseMove(int x, int y);
+void injectMouseButton(MouseButton button, bool down, int x, int y);
+void injectKey(BYTE virtualKey, bool down);
+// A character typed without a key of its own (text outside the keyboard layout): a WM_CHAR to the focus.
+void injectChar(BYTE character);
+// The key of the US layout that types a character, and whether it needs Shift; false when none does.
+bool keyForChar(BYTE character, BYTE& virtualKey, bool& shift);
+
+// The message log of the session (every message delivered to a window procedure).
+const std::vector<LoggedMessage>& messageLog();
+void clearMessageLog();
+const std::vector<UINT>& beeps();
+const std::vector<std::pair<HWND, BOOL>>& flashes();
+
+// True when some task other than `except` has messages, paints or due timers waiting.
+bool otherTaskHasWork(HTASK except);
+// Tasks whose queues hold something (for the driver's step budget messages).
+bool taskHasWork(HTASK task);
+// ExitWindows was accepted by every window: the session should end.
+bool exitRequested();
+// Wakes every task whose timers are due on the session clock (after the clock moved).
+void deliverDueTimers();
+// The name of a message for logs ("WM_CREATE", or "0x2410").
+std::string messageName(UINT message);
+
+}  // namespace orva::user
+
+#endif

@@ -1,0 +1,548 @@
+// Window states and geometry: show commands, icons on the desktop, maximize and restore, SetWindowPos and
+// Z order (topmost windows, owned windows above their owners), coordinates and rectangles.
+#include <algorithm>
+
+#include "kernel/session.h"
+#include "user_state.h"
+
+namespace orva::user {
+
+namespace {
+
+bool topmost(const Window& w) {
+    return (w.exStyle & WS_EX_TOPMOST) != 0;
+}
+
+// Moves `w` among its siblings to just below `after` (0: top, 1: bottom), keeping topmost windows first.
+void reorder(Window& w, HWND after) {
+    Window* p = find(w.parent);
+    if (!p) return;
+    auto& sibs = p->children;
+    if (after == HWND_TOPMOST) {
+        w.exStyle |= WS_EX_TOPMOST;
+        after = HWND_TOP;
+    } else if (after == HWND_NOTOPMOST) {
+        w.exStyle &= ~DWORD(WS_EX_TOPMOST);
+        after = HWND_TOP;
+    }
+    std::erase(sibs, w.handle);
+    size_t at = 0;
+    const bool top = isTopLevel(w);
+    auto firstAllowed = [&] {
+        size_t i = 0;
+        if (top && !topmost(w)) {
+            while (i < sibs.size() && find(sibs[i]) && topmost(*find(sibs[i])))
+                ++i;
+        }
+        return i;
+    };
+    auto lastAllowed = [&] {
+        size_t i = sibs.size();
+        if (top && topmost(w)) {
+            i = 0;
+            while (i < sibs.size() && find(sibs[i]) && topmost(*find(sibs[i])))
+                ++i;
+        }
+        return i;
+    };
+    if (after == HWND_TOP) {
+        at = firstAllowed();
+    } else if (after == HWND_BOTTOM) {
+        at = lastAllowed();
+    } else {
+        auto it = std::find(sibs.begin(), sibs.end(), after);
+        at = it == sibs.end() ? firstAllowed() : size_t(it - sibs.begin()) + 1;
+        at = std::clamp(at, firstAllowed(), lastAllowed());
+    }
+    sibs.insert(sibs.begin() + std::ptrdiff_t(at), w.handle);
+    // Owned windows stay above their owner.
+    if (top && (after == HWND_TOP || after == HWND_TOPMOST)) {
+        std::vector<HWND> owned;
+        for (HWND h : sibs) {
+            Window* o = find(h);
+            if (o && o->owner == w.handle) owned.push_back(h);
+        }
+        for (auto it = owned.rbegin(); it != owned.rend(); ++it) {
+            Window* o = find(*it);
+            std::erase(sibs, *it);
+            auto me = std::find(sibs.begin(), sibs.end(), w.handle);
+            size_t pos = size_t(me - sibs.begin());
+            if (o && topmost(*o) == topmost(w))
+                sibs.insert(sibs.begin() + std::ptrdiff_t(pos), *it);
+            else
+                sibs.insert(sibs.begin() + std::ptrdiff_t(std::min(pos, firstAllowed())), *it);
+        }
+    }
+}
+
+// Icon slots fill rows from the bottom left of the screen.
+Box iconSlot(int index) {
+    const auto& m = state().metrics;
+    const int perRow = std::max(1, m[SM_CXSCREEN] / m[SM_CXICONSPACING]);
+    const int col = index % perRow, row = index / perRow;
+    const int x = col * m[SM_CXICONSPACING] + (m[SM_CXICONSPACING] - m[SM_CXICON]) / 2;
+    const int y = m[SM_CYSCREEN] - (row + 1) * m[SM_CYICONSPACING] + 8;
+    return {x, y, x + m[SM_CXICON], y + m[SM_CYICON]};
+}
+
+int slotOf(POINT p) {
+    for (int i = 0; i < 256; ++i) {
+        const Box b = iconSlot(i);
+        if (b.left == p.x && b.top == p.y) return i;
+    }
+    return -1;
+}
+
+POINT freeIconPosition(const Window& self) {
+    UserState& s = state();
+    for (int i = 0;; ++i) {
+        const Box b = iconSlot(i);
+        bool taken = false;
+        for (auto& [h, w] : s.windows) {
+            if (w.get() == &self || !(w->style & WS_MINIMIZE) || w->parent != self.parent) continue;
+            if (w->rect.left == b.left && w->rect.top == b.top) taken = true;
+        }
+        if (!taken || i > 255) return {int16_t(b.left), int16_t(b.top)};
+    }
+}
+
+void redrawIconTitle(const Window& w) {
+    if (Window* d = find(state().desktop); d && isTopLevel(w))
+        invalidate(*d, Region(iconTitleArea(w)), true, false);
+}
+
+void saveNormal(Window& w) {
+    if (!(w.style & (WS_MINIMIZE | WS_MAXIMIZE))) {
+        w.normalRect = w.rect;
+        w.hasNormalRect = true;
+    }
+}
+
+bool hookMinMax(HWND hwnd, int command) {
+    if (!hasHook(WH_CBT)) return true;
+    bool called = false;
+    return !(callHooks(WH_CBT, HCBT_MINMAX, hwnd, command, called) && called);
+}
+
+void placeState(HWND hwnd, const Box& r, bool show) {
+    SetWindowPos(hwnd, 0, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED | (show ? SWP_SHOWWINDOW : 0));
+}
+
+void minimize(HWND hwnd, bool show) {
+    Window* w = find(hwnd);
+    if (!w || (w->style & WS_MINIMIZE)) return;
+    if (!hookMinMax(hwnd, SW_MINIMIZE)) return;
+    saveNormal(*w);
+    w->restoreToMaximized = (w->style & WS_MAXIMIZE) != 0;
+    if (w->iconPos.x < 0 || slotOf(w->iconPos) < 0) w->iconPos = freeIconPosition(*w);
+    w->style = (w->style & ~DWORD(WS_MAXIMIZE)) | WS_MINIMIZE;
+    if (Window* f = find(state().focus); f && (f == w || IsChild(hwnd, f->handle))) setFocusWindow(0);
+    const auto& m = state().metrics;
+    placeState(hwnd, {w->iconPos.x, w->iconPos.y, w->iconPos.x + m[SM_CXICON], w->iconPos.y + m[SM_CYICON]},
+               show);
+    if ((w = find(hwnd))) redrawIconTitle(*w);
+}
+
+void maximize(HWND hwnd, bool show) {
+    UserState& s = state();
+    Window* w = find(hwnd);
+    if (!w || (w->style & WS_MAXIMIZE)) return;
+    if (!hookMinMax(hwnd, SW_MAXIMIZE)) return;
+    saveNormal(*w);
+    const bool wasIcon = (w->style & WS_MINIMIZE) != 0;
+    if (wasIcon) redrawIconTitle(*w);
+    MINMAXINFO mmi{};
+    int fx = 0, fy = 0, caption = 0;
+    ncHitMetrics(*w, fx, fy, caption);
+    Box area{0, 0, s.metrics[SM_CXSCREEN], s.metrics[SM_CYSCREEN]};
+    if (!isTopLevel(*w)) {
+        if (Window* p = find(w->parent))
+            area = {0, 0, p->client.right - p->client.left, p->client.bottom - p->client.top};
+    }
+    mmi.ptMaxSize = {int16_t(area.right + 2 * fx), int16_t(area.bottom + 2 * fy)};
+    mmi.ptMaxPosition = {int16_t(-fx), int16_t(-fy)};
+    mmi.ptMinTrackSize = {int16_t(s.metrics[SM_CXMINTRACK]), int16_t(s.metrics[SM_CYMINTRACK])};
+    mmi.ptMaxTrackSize = mmi.ptMaxSize;
+    send(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+    if (!(w = find(hwnd))) return;
+    w->style = (w->style & ~DWORD(WS_MINIMIZE)) | WS_MAXIMIZE;
+    w->restoreToMaximized = false;
+    placeState(hwnd,
+               {mmi.ptMaxPosition.x, mmi.ptMaxPosition.y, mmi.ptMaxPosition.x + mmi.ptMaxSize.x,
+                mmi.ptMaxPosition.y + mmi.ptMaxSize.y},
+               show);
+}
+
+void restore(HWND hwnd, bool show) {
+    Window* w = find(hwnd);
+    if (!w) return;
+    if (!(w->style & (WS_MINIMIZE | WS_MAXIMIZE))) {
+        if (show)
+            SetWindowPos(hwnd, 0, 0, 0, 0, 0,
+                         SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+        return;
+    }
+    if (!hookMinMax(hwnd, SW_RESTORE)) return;
+    if ((w->style & WS_MINIMIZE) && w->restoreToMaximized) {
+        redrawIconTitle(*w);
+        maximize(hwnd, show);
+        return;
+    }
+    if (w->style & WS_MINIMIZE) redrawIconTitle(*w);
+    w->style &= ~DWORD(WS_MINIMIZE | WS_MAXIMIZE);
+    placeState(hwnd, w->hasNormalRect ? w->normalRect : w->rect, show);
+}
+
+bool activeWithin(HWND hwnd) {
+    UserState& s = state();
+    return s.active == hwnd;
+}
+
+}  // namespace
+
+}  // namespace orva::user
+
+using namespace orva::user;
+
+WINAPI_EXPORT BOOL WINAPI SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy,
+                                       UINT flags) {
+    UserState& s = state();
+    Window* w = find(hwnd);
+    if (!w || hwnd == s.desktop) return FALSE;
+    WINDOWPOS pos{
+        hwnd, insertAfter, int16_t(x), int16_t(y), int16_t(std::max(cx, 0)), int16_t(std::max(cy, 0)), flags};
+    if (flags & SWP_NOMOVE) {
+        pos.x = int16_t(w->rect.left);
+        pos.y = int16_t(w->rect.top);
+    }
+    if (flags & SWP_NOSIZE) {
+        pos.cx = int16_t(w->rect.right - w->rect.left);
+        pos.cy = int16_t(w->rect.bottom - w->rect.top);
+    }
+    const bool visible = (w->style & WS_VISIBLE) != 0;
+    if (pos.x == w->rect.left && pos.y == w->rect.top) pos.flags |= SWP_NOMOVE;
+    if (pos.cx == w->rect.right - w->rect.left && pos.cy == w->rect.bottom - w->rect.top)
+        pos.flags |= SWP_NOSIZE;
+    if ((pos.flags & SWP_SHOWWINDOW) && visible) pos.flags &= ~UINT(SWP_SHOWWINDOW);
+    if ((pos.flags & SWP_HIDEWINDOW) && !visible) pos.flags &= ~UINT(SWP_HIDEWINDOW);
+    send(hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
+    if (!(w = find(hwnd))) return FALSE;
+    flags = pos.flags;
+
+    const VisibilitySnapshot before = snapshotVisibility();
+    bool moved = false;
+    const Box newRect{pos.x, pos.y, pos.x + pos.cx, pos.y + pos.cy};
+    if (!(flags & SWP_NOMOVE) || !(flags & SWP_NOSIZE) || (flags & SWP_FRAMECHANGED)) {
+        const Box oldClient = w->client;
+        w->rect = newRect;
+        NCCALCSIZE_PARAMS calc{};
+        calc.rgrc[0] = newRect.rect();
+        send(hwnd, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&calc.rgrc[0]));
+        if (!(w = find(hwnd))) return FALSE;
+        w->client = Box::of(calc.rgrc[0]).offset(-newRect.left, -newRect.top);
+        moved = !(flags & SWP_NOMOVE) || !(flags & SWP_NOSIZE) || oldClient != w->client ||
+                (flags & SWP_FRAMECHANGED);
+    }
+    if (!(flags & SWP_NOZORDER)) reorder(*w, pos.hwndInsertAfter);
+    bool shown = false, hidden = false;
+    if (flags & SWP_SHOWWINDOW) {
+        w->style |= WS_VISIBLE;
+        shown = true;
+    }
+    if (flags & SWP_HIDEWINDOW) {
+        w->style &= ~DWORD(WS_VISIBLE);
+        hidden = true;
+    }
+    if (!(flags & SWP_NOREDRAW)) {
+        exposeChanges(before, (moved || shown) ? hwnd : HWND());
+        if (moved || shown) {
+            w->ncPaint = true;
+            wakeTask(w->task);
+        }
+    }
+    send(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
+    if (!(w = find(hwnd))) return TRUE;
+    if (hidden) {
+        if (Window* f = find(s.focus); f && (f == w || IsChild(hwnd, f->handle))) {
+            if (!isTopLevel(*w)) SetFocus(w->parent);
+        }
+        if (s.active == hwnd) activateOtherThan(hwnd);
+    } else if (!(flags & SWP_NOACTIVATE) && isTopLevel(*w) && (w->style & WS_VISIBLE) &&
+               (shown || !(flags & SWP_NOZORDER))) {
+        activateWindow(hwnd, WA_ACTIVE, false);
+    }
+    return TRUE;
+}
+
+WINAPI_EXPORT BOOL WINAPI ShowWindow(HWND hwnd, int command) {
+    UserState& s = state();
+    Window* w = find(hwnd);
+    if (!w || hwnd == s.desktop) return FALSE;
+    const bool wasVisible = (w->style & WS_VISIBLE) != 0;
+    const bool willShow = command != SW_HIDE;
+    if (willShow != wasVisible) {
+        send(hwnd, WM_SHOWWINDOW, willShow ? TRUE : FALSE, 0);
+        if (!(w = find(hwnd))) return FALSE;
+    }
+    switch (command) {
+        case SW_HIDE:
+            if (wasVisible) {
+                SetWindowPos(hwnd, 0, 0, 0, 0, 0,
+                             SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+                if ((w = find(hwnd)) && (w->style & WS_MINIMIZE)) redrawIconTitle(*w);
+            }
+            break;
+        case SW_MINIMIZE:
+            minimize(hwnd, true);
+            if (activeWithin(hwnd)) activateOtherThan(hwnd);
+            break;
+        case SW_SHOWMINIMIZED:
+            minimize(hwnd, true);
+            activateWindow(hwnd, WA_ACTIVE, true);
+            break;
+        case SW_SHOWMINNOACTIVE:
+            minimize(hwnd, true);
+            break;
+        case SW_SHOWMAXIMIZED:
+            maximize(hwnd, true);
+            activateWindow(hwnd, WA_ACTIVE, true);
+            break;
+        case SW_SHOWNORMAL:
+        case SW_RESTORE:
+            restore(hwnd, true);
+            activateWindow(hwnd, WA_ACTIVE, true);
+            break;
+        case SW_SHOWNOACTIVATE:
+            restore(hwnd, true);
+            break;
+        case SW_SHOW:
+            SetWindowPos(hwnd, 0, 0, 0, 0, 0,
+                         SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            activateWindow(hwnd, WA_ACTIVE, true);
+            break;
+        case SW_SHOWNA:
+            SetWindowPos(hwnd, 0, 0, 0, 0, 0,
+                         SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            break;
+        default:
+            return wasVisible;
+    }
+    return wasVisible;
+}
+
+WINAPI_EXPORT BOOL WINAPI IsWindowVisible(HWND hwnd) {
+    Window* w = find(hwnd);
+    return w && reallyVisible(*w);
+}
+
+WINAPI_EXPORT BOOL WINAPI IsIconic(HWND hwnd) {
+    Window* w = find(hwnd);
+    return w && (w->style & WS_MINIMIZE);
+}
+
+WINAPI_EXPORT BOOL WINAPI IsZoomed(HWND hwnd) {
+    Window* w = find(hwnd);
+    return w && (w->style & WS_MAXIMIZE);
+}
+
+WINAPI_EXPORT void WINAPI ShowOwnedPopups(HWND owner, BOOL show) {
+    UserState& s = state();
+    std::vector<HWND> owned;
+    for (auto& [h, w] : s.windows) {
+        if (w->owner == owner && (w->style & WS_POPUP)) owned.push_back(w->handle);
+    }
+    for (HWND h : owned) {
+        Window* w = find(h);
+        if (!w) continue;
+        // Only popups this call hid come back.
+        if (!show && (w->style & WS_VISIBLE)) {
+            w->flashState |= 0x100;
+            ShowWindow(h, SW_HIDE);
+        } else if (show && (w->flashState & 0x100)) {
+            w->flashState &= ~0x100;
+            ShowWindow(h, SW_SHOWNA);
+        }
+    }
+}
+
+WINAPI_EXPORT BOOL WINAPI MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
+    return SetWindowPos(hwnd, 0, x, y, width, height,
+                        SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
+}
+
+WINAPI_EXPORT BOOL WINAPI BringWindowToTop(HWND hwnd) {
+    Window* w = find(hwnd);
+    if (!w) return FALSE;
+    return SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0,
+                        SWP_NOMOVE | SWP_NOSIZE | (isTopLevel(*w) ? 0 : SWP_NOACTIVATE));
+}
+
+WINAPI_EXPORT UINT WINAPI ArrangeIconicWindows(HWND parent) {
+    UserState& s = state();
+    Window* p = find(parent ? parent : s.desktop);
+    if (!p) return 0;
+    // Icons keep their order: by row from the bottom, then from the left.
+    std::vector<Window*> icons;
+    for (HWND h : p->children) {
+        Window* w = find(h);
+        if (w && (w->style & WS_MINIMIZE)) icons.push_back(w);
+    }
+    std::stable_sort(icons.begin(), icons.end(), [](const Window* a, const Window* b) {
+        if (a->rect.top != b->rect.top) return a->rect.top > b->rect.top;
+        return a->rect.left < b->rect.left;
+    });
+    for (size_t i = 0; i < icons.size(); ++i) {
+        const Box slot = iconSlot(int(i));
+        redrawIconTitle(*icons[i]);
+        icons[i]->iconPos = {int16_t(slot.left), int16_t(slot.top)};
+        SetWindowPos(icons[i]->handle, 0, slot.left, slot.top, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        redrawIconTitle(*icons[i]);
+    }
+    return icons.empty() ? 0 : UINT(s.metrics[SM_CYICONSPACING]);
+}
+
+WINAPI_EXPORT BOOL WINAPI GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement) {
+    Window* w = find(hwnd);
+    if (!w || !placement) return FALSE;
+    placement->length = sizeof(WINDOWPLACEMENT);
+    placement->flags = w->restoreToMaximized ? 2 : 0;
+    placement->showCmd = (w->style & WS_MINIMIZE)   ? SW_SHOWMINIMIZED
+                         : (w->style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED
+                                                    : SW_SHOWNORMAL;
+    placement->ptMinPosition = w->iconPos;
+    placement->ptMaxPosition = {-1, -1};
+    placement->rcNormalPosition =
+        (w->hasNormalRect && (w->style & (WS_MINIMIZE | WS_MAXIMIZE)) ? w->normalRect : w->rect).rect();
+    return TRUE;
+}
+
+WINAPI_EXPORT void WINAPI GetWindowRect(HWND hwnd, RECT* rect) {
+    Window* w = find(hwnd);
+    if (!rect) return;
+    *rect = w ? windowScreenRect(*w).rect() : RECT{};
+}
+
+WINAPI_EXPORT void WINAPI GetClientRect(HWND hwnd, RECT* rect) {
+    Window* w = find(hwnd);
+    if (!rect) return;
+    *rect =
+        w ? RECT{0, 0, int16_t(w->client.right - w->client.left), int16_t(w->client.bottom - w->client.top)}
+          : RECT{};
+}
+
+WINAPI_EXPORT void WINAPI ClientToScreen(HWND hwnd, POINT* point) {
+    Window* w = find(hwnd);
+    if (!w || !point) return;
+    const Box c = clientScreenRect(*w);
+    point->x = int16_t(point->x + c.left);
+    point->y = int16_t(point->y + c.top);
+}
+
+WINAPI_EXPORT void WINAPI ScreenToClient(HWND hwnd, POINT* point) {
+    Window* w = find(hwnd);
+    if (!w || !point) return;
+    const Box c = clientScreenRect(*w);
+    point->x = int16_t(point->x - c.left);
+    point->y = int16_t(point->y - c.top);
+}
+
+WINAPI_EXPORT void WINAPI MapWindowPoints(HWND from, HWND to, POINT* points, UINT count) {
+    if (!points) return;
+    int dx = 0, dy = 0;
+    if (Window* f = find(from)) {
+        const Box c = clientScreenRect(*f);
+        dx += c.left;
+        dy += c.top;
+    }
+    if (Window* t = find(to)) {
+        const Box c = clientScreenRect(*t);
+        dx -= c.left;
+        dy -= c.top;
+    }
+    for (UINT i = 0; i < count; ++i) {
+        points[i].x = int16_t(points[i].x + dx);
+        points[i].y = int16_t(points[i].y + dy);
+    }
+}
+
+WINAPI_EXPORT BOOL WINAPI FlashWindow(HWND hwnd, BOOL invert) {
+    Window* w = find(hwnd);
+    if (!w) return FALSE;
+    state().flashes.emplace_back(hwnd, invert);
+    const BOOL wasActive = w->ncActive;
+    if (invert)
+        w->ncActive = !w->ncActive;
+    else
+        w->ncActive = state().active == hwnd;
+    if (w->style & WS_MINIMIZE)
+        redrawIconTitle(*w);
+    else
+        drawNonClient(*w);
+    return wasActive;
+}
+
+WINAPI_EXPORT void WINAPI MessageBeep(UINT type) {
+    state().beeps.push_back(type);
+}
+
+WINAPI_EXPORT void WINAPI SetRect(RECT* rect, int left, int top, int right, int bottom) {
+    if (rect) *rect = {int16_t(left), int16_t(top), int16_t(right), int16_t(bottom)};
+}
+
+WINAPI_EXPORT void WINAPI SetRectEmpty(RECT* rect) {
+    if (rect) *rect = RECT{};
+}
+
+WINAPI_EXPORT void WINAPI CopyRect(RECT* dest, const RECT* source) {
+    if (dest && source) *dest = *source;
+}
+
+WINAPI_EXPORT BOOL WINAPI IsRectEmpty(const RECT* rect) {
+    return !rect || rect->right <= rect->left || rect->bottom <= rect->top;
+}
+
+WINAPI_EXPORT BOOL WINAPI PtInRect(const RECT* rect, POINT point) {
+    return rect && point.x >= rect->left && point.x < rect->right && point.y >= rect->top &&
+           point.y < rect->bottom;
+}
+
+WINAPI_EXPORT void WINAPI OffsetRect(RECT* rect, int dx, int dy) {
+    if (!rect) return;
+    rect->left = int16_t(rect->left + dx);
+    rect->right = int16_t(rect->right + dx);
+    rect->top = int16_t(rect->top + dy);
+    rect->bottom = int16_t(rect->bottom + dy);
+}
+
+WINAPI_EXPORT void WINAPI InflateRect(RECT* rect, int dx, int dy) {
+    if (!rect) return;
+    rect->left = int16_t(rect->left - dx);
+    rect->right = int16_t(rect->right + dx);
+    rect->top = int16_t(rect->top - dy);
+    rect->bottom = int16_t(rect->bottom + dy);
+}
+
+WINAPI_EXPORT BOOL WINAPI IntersectRect(RECT* dest, const RECT* a, const RECT* b) {
+    if (!dest || !a || !b) return FALSE;
+    const Box r = intersect(Box::of(*a), Box::of(*b));
+    *dest = r.rect();
+    return !r.empty();
+}
+
+WINAPI_EXPORT BOOL WINAPI UnionRect(RECT* dest, const RECT* a, const RECT* b) {
+    if (!dest || !a || !b) return FALSE;
+    if (IsRectEmpty(a))
+        *dest = IsRectEmpty(b) ? RECT{} : *b;
+    else if (IsRectEmpty(b))
+        *dest = *a;
+    else
+        *dest = {std::min(a->left, b->left), std::min(a->top, b->top), std::max(a->right, b->right),
+                 std::max(a->bottom, b->bottom)};
+    return !IsRectEmpty(dest);
+}
+
+WINAPI_EXPORT BOOL WINAPI EqualRect(const RECT* a, const RECT* b) {
+    return a && b && a->left == b->left && a->top == b->top && a->right == b->right && a->bottom == b->bottom;
+}
