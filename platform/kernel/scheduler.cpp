@@ -93,7 +93,21 @@ class CooperativeScheduler final : public Scheduler {
         if (next) handOff(self, next);
     }
 
-    void waitForWork() override {
+    void directedYield(HTASK handle) override {
+        Task* self = find(running_);
+        if (self->exiting) return;
+        Task* target = find(handle);
+        if (target && target != self && runnable(target)) {
+            self->returnTo = {};
+            handOff(self, target);
+            return;
+        }
+        yield();
+    }
+
+    void waitForWork() override { waitForWorkHandingTo({}); }
+
+    void waitForWorkHandingTo(HTASK handle) override {
         Task* self = find(running_);
         if (self->exiting) return;
         if (self->pendingWake) {
@@ -101,7 +115,14 @@ class CooperativeScheduler final : public Scheduler {
             return;
         }
         self->waiting = true;
-        Task* next = pickNext(self, /*includeSelf=*/true);
+        Task* preferred = find(handle);
+        Task* next = nullptr;
+        if (preferred && preferred != self && runnable(preferred)) {
+            self->returnTo = {};
+            next = preferred;
+        } else {
+            next = pickNext(self, /*includeSelf=*/true);
+        }
         while (!next) {
             const bool produced = runIdleHandlers();
             next = pickNext(self, /*includeSelf=*/true);

@@ -51,6 +51,10 @@ WINAPI_EXPORT void WINAPI Yield(void) {
     if (orva::kernel::Session* s = session()) s->scheduler().yield();
 }
 
+WINAPI_EXPORT void WINAPI DirectedYield(HTASK task) {
+    if (orva::kernel::Session* s = session()) s->scheduler().directedYield(task);
+}
+
 WINAPI_EXPORT DWORD WINAPI GetTickCount(void) {
     orva::kernel::Session* s = session();
     return s ? s->clock().ticksMs() : 0;

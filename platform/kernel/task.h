@@ -40,6 +40,11 @@ class Scheduler {
     // Blocks the current task until it is woken and then gets the baton (GetMessage with an empty queue).
     // While every task waits, the idle handlers run (timers due on a virtual clock, scripted input).
     virtual void waitForWork() = 0;
+    // Like yield, but `task` runs next when it has work (DirectedYield; a SendMessage to another task).
+    virtual void directedYield(HTASK task) = 0;
+    // Like waitForWork, but `task` gets the baton first when it has work (a sender waiting for the reply
+    // of the receiver it has just woken).
+    virtual void waitForWorkHandingTo(HTASK task) = 0;
     // Marks a task as having work (a message was posted or sent to it, input arrived).
     virtual void wake(HTASK task) = 0;
     // Ends the calling task: exit listeners run, its slots and what it owned are freed, the baton passes on.

@@ -29,6 +29,8 @@ WINAPI_EXPORT UINT WINAPI GetNumTasks(void);
 WINAPI_EXPORT BOOL WINAPI IsTask(HTASK task);
 // Gives the processor to the next task with work, if any, and returns when it comes back.
 WINAPI_EXPORT void WINAPI Yield(void);
+// Like Yield, but the given task runs next when it has work.
+WINAPI_EXPORT void WINAPI DirectedYield(HTASK task);
 // Milliseconds since the session started, 32-bit, wrapping.
 WINAPI_EXPORT DWORD WINAPI GetTickCount(void);
 WINAPI_EXPORT DWORD WINAPI GetCurrentTime(void);

@@ -128,6 +128,49 @@ TEST_F(SchedulerTest, RoundRobinVisitsTasksInCreationOrderAndSkipsWaitingOnes) {
     EXPECT_EQ(GetNumTasks(), 1);
 }
 
+TEST_F(SchedulerTest, DirectedYieldAndHandingOverWhileWaitingPickTheTaskThatRunsNext) {
+    std::vector<std::string> trace;
+    bool stop = false;
+    auto spinner = [&](const std::string& name) {
+        return [&, name] {
+            while (!stop) {
+                trace.push_back(name);
+                scheduler().yield();
+            }
+            return 0;
+        };
+    };
+    startTask("a", spinner("a"));
+    startTask("b", spinner("b"));
+    const HTASK c = startTask("c", spinner("c"));
+    trace.clear();
+    DirectedYield(c);  // c first, then round-robin from c: back to us
+    EXPECT_EQ(trace, (std::vector<std::string>{"c"}));
+    trace.clear();
+    // A sender that woke its receiver waits for the reply, and the receiver runs first.
+    const HTASK sender = currentTask();
+    const HTASK receiver = startTask("receiver", [&] {
+        while (!stop) {
+            scheduler().waitForWork();
+            trace.push_back("receiver replies");
+            scheduler().wake(sender);
+        }
+        return 0;
+    });
+    trace.clear();
+    scheduler().wake(receiver);
+    scheduler().waitForWorkHandingTo(receiver);
+    ASSERT_FALSE(trace.empty());
+    EXPECT_EQ(trace.front(), "receiver replies");
+    trace.clear();
+    DirectedYield(currentTask());  // to itself: an ordinary yield
+    EXPECT_EQ(trace, (std::vector<std::string>{"a", "b", "c"}));
+    stop = true;
+    scheduler().wake(receiver);
+    scheduler().yield();
+    EXPECT_EQ(GetNumTasks(), 1);
+}
+
 TEST_F(SchedulerTest, WakingARunningTaskMakesItsNextWaitReturnAtOnce) {
     int waits = 0;
     startTask("self-waker", [&] {
