@@ -75,10 +75,14 @@ HDC createDeviceDc(LPCSTR driver, LPCSTR device, LPCSTR output, bool information
             dc.job = std::make_shared<PrintJob>(device ? device : "", output ? output : "");
             dc.surface = dc.job->page();
         }
+        dc.driverModule = loadPrinterDriver();
     } else {
         return HDC{};
     }
-    return addDc(std::move(dc));
+    const HMODULE driverModule = dc.driverModule;
+    const HDC made = addDc(std::move(dc));
+    if (!made) freePrinterDriver(driverModule);
+    return made;
 }
 
 // Clip region operations work in device units relative to the DC origin.
@@ -192,7 +196,9 @@ WINAPI_EXPORT BOOL WINAPI DeleteDC(HDC hdc) {
     if (!dc) return FALSE;
     if (dc->job && dc->job->inDocument()) dc->job->abortDoc();
     deselectAll(*gdi, *dc, hdc);
+    const HMODULE driver = dc->driverModule;
     gdi->remove(hdc);
+    freePrinterDriver(driver);
     return TRUE;
 }
 

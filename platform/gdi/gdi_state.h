@@ -93,6 +93,7 @@ struct Dc {
     int originX = 0, originY = 0;      // the DC origin on the surface
     std::optional<Region> visible;     // surface coordinates; none = the whole surface
     std::shared_ptr<PrintJob> job;
+    HMODULE driverModule;   // printer DCs: the driver module they hold loaded
     int styleStep = 0;      // position in the pen's dash pattern along connected lines
     bool bandDone = false;  // NEXTBAND handed out the page's band
 };

@@ -48,6 +48,18 @@ class PrintJob {
     std::shared_ptr<Surface> page_;
 };
 
+// The driver's module in the session, held by each printer DC: null when the module file is not on the
+// drive (the DC still works; LoadLibrary of the driver then fails as it would on the platform).
+HMODULE loadPrinterDriver();
+void freePrinterDriver(HMODULE module);
+
+// The driver's setup entry DEVICEMODE(owner, module, device, port) records its calls.
+struct DeviceModeCall {
+    HWND owner;
+    std::string device, port;
+};
+std::vector<DeviceModeCall> deviceModeCalls();
+
 // Fault injection for tests: the next jobs fail when their page `page` (1-based) is ended, with `code`.
 // 0 clears it.
 void injectPrinterFault(int page, int code);

@@ -127,3 +127,21 @@ TEST_F(GdiPrinter, AbortProcedureAndInjectedFaultsEndTheJobAndLeaveNothing) {
     EXPECT_EQ(spoolFiles(".png").size(), 1u);
     DeleteDC(dc);
 }
+
+TEST_F(GdiPrinter, TheDriverIsAModuleWhoseSetupEntryIsRecorded) {
+    // Without its module file on the drive the driver cannot be loaded as a library.
+    EXPECT_LT(WORD(LoadLibrary("ORVAPRN.DRV")), 32);
+    writeDriveFile("WINDOWS\\SYSTEM\\ORVAPRN.DRV", "");
+    HINSTANCE driver = LoadLibrary("ORVAPRN.DRV");
+    ASSERT_GE(WORD(driver), 32);
+    using DeviceMode = int(WINAPI*)(HWND, HMODULE, LPSTR, LPSTR);
+    auto setup = reinterpret_cast<DeviceMode>(GetProcAddress(driver, "DEVICEMODE"));
+    ASSERT_TRUE(setup);
+    char device[] = "Orva Printer", port[] = "LPT1:";
+    EXPECT_EQ(setup(HWND{}, driver, device, port), 1);
+    const auto calls = orva::gdi::deviceModeCalls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].device, "Orva Printer");
+    EXPECT_EQ(calls[0].port, "LPT1:");
+    FreeLibrary(driver);
+}
