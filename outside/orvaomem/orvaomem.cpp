@@ -6,6 +6,15 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define ORVA_POISON(address, size) ASAN_POISON_MEMORY_REGION(address, size)
+#define ORVA_UNPOISON(address, size) ASAN_UNPOISON_MEMORY_REGION(address, size)
+#else
+#define ORVA_POISON(address, size) ((void)(address), (void)(size))
+#define ORVA_UNPOISON(address, size) ((void)(address), (void)(size))
+#endif
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +30,7 @@ namespace {
 struct Block {
     WORD size;
     bool shared;
+    DWORD capacity;  // bytes reserved behind the block; growth within it stays in place
 };
 
 struct Pool {
@@ -124,8 +134,26 @@ bool kernelCanRead(const void* pointer) {
     return false;
 }
 
-size_t allocationLength(WORD size) {
-    return size == 0 ? 1 : size;
+// Blocks reserve room to grow, so that the many small growth steps of containers mostly stay in place:
+// the next power of two from 16 bytes, up to 64 KB. The bytes past the block's size are poisoned for the
+// address sanitizer, so reading or writing past a block is still caught.
+DWORD reservedLength(DWORD size) {
+    DWORD capacity = 16;
+    while (capacity < size)
+        capacity <<= 1;
+    return capacity;
+}
+
+void* reserve(DWORD capacity, WORD size, bool zeroFill) {
+    void* memory = zeroFill ? std::calloc(1, capacity) : std::malloc(capacity);
+    if (memory != nullptr) ORVA_POISON(static_cast<std::byte*>(memory) + size, capacity - size);
+    return memory;
+}
+
+// Freed memory goes to quarantine readable, so that the usable-pointer probe sees it as ours.
+void retire(void* memory, DWORD capacity) {
+    ORVA_UNPOISON(memory, capacity);
+    quarantine(memory, capacity);
 }
 
 }  // namespace
@@ -158,10 +186,11 @@ void WINAPI OMEMCLIENTRELEASE(void) {
 LPVOID WINAPI OMEMALLOC(WORD size, BOOL shared, BOOL zeroFill) {
     State& s = state();
     if (injectFault(0, size, false)) return nullptr;
-    void* memory = zeroFill ? std::calloc(1, allocationLength(size)) : std::malloc(allocationLength(size));
+    const DWORD capacity = reservedLength(size);
+    void* memory = reserve(capacity, size, zeroFill != 0);
     if (memory == nullptr) return nullptr;
     try {
-        s.blocks.emplace(memory, Block{size, shared != 0});
+        s.blocks.emplace(memory, Block{size, shared != 0, capacity});
     } catch (const std::bad_alloc&) {
         std::free(memory);
         return nullptr;
@@ -178,25 +207,39 @@ BOOL WINAPI OMEMREALLOC(LPVOID* block, WORD newSize, BOOL zeroFill) {
     const WORD oldSize = it->second.size;
     if (injectFault(oldSize, newSize, true)) return FALSE;
 
-    // A new block is taken and the old one quarantined, so that a pointer kept to the old address is
-    // seen as stale rather than silently reading the moved data.
-    void* moved = std::malloc(allocationLength(newSize));
-    if (moved == nullptr) return FALSE;
-    std::memcpy(moved, *block, oldSize < newSize ? oldSize : newSize);
-    if (newSize > oldSize) {
-        if (zeroFill) {
-            std::memset(static_cast<std::byte*>(moved) + oldSize, 0, newSize - oldSize);
+    Block& info = it->second;
+    auto* bytes = static_cast<std::byte*>(*block);
+    // In place when the block's reserve holds the new size and a shrink does not leave most of it unused.
+    if (newSize <= info.capacity && reservedLength(newSize) * 4 > info.capacity) {
+        if (newSize > oldSize) {
+            ORVA_UNPOISON(bytes + oldSize, newSize - oldSize);
+            if (zeroFill) std::memset(bytes + oldSize, 0, newSize - oldSize);
+        } else {
+            ORVA_POISON(bytes + newSize, oldSize - newSize);
         }
+        info.size = newSize;
+        s.liveBytes = s.liveBytes - oldSize + newSize;
+        return TRUE;
     }
-    Block info{newSize, it->second.shared};
+
+    // Moving: the old block is quarantined, so that a pointer kept to the old address reads as stale.
+    const DWORD capacity = reservedLength(newSize);
+    void* moved = reserve(capacity, newSize, false);
+    if (moved == nullptr) return FALSE;
+    const WORD kept = oldSize < newSize ? oldSize : newSize;
+    std::memcpy(moved, bytes, kept);
+    if (newSize > oldSize && zeroFill)
+        std::memset(static_cast<std::byte*>(moved) + oldSize, 0, newSize - oldSize);
+    const Block movedInfo{newSize, info.shared, capacity};
+    const DWORD oldCapacity = info.capacity;
     try {
-        s.blocks.emplace(moved, info);
+        s.blocks.emplace(moved, movedInfo);
     } catch (const std::bad_alloc&) {
         std::free(moved);
         return FALSE;
     }
     s.blocks.erase(*block);
-    quarantine(*block, allocationLength(oldSize));
+    retire(*block, oldCapacity);
     s.liveBytes = s.liveBytes - oldSize + newSize;
     *block = moved;
     return TRUE;
@@ -207,9 +250,10 @@ LPVOID WINAPI OMEMFREE(LPVOID block) {
     auto it = s.blocks.find(block);
     if (it == s.blocks.end()) return nullptr;
     const WORD size = it->second.size;
+    const DWORD capacity = it->second.capacity;
     s.blocks.erase(it);
     s.liveBytes -= size;
-    quarantine(block, allocationLength(size));
+    retire(block, capacity);
     return nullptr;
 }
 

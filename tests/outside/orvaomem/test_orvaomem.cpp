@@ -108,6 +108,20 @@ TEST_F(Omem, FailedResizeLeavesTheOldBlockIntact) {
     OMEMFREE(block);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// Blocks keep room to grow behind them; the address sanitizer must still see the block's real end.
+TEST_F(Omem, BytesPastTheSizeAreCaughtByTheAddressSanitizer) {
+    LPVOID block = OMEMALLOC(10, FALSE, FALSE);
+    ASSERT_TRUE(OMEMREALLOC(&block, 12, FALSE));
+    volatile char* bytes = static_cast<char*>(block);
+    bytes[11] = 1;
+    EXPECT_DEATH(bytes[12] = 1, "");
+    ASSERT_TRUE(OMEMREALLOC(&block, 5, FALSE));
+    EXPECT_DEATH(bytes[7] = 1, "");
+    OMEMFREE(block);
+}
+#endif
+
 TEST_F(Omem, ResizeRefusesWhatIsNotABlock) {
     char local[8] = {};
     LPVOID notABlock = local;
