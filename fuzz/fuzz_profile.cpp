@@ -1,14 +1,22 @@
-// Random INI files through the profile reader and its edits: lookups agree with the key lists, buffers are
-// filled within their size, and an edit changes only the section it concerns.
+// Random INI files through the profile reader and its edits (lookups agree with the key lists, buffers are
+// filled within their size, an edit changes only the section it concerns), and then through the profile
+// functions of a session, as a file of its Windows directory.
+#include <stdlib.h>
+#include <windows.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "../platform/kernel/charset.h"
 #include "../platform/kernel/profile_ini.h"
+#include "../platform/kernel/session.h"
 
 using orva::kernel::ini::IniText;
 
@@ -47,7 +55,68 @@ void checkBuffer(const std::vector<std::string>& names, const std::string& text,
     check(n >= 0 && (size == 0 || (n < size && buffer[static_cast<size_t>(n)] == '\0')));
 }
 
+// One session for the whole run, on a prefix in a temporary directory that goes when the run ends.
+struct FuzzSession {
+    std::filesystem::path directory;
+    std::unique_ptr<orva::kernel::Session> session;
+    std::filesystem::path iniFile;
+    ~FuzzSession() {
+        session.reset();
+        std::error_code ec;
+        if (!directory.empty()) std::filesystem::remove_all(directory, ec);
+    }
+};
+FuzzSession g_fuzz;
+
+// A buffer with a guard byte after `size` bytes.
+struct GuardedBuffer {
+    explicit GuardedBuffer(int size) : bytes(static_cast<size_t>(size) + 1, '#'), size(size) {}
+    char* data() { return bytes.data(); }
+    bool intact() const { return bytes[static_cast<size_t>(size)] == '#'; }
+    std::vector<char> bytes;
+    int size;
+};
+
+void throughProfileFunctions(const std::string& bytes, const std::vector<std::string>& sections) {
+    if (!g_fuzz.session) return;
+    {
+        std::ofstream out(g_fuzz.iniFile, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    int size = static_cast<int>(bytes.size() % 40);
+    GuardedBuffer list(size);
+    int n = GetPrivateProfileString(nullptr, nullptr, "", list.data(), size, "FUZZ.INI");
+    check(list.intact() && n >= 0 && (size == 0 || n < size));
+    const char* section = sections.empty() ? "fuzz" : sections[0].c_str();
+    GuardedBuffer keys(size);
+    n = GetPrivateProfileString(section, nullptr, "", keys.data(), size, "FUZZ.INI");
+    check(keys.intact() && n >= 0 && (size == 0 || n < size));
+    GuardedBuffer value(size);
+    n = GetPrivateProfileString(section, "a", "default", value.data(), size, "FUZZ.INI");
+    check(value.intact() && n >= 0 && (size == 0 || n < size));
+    GetPrivateProfileInt(section, "a", 7, "FUZZ.INI");
+    if (WritePrivateProfileString(section, "fuzzkey", "fuzzvalue", "FUZZ.INI")) {
+        char back[16];
+        GetPrivateProfileString(section, "fuzzkey", "", back, sizeof back, "FUZZ.INI");
+        check(std::string(back) == "fuzzvalue");
+    }
+    WritePrivateProfileString(section, nullptr, nullptr, "FUZZ.INI");
+}
+
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    char pattern[] = "/tmp/orva-fuzz-profile-XXXXXX";
+    if (!mkdtemp(pattern)) return 0;
+    g_fuzz.directory = pattern;
+    orva::kernel::SessionOptions options;
+    options.prefix = g_fuzz.directory / "prefix";
+    options.clockMode = orva::kernel::ClockMode::Virtual;
+    std::string error;
+    g_fuzz.session = orva::kernel::Session::open(options, error);
+    g_fuzz.iniFile = options.prefix / "drive_c" / "WINDOWS" / "FUZZ.INI";
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string bytes(reinterpret_cast<const char*>(data), size);
@@ -65,6 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string key = keys.empty() ? std::string("key") : keys[0];
     checkBuffer(sections, ini.value(section, key).value_or(""), static_cast<int>(size % 64));
     orva::kernel::ini::parseProfileInt(bytes);
+    throughProfileFunctions(bytes, sections);
 
     if (!IniText::isWritableSection(section) || !IniText::isWritableKey(key)) return 0;
 

@@ -217,3 +217,175 @@ TEST(ProfileInt, LeadingNumberWithSixteenBitResult) {
 }
 
 }  // namespace
+
+// ---- The profile functions on the session's drives -------------------------------------------------------
+
+#include <fstream>
+#include <iterator>
+
+#include "../../../platform/kernel/profile_test.h"
+#include "session_test.h"
+
+namespace {
+
+using orva::kernel::profile_test::profileCounts;
+
+class Profiles : public orva::test::SessionTest {
+  protected:
+    std::string hostFile(const std::string& relative) {
+        std::ifstream in(driveC() / relative, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    bool hostExists(const std::string& relative) { return std::filesystem::exists(driveC() / relative); }
+    std::string get(const char* section, const char* key, const char* def, const char* file, int size = 256) {
+        std::vector<char> buf(static_cast<size_t>(size) + 1, '#');
+        int n = GetPrivateProfileString(section, key, def, buf.data(), size, file);
+        EXPECT_EQ(buf[static_cast<size_t>(size)], '#') << "wrote past the buffer";
+        return std::string(buf.data(), static_cast<size_t>(n));
+    }
+};
+
+const char* const kTestIni =
+    "; settings\r\n"
+    "[ORVA Screen Saver]\r\n"
+    "Enabled = Yes \r\n"
+    "Timeout(minutes)=  -12abc\r\n"
+    "\r\n"
+    "[Group Files]\r\n"
+    "Group1=C:\\ORVA\\A.OVG,\"Accessories\"\r\n"
+    "Group2=C:\\ORVA\\B.OVG,\"Games\"\r\n";
+
+TEST_F(Profiles, ReadsFromTheWindowsDirectoryWithTheWindowsRules) {
+    writeDriveFile("WINDOWS\\TEST.INI", kTestIni);
+    EXPECT_EQ(get("orva screen saver", "ENABLED", "No", "test.ini"), "Yes");
+    EXPECT_EQ(get("ORVA Screen Saver", "Missing", "dflt", "TEST.INI"), "dflt");
+    EXPECT_EQ(get("ORVA Screen Saver", "Missing", nullptr, "TEST.INI"), "");
+    EXPECT_EQ(get("Group Files", "Group2", "", "C:\\WINDOWS\\TEST.INI"), "C:\\ORVA\\B.OVG,\"Games\"");
+    EXPECT_EQ(get("ORVA Screen Saver", "Enabled", "x", "TEST.INI", 3), "Ye");
+    EXPECT_EQ(get("ORVA Screen Saver", "Enabled", "x", "NOFILE.INI"), "x");
+    EXPECT_EQ(
+        static_cast<int16_t>(GetPrivateProfileInt("ORVA Screen Saver", "Timeout(minutes)", 30, "TEST.INI")),
+        -12);
+    EXPECT_EQ(GetPrivateProfileInt("ORVA Screen Saver", "Enabled", 30, "TEST.INI"), 0);
+    EXPECT_EQ(static_cast<int16_t>(GetPrivateProfileInt("ORVA Screen Saver", "Left", -32768, "TEST.INI")),
+              -32768);
+    EXPECT_EQ(GetPrivateProfileInt("ORVA Screen Saver", "Left", 5, "NOFILE.INI"), 5);
+
+    char small[4];
+    EXPECT_EQ(GetPrivateProfileString("Group Files", "Group1", "", small, 0, "TEST.INI"), 0);
+    EXPECT_EQ(GetPrivateProfileString("Group Files", "Group1", "", nullptr, 10, "TEST.INI"), 0);
+}
+
+TEST_F(Profiles, ListsKeysAndSections) {
+    writeDriveFile("WINDOWS\\TEST.INI", kTestIni);
+    EXPECT_EQ(get("group files", nullptr, "ignored", "TEST.INI"), std::string("Group1\0Group2\0", 14));
+    EXPECT_EQ(get("Group Files", nullptr, "", "TEST.INI", 10), std::string("Group1\0G", 8));
+    EXPECT_EQ(get("Nowhere", nullptr, "ignored", "TEST.INI"), "");
+    EXPECT_EQ(get(nullptr, nullptr, "", "TEST.INI"), std::string("ORVA Screen Saver\0Group Files\0", 30));
+}
+
+TEST_F(Profiles, WinIniFunctionsUseWinIniOfTheWindowsDirectory) {
+    writeDriveFile("WINDOWS\\WIN.INI", "[intl]\r\nsShortDate=d.M.yy\r\niTime=1\r\n");
+    char buf[32];
+    EXPECT_EQ(GetProfileString("intl", "sShortDate", "M/d/yy", buf, sizeof buf), 6);
+    EXPECT_STREQ(buf, "d.M.yy");
+    EXPECT_EQ(GetProfileInt("intl", "iTime", 0), 1);
+    EXPECT_TRUE(WriteProfileString("intl", "sDate", "."));
+    EXPECT_EQ(hostFile("WINDOWS/WIN.INI"), "[intl]\r\nsShortDate=d.M.yy\r\niTime=1\r\nsDate=.\r\n");
+}
+
+TEST_F(Profiles, FirstWriteCreatesTheFile) {
+    ASSERT_FALSE(hostExists("WINDOWS/NEW.INI"));
+    EXPECT_TRUE(WritePrivateProfileString("Arrange", "GridRows", "4", "new.ini"));
+    EXPECT_EQ(hostFile("WINDOWS/NEW.INI"), "[Arrange]\r\nGridRows=4\r\n");
+    EXPECT_TRUE(WritePrivateProfileString("Arrange", "GridColumns", "1", "NEW.INI"));
+    EXPECT_TRUE(WritePrivateProfileString("Other", "x", "", "NEW.INI"));
+    EXPECT_EQ(hostFile("WINDOWS/NEW.INI"),
+              "[Arrange]\r\nGridRows=4\r\nGridColumns=1\r\n\r\n[Other]\r\nx=\r\n");
+    EXPECT_EQ(get("Other", "x", "default", "NEW.INI"), "");
+
+    // Deleting from a file that does not exist succeeds without making it.
+    EXPECT_TRUE(WritePrivateProfileString("Arrange", nullptr, nullptr, "NONE.INI"));
+    EXPECT_TRUE(WritePrivateProfileString("Arrange", "k", nullptr, "NONE.INI"));
+    EXPECT_FALSE(hostExists("WINDOWS/NONE.INI"));
+    // A directory that does not exist.
+    EXPECT_FALSE(WritePrivateProfileString("a", "b", "c", "C:\\NODIR\\X.INI"));
+}
+
+TEST_F(Profiles, WritesKeepTheRestOfTheFileByteForByte) {
+    writeDriveFile("WINDOWS\\TEST.INI", kTestIni);
+    EXPECT_TRUE(WritePrivateProfileString("orva screen saver", "timeout(MINUTES)", "15", "TEST.INI"));
+    std::string expected = kTestIni;
+    expected.replace(expected.find("Timeout(minutes)=  -12abc"), 25, "Timeout(minutes)=15");
+    EXPECT_EQ(hostFile("WINDOWS/TEST.INI"), expected);
+
+    EXPECT_TRUE(WritePrivateProfileString("Group Files", "Group1", nullptr, "TEST.INI"));
+    expected.erase(expected.find("Group1="),
+                   std::string("Group1=C:\\ORVA\\A.OVG,\"Accessories\"\r\n").size());
+    EXPECT_EQ(hostFile("WINDOWS/TEST.INI"), expected);
+
+    EXPECT_TRUE(WritePrivateProfileString("ORVA Screen Saver", nullptr, nullptr, "TEST.INI"));
+    EXPECT_EQ(hostFile("WINDOWS/TEST.INI"),
+              "; settings\r\n[Group Files]\r\nGroup2=C:\\ORVA\\B.OVG,\"Games\"\r\n");
+}
+
+TEST_F(Profiles, RefusesWritesThatWouldBreakTheFile) {
+    writeDriveFile("WINDOWS\\TEST.INI", kTestIni);
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"ORVA Screen Saver", "Enabled", "No\r\n[boot]\r\nshell=evil.exe"},
+        {"ORVA Screen Saver", "a=b", "1"},
+        {"ORVA Screen Saver", "a\nb", "1"},
+        {"boot]\r\n[x", "k", "1"},
+        {"", "k", "1"},
+        {"ORVA Screen Saver", "  ", "1"},
+    };
+    for (const Case& c : cases)
+        EXPECT_FALSE(WritePrivateProfileString(c.section, c.key, c.value, "TEST.INI"));
+    EXPECT_EQ(hostFile("WINDOWS/TEST.INI"), kTestIni);
+    EXPECT_FALSE(WritePrivateProfileString("s", "k", "v", nullptr));
+    EXPECT_FALSE(WritePrivateProfileString(nullptr, "k", "v", "TEST.INI"));
+    EXPECT_TRUE(WritePrivateProfileString(nullptr, nullptr, nullptr, "TEST.INI"));
+}
+
+TEST_F(Profiles, AFileThatCannotBeReadIsNotReplaced) {
+    std::filesystem::create_directories(driveC() / "WINDOWS" / "DIR.INI");
+    writeDriveFile("WINDOWS\\DIR.INI\\KEEP.TXT", "keep");
+    EXPECT_FALSE(WritePrivateProfileString("s", "k", "v", "DIR.INI"));
+    EXPECT_EQ(hostFile("WINDOWS/DIR.INI/KEEP.TXT"), "keep");
+}
+
+TEST_F(Profiles, AFileChangedOnDiskIsReadAfresh) {
+    writeDriveFile("WINDOWS\\TEST.INI", "[s]\r\nk=old\r\n");
+    EXPECT_EQ(get("s", "k", "", "TEST.INI"), "old");
+    writeDriveFile("WINDOWS\\TEST.INI", "[s]\r\nk=new\r\n");
+    EXPECT_EQ(get("s", "k", "", "TEST.INI"), "new");
+    std::filesystem::remove(driveC() / "WINDOWS" / "TEST.INI");
+    EXPECT_EQ(get("s", "k", "gone", "TEST.INI"), "gone");
+}
+
+TEST_F(Profiles, CountsReadsAndWritesPerFile) {
+    writeDriveFile("WINDOWS\\ORVA.INI", "[ORVA]\r\nTaskTimer=300\r\n");
+    orva::kernel::profile_test::resetProfileCounts();
+    const char* path = "c:\\windows\\orva.ini";
+    EXPECT_EQ(GetPrivateProfileInt("ORVA", "TaskTimer", 0, "ORVA.INI"), 300);
+    get("ORVA", "TaskTimer", "", "C:\\WINDOWS\\ORVA.INI");
+    EXPECT_EQ(profileCounts(path).reads, 2);
+    EXPECT_EQ(profileCounts(path).writes, 0);
+
+    EXPECT_TRUE(WritePrivateProfileString("ORVA", "TaskTimer", "200", "ORVA.INI"));
+    EXPECT_TRUE(WritePrivateProfileString("ORVA", "TaskTimer", "200", "ORVA.INI"));
+    EXPECT_EQ(profileCounts(path).writes, 2);
+    EXPECT_EQ(profileCounts(path).fileWrites, 1);  // the second write changed nothing
+    EXPECT_EQ(profileCounts(path).reads, 2);
+    EXPECT_EQ(profileCounts("C:\\WINDOWS\\WIN.INI").reads, 0);
+
+    orva::kernel::profile_test::resetProfileCounts();
+    EXPECT_EQ(profileCounts(path).writes, 0);
+}
+
+}  // namespace
