@@ -2,6 +2,10 @@
 
 function(orva_set_common_flags)
     add_compile_options(-Wall -Wextra -Werror -Wno-missing-field-initializers)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        # GCC 12 reports overlaps inside std::string's own copies at -O3 that cannot happen (its bug 105329).
+        add_compile_options(-Wno-restrict)
+    endif()
     if(ORVA_SANITIZE)
         add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
         add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
