@@ -14,15 +14,8 @@ namespace {
 
 std::vector<std::string> names() {
     std::mt19937 rng(7);
-    const char* stems[] = {"Program",
-                           "program",
-                           "\xC9"
-                           "diteur",
-                           "Accessories",
-                           "Games",
-                           "games",
-                           "Main",
-                           "Startup"};
+    const char* stems[] = {"Program", "program", "\xC9\x64iteur", "Accessories",
+                           "Games",   "games",   "Main",          "Startup"};
     std::vector<std::string> out;
     for (int i = 0; i < 2000; ++i)
         out.push_back(std::string(stems[rng() % 8]) + std::to_string(rng() % 500));
