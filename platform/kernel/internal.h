@@ -32,6 +32,7 @@ void releaseProgramInstance(HINSTANCE instance);
 void releaseGlobalBlocksOf(HTASK task);
 void releaseAtomsOf(HTASK task);
 void releaseLocalHeapOf(HTASK task);
+void releaseProgramSegmentPrefixOf(HTASK task);
 
 // GlobalLock and GlobalUnlock of a block: when it is a module's data segment with a local heap, the local
 // functions work on that heap until it is unlocked again (Win16 code switches its data segment so).

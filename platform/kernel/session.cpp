@@ -76,6 +76,7 @@ void installKernelTaskCleanup(Session& session) {
         releaseLocalHeapOf(task);
         releaseAtomsOf(task);
         releaseGlobalBlocksOf(task);
+        releaseProgramSegmentPrefixOf(task);
         const HINSTANCE instance = Session::current()->scheduler().instanceOf(task);
         if (instance != 0) releaseProgramInstance(instance);
     });

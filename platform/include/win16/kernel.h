@@ -29,6 +29,10 @@ WINAPI_EXPORT UINT WINAPI GetNumTasks(void);
 WINAPI_EXPORT BOOL WINAPI IsTask(HTASK task);
 // Gives the processor to the next task with work, if any, and returns when it comes back.
 WINAPI_EXPORT void WINAPI Yield(void);
+// The selector of a task's program segment prefix (256 bytes as DOS lays them out; the command tail at
+// 0x80: a length byte, then at most 127 characters), which GlobalLock makes readable; 0 for no task.
+WINAPI_EXPORT HGLOBAL WINAPI GetTaskPDB(HTASK task);
+WINAPI_EXPORT HGLOBAL WINAPI GetCurrentPDB(void);
 // Like Yield, but the given task runs next when it has work.
 WINAPI_EXPORT void WINAPI DirectedYield(HTASK task);
 // Milliseconds since the session started, 32-bit, wrapping.

@@ -355,3 +355,59 @@ TEST_F(SchedulerTest, EveryTaskWaitingWithNothingToWakeThemAborts) {
 }
 
 }  // namespace
+
+namespace {
+
+class ProgramSegmentPrefixTest : public orva::test::SessionTest {};
+
+TEST_F(ProgramSegmentPrefixTest, CommandTailIsReadableFromAnotherTask) {
+    struct Case {
+        std::string tail;
+        BYTE lengthByte;
+        size_t stored;
+    };
+    const std::string dosWindow("edit.com /h\0C:\\DOS\\EDIT.COM", 27);
+    const Case cases[] = {
+        {"", 0, 0},
+        {"one.txt", 7, 7},
+        {dosWindow, 27, 27},
+        {std::string(127, 'x'), 127, 127},
+        {std::string(200, 'y'), 200, 127},  // longer than the room: the length says so, 127 are kept
+        {std::string(300, 'z'), 255, 127},
+    };
+    for (const Case& c : cases) {
+        orva::kernel::TaskStart start;
+        start.name = "with a tail";
+        start.commandTail = c.tail;
+        start.body = [this] {
+            scheduler().waitForWork();
+            return 0;
+        };
+        const HTASK task = scheduler().start(std::move(start));
+        const HGLOBAL pdb = GetTaskPDB(task);
+        ASSERT_NE(pdb, 0);
+        EXPECT_EQ(GetTaskPDB(task), pdb);
+        EXPECT_EQ(GlobalSize(pdb), 256u);
+        const auto* psp = static_cast<const BYTE*>(GlobalLock(pdb));
+        EXPECT_EQ(psp[0], 0xCD);
+        EXPECT_EQ(psp[1], 0x20);
+        EXPECT_EQ(psp[0x80], c.lengthByte);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(psp + 0x81), c.stored),
+                  c.tail.substr(0, c.stored));
+        if (c.stored < 127) {
+            EXPECT_EQ(psp[0x81 + c.stored], 0x0D);
+        }
+        GlobalUnlock(pdb);
+        scheduler().wake(task);
+        scheduler().yield();
+        EXPECT_FALSE(IsTask(task));
+        EXPECT_EQ(GlobalSize(pdb), 0u);  // freed with its task
+        EXPECT_EQ(GetTaskPDB(task), 0);
+    }
+    const HGLOBAL own = GetCurrentPDB();
+    ASSERT_NE(own, 0);
+    EXPECT_EQ(static_cast<const BYTE*>(GlobalLock(own))[0x80], 0);
+    GlobalUnlock(own);
+}
+
+}  // namespace
