@@ -8,7 +8,6 @@
 // the segment registers are not kept. DS:DX is `dsdx`, DS:SI `dssi`, ES:DI `esdi`, DS:BX `dsbx` (the buffer
 // or packet of INT 25h), and ES:BX `esbx` (the disk transfer address returned by function 2Fh).
 // The carry flag is bit 0 of `flags`: set on return when the call failed, with the error code in AX.
-#pragma pack(push, 2)
 typedef struct tagDOSREGS {
     WORD ax;
     WORD bx;
@@ -43,6 +42,7 @@ typedef struct tagDOSREGS {
     void setCarry(bool on) { flags = WORD(on ? (flags | 1) : (flags & ~1)); }
 } DOSREGS, FAR* LPDOSREGS;
 
+#pragma pack(push, 2)
 // The request packet of INT 25h with CX = FFFFh: first sector, sector count, buffer.
 typedef struct tagDISKIO {
     DWORD dwStartSector;

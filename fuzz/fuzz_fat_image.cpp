@@ -1,0 +1,96 @@
+// Random images fed to the image drive and to INT 25h: the input is the volume (boot sector first), grown to
+// the size its boot sector claims when that is small, so that the table and directory code runs on garbage.
+// Every call may fail; none may read or write outside the image.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "../platform/dos/fat_drive.h"
+
+namespace {
+
+using namespace orva::dos;
+
+std::string imagePath() {
+    static const std::string path = [] {
+        char pattern[] = "/tmp/orva-fuzz-fat-XXXXXX";
+        const int fd = mkstemp(pattern);
+        if (fd < 0) std::abort();
+        close(fd);
+        return std::string(pattern);
+    }();
+    return path;
+}
+
+void walk(FatDrive& drive, const std::string& directory, int depth) {
+    std::vector<DirEntry> entries;
+    if (depth > 3 || drive.list(directory, entries) != DOSERR_NONE) return;
+    for (const DirEntry& e : entries) {
+        if (e.name == "." || e.name == ".." || (e.attributes & DOSATTR_VOLUME)) continue;
+        const std::string path = (directory == "\\" ? "\\" : directory + "\\") + e.name;
+        if (e.attributes & DOSATTR_DIRECTORY) {
+            walk(drive, path, depth + 1);
+            continue;
+        }
+        std::unique_ptr<DriveFile> f;
+        if (drive.open(path, 2, f) != DOSERR_NONE) continue;
+        std::vector<char> buffer(4096);
+        DWORD done = 0;
+        f->read(buffer.data(), DWORD(buffer.size()), done);
+        DWORD position = 0;
+        f->seek(LONG(e.size / 2), 0, position);
+        f->write("fuzz", 4, done);
+        f->write(nullptr, 0, done);
+        f->close();
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 64 || size > (1u << 20)) return 0;
+    std::vector<uint8_t> image(data, data + size);
+    // A volume the boot sector says is small is grown to its size with zeros.
+    if (image.size() >= 36) {
+        const uint32_t sectors16 = image[19] | (image[20] << 8);
+        const uint32_t bytes = sectors16 * uint32_t(image[11] | (image[12] << 8));
+        if (bytes > image.size() && bytes <= (4u << 20)) image.resize(bytes, 0);
+    }
+    const std::string path = imagePath();
+    FILE* out = std::fopen(path.c_str(), "wb");
+    if (!out) std::abort();
+    std::fwrite(image.data(), 1, image.size(), out);
+    std::fclose(out);
+
+    orva::kernel::DriveConfig config;
+    config.letter = 'A';
+    config.kind = orva::kernel::DriveKind::Image;
+    config.hostPath = path;
+    std::string why;
+    auto drive = FatDrive::open(config, why);
+    if (!drive) return 0;
+    walk(*drive, "\\", 0);
+    std::unique_ptr<DriveFile> f;
+    if (drive->create("\\NEW.TXT", 0, false, f) == DOSERR_NONE) {
+        std::vector<char> bytes(3000, 'n');
+        DWORD done = 0;
+        f->write(bytes.data(), DWORD(bytes.size()), done);
+        f->close();
+        f.reset();
+        drive->rename("\\NEW.TXT", "\\RENAMED.TXT");
+        drive->remove("\\RENAMED.TXT");
+    }
+    drive->makeDirectory("\\FUZZDIR");
+    drive->removeDirectory("\\FUZZDIR");
+    DiskFree free;
+    drive->diskFree(free);
+    drive->volumeLabel();
+    std::vector<BYTE> sectors(8 * 4096);
+    const DWORD total = drive->volume().layout().totalSectors;
+    for (DWORD first : {DWORD(0), total / 2, total - 1, total, DWORD(0xFFFFFFF0)})
+        drive->readSectors(first, 8, sectors.data());
+    return 0;
+}
