@@ -126,7 +126,7 @@ std::optional<NeFile> NeFile::parse(std::vector<uint8_t> bytes, std::string* err
         return refuse(error, "resource table outside the file");
     }
     const unsigned shift = in.u16(resourceTable);
-    if (shift > 16) {
+    if (shift > 15) {
         return refuse(error, "resource alignment out of range");
     }
     const auto readId = [&](uint16_t raw) -> std::optional<NeResourceId> {

@@ -178,7 +178,7 @@ TEST(NeFile, DamagedTablesAreRefused) {
         {"not NE", [&](auto& b) { b[ne + 1] = 'X'; }},
         {"resource table past the end", [&](auto& b) { put16(b, ne + 0x24, 0xFFF0); }},
         {"resident names past the end", [&](auto& b) { put16(b, ne + 0x26, 0xFFF0); }},
-        {"alignment shift too large", [&](auto& b) { put16(b, table, 17); }},
+        {"alignment shift too large", [&](auto& b) { put16(b, table, 16); }},
         {"resource data past the end", [&](auto& b) { put16(b, table + 10, 0xFFFF); }},
         {"resource length past the end", [&](auto& b) { put16(b, table + 12, 0xFFFF); }},
         {"type name outside the table", [&](auto& b) { put16(b, table + 2, 0x7FFF); }},
