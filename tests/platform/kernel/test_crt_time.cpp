@@ -218,6 +218,19 @@ TEST(CrtRand, MicrosoftCSequence) {
 
 namespace {
 
+TEST(CrtWithoutSession, NoClockGivesMinusOneAndTheDefaultZone) {
+    ASSERT_EQ(orva::kernel::Session::current(), nullptr);
+    crt::time_t stored = 0;
+    EXPECT_EQ(crt::time(&stored), -1);
+    EXPECT_EQ(stored, -1);
+    crt::tzset();
+    EXPECT_EQ(crt::_timezone, 8 * 3600);
+    crt::time_t summer = 772000000;  // 1994-06-19 04:26:40 UTC
+    ASSERT_NE(crt::localtime(&summer), nullptr);
+    EXPECT_EQ(crt::localtime(&summer)->tm_hour, 21);
+    EXPECT_EQ(crt::localtime(&summer)->tm_isdst, 1);
+}
+
 class CrtSession : public orva::test::SessionTest {};
 
 TEST_F(CrtSession, TimeFollowsTheSessionClock) {
