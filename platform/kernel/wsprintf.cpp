@@ -34,7 +34,7 @@ class Output {
     int length_ = 0;
 };
 
-struct Spec {
+struct Conversion {
     bool left = false;
     bool zero = false;
     bool alternate = false;
@@ -43,24 +43,25 @@ struct Spec {
     bool isLong = false;
 };
 
-void pad(Output& out, const Spec& spec, const char* body, size_t length, const char* prefix) {
+void pad(Output& out, const Conversion& conv, const char* body, size_t length, const char* prefix) {
     size_t prefixLength = std::strlen(prefix);
-    int fill = spec.width - static_cast<int>(length + prefixLength);
+    int fill = conv.width - static_cast<int>(length + prefixLength);
     if (fill < 0) fill = 0;
-    if (!spec.left && !spec.zero) out.repeat(' ', fill);
+    if (!conv.left && !conv.zero) out.repeat(' ', fill);
     out.write(prefix, prefixLength);
-    if (!spec.left && spec.zero) out.repeat('0', fill);
+    if (!conv.left && conv.zero) out.repeat('0', fill);
     out.write(body, length);
-    if (spec.left) out.repeat(' ', fill);
+    if (conv.left) out.repeat(' ', fill);
 }
 
-void formatNumber(Output& out, Spec spec, uint32_t magnitude, bool negative, unsigned base, bool upper) {
+void formatNumber(Output& out, Conversion conv, uint32_t magnitude, bool negative, unsigned base,
+                  bool upper) {
     const char* digits = upper ? "0123456789ABCDEF" : "0123456789abcdef";
     char buffer[48];
     int n = 0;
     for (uint32_t v = magnitude; v != 0; v /= base)
         buffer[n++] = digits[v % base];
-    int minimum = spec.precision < 0 ? 1 : spec.precision;
+    int minimum = conv.precision < 0 ? 1 : conv.precision;
     if (minimum > 32) minimum = 32;
     while (n < minimum)
         buffer[n++] = '0';
@@ -70,11 +71,11 @@ void formatNumber(Output& out, Spec spec, uint32_t magnitude, bool negative, uns
     const char* prefix = "";
     if (negative)
         prefix = "-";
-    else if (spec.alternate && base == 16 && magnitude != 0)
+    else if (conv.alternate && base == 16 && magnitude != 0)
         prefix = upper ? "0X" : "0x";
     // A precision asks for exact digits, so zero padding no longer applies (as in C).
-    if (spec.precision >= 0) spec.zero = false;
-    pad(out, spec, body, static_cast<size_t>(n), prefix);
+    if (conv.precision >= 0) conv.zero = false;
+    pad(out, conv, body, static_cast<size_t>(n), prefix);
 }
 
 }  // namespace
@@ -91,57 +92,57 @@ WINAPI_EXPORT int WINAPI wvsprintf(LPSTR dest, LPCSTR format, va_list args) {
             continue;
         }
         const char* start = p++;
-        Spec spec;
+        Conversion conv;
         for (;; ++p) {
             if (*p == '-')
-                spec.left = true;
+                conv.left = true;
             else if (*p == '0')
-                spec.zero = true;
+                conv.zero = true;
             else if (*p == '#')
-                spec.alternate = true;
+                conv.alternate = true;
             else
                 break;
         }
         for (; *p >= '0' && *p <= '9'; ++p)
-            spec.width = spec.width < 10000 ? spec.width * 10 + (*p - '0') : 10000;
+            conv.width = conv.width < 10000 ? conv.width * 10 + (*p - '0') : 10000;
         if (*p == '.') {
-            spec.precision = 0;
+            conv.precision = 0;
             for (++p; *p >= '0' && *p <= '9'; ++p)
-                spec.precision = spec.precision < 10000 ? spec.precision * 10 + (*p - '0') : 10000;
+                conv.precision = conv.precision < 10000 ? conv.precision * 10 + (*p - '0') : 10000;
         }
         if (*p == 'l' || *p == 'L') {
-            spec.isLong = true;
+            conv.isLong = true;
             ++p;
         }
         switch (*p) {
             case 'd':
             case 'i': {
-                int32_t v = spec.isLong ? static_cast<int32_t>(va_arg(ap, int))
+                int32_t v = conv.isLong ? static_cast<int32_t>(va_arg(ap, int))
                                         : static_cast<int16_t>(va_arg(ap, int));
                 uint32_t magnitude = v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
-                formatNumber(out, spec, magnitude, v < 0, 10, false);
+                formatNumber(out, conv, magnitude, v < 0, 10, false);
                 break;
             }
             case 'u':
             case 'x':
             case 'X': {
-                uint32_t v = spec.isLong ? static_cast<uint32_t>(va_arg(ap, int))
+                uint32_t v = conv.isLong ? static_cast<uint32_t>(va_arg(ap, int))
                                          : static_cast<uint16_t>(va_arg(ap, int));
-                formatNumber(out, spec, v, false, *p == 'u' ? 10 : 16, *p == 'X');
+                formatNumber(out, conv, v, false, *p == 'u' ? 10 : 16, *p == 'X');
                 break;
             }
             case 'c': {
                 char c = static_cast<char>(va_arg(ap, int) & 0xFF);
-                pad(out, spec, &c, 1, "");
+                pad(out, conv, &c, 1, "");
                 break;
             }
             case 's': {
                 const char* s = va_arg(ap, const char*);
                 if (!s) s = "(null)";
                 size_t n = 0;
-                while (s[n] && (spec.precision < 0 || n < static_cast<size_t>(spec.precision)))
+                while (s[n] && (conv.precision < 0 || n < static_cast<size_t>(conv.precision)))
                     ++n;
-                pad(out, spec, s, n, "");
+                pad(out, conv, s, n, "");
                 break;
             }
             case '\0':
