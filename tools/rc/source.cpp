@@ -19,6 +19,12 @@ std::string where(const Location& at) {
     return at.file + ":" + std::to_string(at.line);
 }
 
+unsigned hexDigit(char c) {
+    return std::isdigit(static_cast<unsigned char>(c))
+               ? static_cast<unsigned>(c - '0')
+               : static_cast<unsigned>(std::tolower(static_cast<unsigned char>(c)) - 'a' + 10);
+}
+
 bool oneOf(const char* set, char c) {
     return c != '\0' && std::strchr(set, c) != nullptr;
 }
@@ -160,7 +166,7 @@ void lexLine(const std::string& text, const Location& at, std::vector<Token>& ou
                         unsigned value = 0;
                         int digits = 0;
                         while (digits < 2 && std::isxdigit(static_cast<unsigned char>(peek(0)))) {
-                            value = value * 16 + std::stoul(std::string(1, text[i++]), nullptr, 16);
+                            value = value * 16 + hexDigit(text[i++]);
                             ++digits;
                         }
                         if (digits == 0) throw RcError(at, "\\x needs hexadecimal digits");
@@ -192,10 +198,7 @@ void lexLine(const std::string& text, const Location& at, std::vector<Token>& ou
             while (i < text.size() && (base == 16 ? std::isxdigit(static_cast<unsigned char>(text[i]))
                                                   : std::isdigit(static_cast<unsigned char>(text[i])))) {
                 const char d = text[i++];
-                value = value * static_cast<unsigned>(base) +
-                        static_cast<unsigned>(std::isdigit(static_cast<unsigned char>(d))
-                                                  ? d - '0'
-                                                  : std::tolower(static_cast<unsigned char>(d)) - 'a' + 10);
+                value = value * static_cast<unsigned>(base) + hexDigit(d);
                 if (value > 0xFFFFFFFFu)
                     throw RcError(at, "number too large: " + text.substr(begin, i - begin));
                 ++digits;
