@@ -6,6 +6,10 @@ function(orva_set_common_flags)
         # GCC 12 reports overlaps inside std::string's own copies at -O3 that cannot happen (its bug 105329).
         add_compile_options(-Wno-restrict)
     endif()
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        # Exported C functions return 16-bit handle types, which are small C++ classes by design.
+        add_compile_options(-Wno-return-type-c-linkage)
+    endif()
     if(ORVA_SANITIZE)
         add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
         add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
