@@ -78,6 +78,8 @@ struct TaskDosState {
     char currentDrive = 'C';
     std::map<char, std::string> currentDirectory;    // per drive, "\\DIR" ("\\" when absent)
     std::vector<std::shared_ptr<OpenFile>> handles;  // index = DOS handle; 0-4 are the standard devices
+    int crtErrno = 0;                                // the C runtime's errno and _doserrno of the task
+    int crtDosErrno = 0;
 };
 
 // File handles below this are the standard devices of a task (input, output, error, auxiliary, printer).

@@ -54,6 +54,56 @@ int rand();
 void srand(unsigned seed);
 
 // ---- Files and directories ------------------------------------------------------------------------------
+// On the session's drives, for the calling task, with DOS names. A failure returns -1 (or null) and sets the
+// task's errno to the value Microsoft C gives: ENOENT 2, EBADF 9, ENOMEM 12, EACCES 13, EEXIST 17, EXDEV 18,
+// EINVAL 22, EMFILE 24, ERANGE 34 (the numbers <errno.h> of this host has for these names), and _doserrno
+// to the DOS error.
+
+// errno and _doserrno of the calling task (errno is *_errno()).
+int* _errno();
+int* __doserrno();
+
+int _chdir(const char* path);
+int _mkdir(const char* path);
+int _rmdir(const char* path);
+int _unlink(const char* path);
+int rename(const char* oldName, const char* newName);
+// mode 0 existence, 2 write, 4 read, 6 read and write; 0 when allowed. A directory allows all.
+int _access(const char* path, int mode);
+// "C:\DIR"; a null buffer is allocated with malloc (at least `size` bytes) for the caller to free.
+char* _getcwd(char* buffer, int size);
+// drive 0 = current, 1 = A.
+char* _getdcwd(int drive, char* buffer, int size);
+// The full path of `path` (the current directory for a null or empty one), without looking it up; a null
+// buffer is allocated with malloc (260 bytes).
+char* _fullpath(char* buffer, const char* path, size_t size);
+int _chdrive(int drive);  // 1 = A
+int _getdrive();          // 1 = A
+
+#pragma pack(push, 1)
+// The find buffer: the search state, then the entry found.
+struct _find_t {
+    char reserved[21];
+    char attrib;
+    WORD wr_time;
+    WORD wr_date;
+    DWORD size;
+    char name[13];
+};
+#pragma pack(pop)
+static_assert(sizeof(_find_t) == 43);
+
+#define _A_NORMAL 0x00
+#define _A_RDONLY 0x01
+#define _A_HIDDEN 0x02
+#define _A_SYSTEM 0x04
+#define _A_VOLID 0x08
+#define _A_SUBDIR 0x10
+#define _A_ARCH 0x20
+
+// 0 or the DOS error (18 at the end of the entries).
+unsigned _dos_findfirst(const char* spec, unsigned attributes, _find_t* buffer);
+unsigned _dos_findnext(_find_t* buffer);
 
 }  // namespace crt
 
