@@ -107,6 +107,22 @@ TEST_F(CompilerTest, HeadersContributeOnlyTheirDirectives) {
     EXPECT_EQ(c.files.size(), 1u);  // ids.h; the source in memory is not a file
 }
 
+TEST_F(CompilerTest, IncludesAreSearchedBesideTheIncluderThenInTheIncludeDirectories) {
+    std::filesystem::create_directories(dir_ / "shared");
+    std::filesystem::create_directories(dir_ / "more");
+    writeFile(dir_ / "shared" / "common.h", "#include \"deep.h\"\n#define COMMON DEEP + 1\n");
+    writeFile(dir_ / "shared" / "deep.h", "#define DEEP 5\n");  // beside common.h: this one
+    writeFile(dir_ / "more" / "deep.h", "#define DEEP 100\n");
+    writeFile(dir_ / "more" / "other.h", "#define OTHER 7\n");
+    SourceOptions options;
+    options.includeDirs = {dir_ / "shared", dir_ / "more"};
+    const Compiled c =
+        compile(readSourceText("#include \"common.h\"\n#include \"other.h\"\n1 RCDATA { COMMON, OTHER }\n",
+                               rcPath(), dir_, options));
+    ASSERT_EQ(c.resources.size(), 1u);
+    EXPECT_EQ(c.resources[0].data, (std::vector<uint8_t>{6, 0, 7, 0}));
+}
+
 TEST_F(CompilerTest, PredefinedClassNamesBecomeTheirBytesInAnyCase) {
     const struct {
         const char* name;
