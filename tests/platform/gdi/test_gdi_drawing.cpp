@@ -150,6 +150,30 @@ TEST_F(GdiDrawing, DrawIconAndsThenXorsGivingTransparentInvertedAndOpaquePixels)
     DeleteDC(screen);
 }
 
+TEST_F(GdiDrawing, CursorsAreMonochromeIconsWithAHotSpot) {
+    // AND 1 / XOR 1 inverts, AND 0 / XOR 1 is white, AND 0 / XOR 0 is black: left, middle and right thirds.
+    const auto andBits = monoBits(32, 32, [](int x, int) { return x < 10; });
+    const auto xorBits = monoBits(32, 32, [](int x, int) { return x < 20; });
+    HCURSOR cursor = CreateCursor(HINSTANCE{}, 40, 3, 32, 32, andBits.data(), xorBits.data());
+    ASSERT_TRUE(cursor);
+    orva::gdi::IconInfo info;
+    ASSERT_TRUE(orva::gdi::iconInfo(cursor, info));
+    EXPECT_TRUE(info.cursor);
+    EXPECT_EQ(info.hotX, 31);  // kept inside the cursor
+    EXPECT_EQ(info.hotY, 3);
+    Canvas c(32, 32);
+    PatBlt(c.dc(), 0, 0, 32, 32, BLACKNESS);
+    SetTextColor(c.dc(), RGB(255, 0, 0));  // the masks ignore the DC's colours
+    SetBkColor(c.dc(), RGB(0, 0, 255));
+    DrawIcon(c.dc(), 0, 0, cursor);
+    EXPECT_EQ(c.at(5, 5), kWhite);
+    EXPECT_EQ(c.at(15, 5), kWhite);
+    EXPECT_EQ(c.at(25, 5), kBlack);
+    EXPECT_FALSE(DestroyIcon(cursor));  // a cursor is destroyed as a cursor
+    EXPECT_TRUE(DestroyCursor(cursor));
+    EXPECT_FALSE(orva::gdi::iconInfo(cursor, info));
+}
+
 TEST_F(GdiDrawing, ShapesUseThePenForTheBorderAndTheBrushInside) {
     Canvas c(64, 40);
     HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
