@@ -1,5 +1,6 @@
 // The raster engine against plain alternatives, side by side in one run:
-// - BitBlt of the whole screen into a compatible bitmap against memcpy of the same pixel bytes;
+// - BitBlt of the whole screen into a compatible bitmap against memcpy of the same pixel bytes, in one call
+//   and row by row (one large memcpy may take the C library's uncached path for big blocks);
 // - TextOut of 10,000 short strings against rendering the same glyphs with FreeType directly.
 #include <benchmark/benchmark.h>
 #include <ft2build.h>
@@ -79,6 +80,20 @@ void MemcpyFullScreen(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
 }
 BENCHMARK(MemcpyFullScreen);
+
+// The same bytes copied one screen row at a time, as the blit's plain-copy path does.
+void MemcpyFullScreenByRows(benchmark::State& state) {
+    const size_t width = 640, height = 480;
+    std::vector<uint8_t> from(width * height, 7), to(width * height);
+    for (auto _ : state) {
+        for (size_t y = 0; y < height; ++y)
+            std::memcpy(to.data() + y * width, from.data() + y * width, width);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(width * height));
+}
+BENCHMARK(MemcpyFullScreenByRows);
 
 void TextOutShortStrings(benchmark::State& state) {
     if (!session().ok()) return state.SkipWithError("no session");
