@@ -22,9 +22,11 @@ bool Target::visible(int x, int y) const {
 
 uint8_t convertSource(uint8_t value, const Surface& source, const Surface& destination,
                       const SourceConversion& c) {
-    if (source.monochrome() == destination.monochrome()) return value;
+    if (source.format() == destination.format()) return value;
     if (source.monochrome()) return value ? c.background : c.foreground;
-    return value == c.sourceBackground ? 1 : 0;
+    if (destination.monochrome()) return value == c.sourceBackground ? 1 : 0;
+    // Two colour formats (a 16-colour printer page and a 256-colour screen): by colour.
+    return destination.palette().nearest(source.palette().colour(value));
 }
 
 namespace {
@@ -39,7 +41,7 @@ class SourceReader {
                  const SourceConversion& conversion)
         : area_(area) {
         if (!source) return;
-        const bool convert = source->monochrome() != destination.monochrome();
+        const bool convert = source->format() != destination.format();
         if (!convert && source != &destination) {
             direct_ = source;
             return;
@@ -128,7 +130,7 @@ void stretchBlit(Target& target, int dx, int dy, int dw, int dh, const Surface& 
     }
     // Resample into a surface of the destination format and of the destination size, then blit it.
     Surface scaled(dw, dh, target.surface->format());
-    const bool convert = source.monochrome() != target.surface->monochrome();
+    const bool convert = source.format() != target.surface->format();
     auto sample = [&](int x, int y) -> uint8_t {
         uint8_t v = source.bounds().contains(x, y) ? source.pixel(x, y) : 0;
         return convert ? convertSource(v, source, *target.surface, conversion) : v;

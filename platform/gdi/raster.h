@@ -85,6 +85,7 @@ struct SourceConversion {
     // Colour source on a mono destination: pixels equal to `sourceBackground` become 1, others 0.
     uint8_t sourceBackground = 15;
 };
+// Between two colour formats, values go by their colours (nearest entry).
 
 // Converts one source value for the destination format.
 uint8_t convertSource(uint8_t value, const Surface& source, const Surface& destination,

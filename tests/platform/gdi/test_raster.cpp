@@ -223,6 +223,18 @@ TEST(Conversions, MonoToColourUsesTextAndBackgroundAndColourToMonoTheSourceBackg
     EXPECT_EQ(monoDest.pixel(2, 0), 0);
 }
 
+TEST(Conversions, BetweenTwoColourFormatsValuesGoByTheirColours) {
+    Surface vga(3, 1, {4, 1});
+    vga.setPixel(0, 0, 9);   // red
+    vga.setPixel(1, 0, 7);   // light grey
+    vga.setPixel(2, 0, 15);  // white
+    Surface wide(3, 1, {1, 8});
+    Target t = whole(wide);
+    blit(t, wide.bounds(), &vga, 0, 0, nullptr, 0xCC, {});
+    for (int x = 0; x < 3; ++x)
+        EXPECT_EQ(wide.rgbAt(x, 0), vga.rgbAt(x, 0)) << x;
+}
+
 TEST(Blits, OverlappingCopiesWithinOneSurfaceReadTheOriginalPixels) {
     Surface s(8, 1, {4, 1});
     for (int x = 0; x < 8; ++x)
