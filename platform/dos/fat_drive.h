@@ -4,6 +4,7 @@
 #ifndef ORVA_DOS_FAT_DRIVE_H
 #define ORVA_DOS_FAT_DRIVE_H
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -56,6 +57,41 @@ class FatDrive : public Drive {
     DosNow now_;
     std::map<uint64_t, std::weak_ptr<FatOpenFile>> open_;
 };
+
+// A diskette drive: the image in it can be changed, or taken out, while the session runs. Files open on a
+// disk that was taken out keep working on that disk, as they would on its image.
+class DisketteDrive final : public Drive {
+  public:
+    DisketteDrive(const kernel::DriveConfig& config, DosNow now) : config_(config), now_(std::move(now)) {}
+    // Puts the image in (an empty path takes the disk out). On a bad image, the drive is left empty and
+    // `why` says what is wrong.
+    bool insert(const std::filesystem::path& image, std::string& why);
+    FatDrive* disk() { return disk_.get(); }
+
+    const kernel::DriveConfig& config() const override { return config_; }
+    DosError open(const std::string& path, int access, std::unique_ptr<DriveFile>& file) override;
+    DosError create(const std::string& path, BYTE attributes, bool mustNotExist,
+                    std::unique_ptr<DriveFile>& file) override;
+    DosError getAttributes(const std::string& path, BYTE& attributes) override;
+    DosError setAttributes(const std::string& path, BYTE attributes) override;
+    DosError remove(const std::string& path) override;
+    DosError rename(const std::string& from, const std::string& to) override;
+    DosError makeDirectory(const std::string& path) override;
+    DosError removeDirectory(const std::string& path) override;
+    DosError list(const std::string& directory, std::vector<DirEntry>& entries) override;
+    DosError diskFree(DiskFree& free) override;
+    std::string volumeLabel() override;
+    DosError readSectors(DWORD first, WORD count, void* buffer) override;
+    bool hasDisk() const override { return disk_ != nullptr; }
+
+  private:
+    kernel::DriveConfig config_;
+    DosNow now_;
+    std::unique_ptr<FatDrive> disk_;
+};
+
+// The image drive behind a drive: itself, or the disk in a diskette drive; null for other kinds.
+FatDrive* fatDriveOf(Drive* drive);
 
 }  // namespace orva::dos
 

@@ -1,6 +1,6 @@
-// Makes the image drives of machine.ini. A removable drive whose image is missing or unreadable is a drive
-// without a disk: it exists, and every call on it fails with "not ready". A fixed drive whose image is bad is
-// left out, as a disk DOS cannot mount.
+// Makes the image drives of machine.ini. A removable one is a diskette drive: when its image is missing or
+// unreadable it is a drive without a disk, which exists and fails every call with "not ready". A fixed drive
+// whose image is bad is left out, as a disk DOS cannot mount.
 #include <cstdio>
 
 #include "../kernel/session.h"
@@ -12,30 +12,6 @@ namespace orva::dos {
 
 namespace {
 
-class EmptyDrive final : public Drive {
-  public:
-    explicit EmptyDrive(const kernel::DriveConfig& config) : config_(config) {}
-    const kernel::DriveConfig& config() const override { return config_; }
-    DosError open(const std::string&, int, std::unique_ptr<DriveFile>&) override { return DOSERR_NOT_READY; }
-    DosError create(const std::string&, BYTE, bool, std::unique_ptr<DriveFile>&) override {
-        return DOSERR_NOT_READY;
-    }
-    DosError getAttributes(const std::string&, BYTE&) override { return DOSERR_NOT_READY; }
-    DosError setAttributes(const std::string&, BYTE) override { return DOSERR_NOT_READY; }
-    DosError remove(const std::string&) override { return DOSERR_NOT_READY; }
-    DosError rename(const std::string&, const std::string&) override { return DOSERR_NOT_READY; }
-    DosError makeDirectory(const std::string&) override { return DOSERR_NOT_READY; }
-    DosError removeDirectory(const std::string&) override { return DOSERR_NOT_READY; }
-    DosError list(const std::string&, std::vector<DirEntry>&) override { return DOSERR_NOT_READY; }
-    DosError diskFree(DiskFree&) override { return DOSERR_NOT_READY; }
-    std::string volumeLabel() override { return {}; }
-    DosError readSectors(DWORD, WORD, void*) override { return DOSERR_NOT_READY; }
-    bool hasDisk() const override { return false; }
-
-  private:
-    kernel::DriveConfig config_;
-};
-
 std::unique_ptr<Drive> makeImageDrive(const kernel::DriveConfig& config, const DriveContext& context) {
     const std::string zone = context.timeZone;
     DosNow now = [zone](WORD& time, WORD& date) {
@@ -44,8 +20,12 @@ std::unique_ptr<Drive> makeImageDrive(const kernel::DriveConfig& config, const D
         packDosTime(seconds, zone, date, time);
     };
     std::string why;
+    if (config.removable) {
+        auto diskette = std::make_unique<DisketteDrive>(config, std::move(now));
+        diskette->insert(config.hostPath, why);
+        return diskette;
+    }
     if (auto drive = FatDrive::open(config, why, std::move(now))) return drive;
-    if (config.removable) return std::make_unique<EmptyDrive>(config);
     std::fprintf(stderr, "drive %c: %s\n", config.letter, why.c_str());
     return nullptr;
 }
@@ -56,5 +36,57 @@ const bool kRegistered = [] {
 }();
 
 }  // namespace
+
+bool DisketteDrive::insert(const std::filesystem::path& image, std::string& why) {
+    disk_.reset();
+    if (image.empty()) return true;
+    kernel::DriveConfig withDisk = config_;
+    withDisk.hostPath = image;
+    disk_ = FatDrive::open(withDisk, why, now_);
+    return disk_ != nullptr;
+}
+
+DosError DisketteDrive::open(const std::string& path, int access, std::unique_ptr<DriveFile>& file) {
+    return disk_ ? disk_->open(path, access, file) : DOSERR_NOT_READY;
+}
+DosError DisketteDrive::create(const std::string& path, BYTE attributes, bool mustNotExist,
+                               std::unique_ptr<DriveFile>& file) {
+    return disk_ ? disk_->create(path, attributes, mustNotExist, file) : DOSERR_NOT_READY;
+}
+DosError DisketteDrive::getAttributes(const std::string& path, BYTE& attributes) {
+    return disk_ ? disk_->getAttributes(path, attributes) : DOSERR_NOT_READY;
+}
+DosError DisketteDrive::setAttributes(const std::string& path, BYTE attributes) {
+    return disk_ ? disk_->setAttributes(path, attributes) : DOSERR_NOT_READY;
+}
+DosError DisketteDrive::remove(const std::string& path) {
+    return disk_ ? disk_->remove(path) : DOSERR_NOT_READY;
+}
+DosError DisketteDrive::rename(const std::string& from, const std::string& to) {
+    return disk_ ? disk_->rename(from, to) : DOSERR_NOT_READY;
+}
+DosError DisketteDrive::makeDirectory(const std::string& path) {
+    return disk_ ? disk_->makeDirectory(path) : DOSERR_NOT_READY;
+}
+DosError DisketteDrive::removeDirectory(const std::string& path) {
+    return disk_ ? disk_->removeDirectory(path) : DOSERR_NOT_READY;
+}
+DosError DisketteDrive::list(const std::string& directory, std::vector<DirEntry>& entries) {
+    return disk_ ? disk_->list(directory, entries) : DOSERR_NOT_READY;
+}
+DosError DisketteDrive::diskFree(DiskFree& free) {
+    return disk_ ? disk_->diskFree(free) : DOSERR_NOT_READY;
+}
+std::string DisketteDrive::volumeLabel() {
+    return disk_ ? disk_->volumeLabel() : std::string();
+}
+DosError DisketteDrive::readSectors(DWORD first, WORD count, void* buffer) {
+    return disk_ ? disk_->readSectors(first, count, buffer) : DOSERR_NOT_READY;
+}
+
+FatDrive* fatDriveOf(Drive* drive) {
+    if (auto* diskette = dynamic_cast<DisketteDrive*>(drive)) return diskette->disk();
+    return dynamic_cast<FatDrive*>(drive);
+}
 
 }  // namespace orva::dos

@@ -84,8 +84,7 @@ void runInt25(DosFiles& dos, WORD dosVersion, DOSREGS& r) {
         buffer = packet->lpBuffer;
     } else {
         // From DOS 4 on, the classic form refuses a volume of more than 65535 sectors.
-        if (auto* fat = dynamic_cast<FatDrive*>(drive);
-            fat && dos4 && fat->volume().layout().totalSectors > 0xFFFF)
+        if (FatDrive* fat = fatDriveOf(drive); fat && dos4 && fat->volume().layout().totalSectors > 0xFFFF)
             return fail(r, kUnknownMedia);
         first = r.dx;
         count = r.cx;
@@ -189,8 +188,9 @@ struct DosSessionState {
 bool sessionDos(SessionDos& out) {
     kernel::Session* session = kernel::Session::current();
     if (!session) return false;
-    DosFiles& files = session->state<DosFiles>();
-    if (!files.configured()) files.configure(session->machine(), session->prefix());
+    DosFiles* shared = sessionDosFiles();
+    if (!shared) return false;
+    DosFiles& files = *shared;
     DosSessionState& state = session->state<DosSessionState>();
     if (!state.ready) {
         state.ready = true;

@@ -344,10 +344,44 @@ TEST_F(Int21Test, NoDiskAndWriteProtectAreFailedNotRetried) {
     EXPECT_EQ(call(withPath(0x3D00, "B:\\X.TXT")).ax, DOSERR_NOT_READY);
     EXPECT_EQ(call(withPath(0x3900, "B:\\X")).ax, DOSERR_NOT_READY);
     EXPECT_EQ(call(0x5900).bh(), 11) << "class: media";
-    auto* fat = dynamic_cast<FatDrive*>(dos_.drive('A'));
+    auto* fat = fatDriveOf(dos_.drive('A'));
     ASSERT_NE(fat, nullptr);
     fat->faults().writeProtected = true;
     EXPECT_EQ(call(withPath(0x3C00, "A:\\X.TXT")).ax, DOSERR_WRITE_PROTECT);
+}
+
+TEST_F(Int21Test, DisketteChangedWhileAFileIsOpen) {
+    DOSREGS r = call(withPath(0x3C00, "A:\\FIRST.TXT"));
+    io(0x40, r.ax, const_cast<char*>("first disk"), 10);
+    DOSREGS seek{0x4200};
+    seek.bx = r.ax;
+    call(seek);
+    const WORD open = r.ax;
+    const fs::path other = scratch_.path() / "other.img";
+    makeImage(other, 720, "-F 12 -n SECOND");
+    auto* diskette = dynamic_cast<DisketteDrive*>(dos_.drive('A'));
+    ASSERT_NE(diskette, nullptr);
+    std::string why;
+    ASSERT_TRUE(diskette->insert(other, why)) << why;
+    EXPECT_EQ(dos_.drive('A')->volumeLabel(), "SECOND");
+    EXPECT_EQ(call(withPath(0x4300, "A:\\FIRST.TXT")).ax, DOSERR_FILE_NOT_FOUND);
+    DOSREGS free{0x3600};
+    free.setDl(1);
+    EXPECT_EQ(call(free).dx, 713) << "a 720 KB disk";
+    char back[16] = {};
+    EXPECT_EQ(io(0x3F, open, back, 10).ax, 10) << "the open file stays on its own disk";
+    EXPECT_STREQ(back, "first disk");
+    ASSERT_TRUE(diskette->insert({}, why));
+    EXPECT_EQ(call(withPath(0x4300, "A:\\FIRST.TXT")).ax, DOSERR_NOT_READY);
+    EXPECT_EQ(call(free).ax, 0xFFFF);
+    writeHostFile(scratch_.path() / "junk.img", "not a disk");
+    EXPECT_FALSE(diskette->insert(scratch_.path() / "junk.img", why));
+    EXPECT_FALSE(dos_.drive('A')->hasDisk());
+    ASSERT_TRUE(diskette->insert(image_, why)) << why;
+    EXPECT_FALSE(call(withPath(0x4300, "A:\\FIRST.TXT")).carry());
+    DOSREGS close{0x3E00};
+    close.bx = open;
+    EXPECT_FALSE(call(close).carry());
 }
 
 TEST_F(Int21Test, RecordLocksBetweenTasks) {

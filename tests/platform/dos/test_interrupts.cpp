@@ -118,7 +118,7 @@ TEST_F(InterruptsTest, AbsoluteReadFollowsTheDosVersionRules) {
     EXPECT_EQ(absoluteRead(kDos5, 2, 0xFFFF, 0, &packet).ax, 0x0408);
 
     // Injected failures: the first two reads fail, the third succeeds.
-    auto* fat = dynamic_cast<FatDrive*>(dos_->drive('A'));
+    auto* fat = fatDriveOf(dos_->drive('A'));
     ASSERT_NE(fat, nullptr);
     fat->faults().failNextSectorReads = 2;
     EXPECT_TRUE(absoluteRead(kDos5, 0, 1, 0, buffer.data()).carry());
