@@ -398,10 +398,10 @@ BYTE HostDirectoryDrive::attributesOf(const std::string& relative, const struct 
     const std::string path = hostPath(relative);
     BYTE attributes = DOSATTR_ARCHIVE;  // what DOS shows for a file nobody has marked
     char value = 0;
-    const ssize_t n = ::getxattr(path.c_str(), kAttributeName, &value, 1);
+    const ssize_t n = options_.attributesInStore ? -1 : ::getxattr(path.c_str(), kAttributeName, &value, 1);
     if (n == 1) {
         attributes = BYTE(value) & kStoredAttributes;
-    } else if (n < 0 && (errno == ENOTSUP || errno == EPERM)) {
+    } else if (options_.attributesInStore || (n < 0 && (errno == ENOTSUP || errno == EPERM))) {
         fallbackAttributes_.get(relative, attributes);
     }
     if ((info.st_mode & 0222) == 0 || ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
@@ -412,8 +412,11 @@ BYTE HostDirectoryDrive::attributesOf(const std::string& relative, const struct 
 
 void HostDirectoryDrive::storeAttributes(const std::string& relative, BYTE attributes) {
     const char value = char(attributes & kStoredAttributes);
-    if (::setxattr(hostPath(relative).c_str(), kAttributeName, &value, 1, 0) == 0) return;
-    if (errno == ENOTSUP || errno == EPERM) fallbackAttributes_.set(relative, BYTE(value));
+    if (!options_.attributesInStore) {
+        if (::setxattr(hostPath(relative).c_str(), kAttributeName, &value, 1, 0) == 0) return;
+        if (errno != ENOTSUP && errno != EPERM) return;
+    }
+    fallbackAttributes_.set(relative, BYTE(value));
 }
 
 void HostDirectoryDrive::markArchive(const std::string& hostRelative) {

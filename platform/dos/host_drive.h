@@ -42,6 +42,7 @@ class HostDirectoryDrive : public Drive {
         std::string timeZone = "PST8PDT";     // file times are local time of this zone
         std::filesystem::path attributeFile;  // where the fallback attribute store lives; empty: memory
         bool readOnlyMedium = false;          // a CD-ROM: every change fails with access denied
+        bool attributesInStore = false;       // keep attributes in the store even where the host has xattrs
     };
     HostDirectoryDrive(kernel::DriveConfig config, Options options);
 

@@ -339,6 +339,38 @@ TEST_F(HostDrive, StampChangesWithEveryWrite) {
     EXPECT_EQ(drive->stamp("\\NONE.INI", after), DOSERR_FILE_NOT_FOUND);
 }
 
+TEST_F(HostDrive, AttributesGoToTheStoreOutsideTheDriveWhenAsked) {
+    inside.write("sub/file.txt");
+    const auto storeFile = outer / "dos/attributes-C.txt";
+    auto make = [&] {
+        orva::kernel::DriveConfig config;
+        config.hostPath = inside.path();
+        HostDirectoryDrive::Options options;
+        options.attributeFile = storeFile;
+        options.attributesInStore = true;
+        return std::make_unique<HostDirectoryDrive>(config, options);
+    };
+    auto drive = make();
+    ASSERT_EQ(drive->setAttributes("\\SUB\\FILE.TXT", DOSATTR_HIDDEN | DOSATTR_SYSTEM), DOSERR_NONE);
+    char value = 0;
+    EXPECT_LT(::getxattr((inside / "sub/file.txt").c_str(), "user.dos.attrib", &value, 1), 0);
+    EXPECT_TRUE(std::filesystem::exists(storeFile));
+    ASSERT_EQ(drive->rename("\\SUB", "\\MOVED"), DOSERR_NONE);
+    auto again = make();
+    BYTE attributes = 0;
+    ASSERT_EQ(again->getAttributes("\\MOVED\\FILE.TXT", attributes), DOSERR_NONE);
+    EXPECT_EQ(attributes, DOSATTR_HIDDEN | DOSATTR_SYSTEM);
+    ASSERT_EQ(again->remove("\\MOVED\\FILE.TXT"), DOSERR_NONE);
+    std::unique_ptr<DriveFile> file;
+    ASSERT_EQ(again->create("\\MOVED\\FILE.TXT", 0, true, file), DOSERR_NONE);
+    file->close();
+    ASSERT_EQ(again->getAttributes("\\MOVED\\FILE.TXT", attributes), DOSERR_NONE);
+    EXPECT_EQ(attributes, DOSATTR_ARCHIVE);  // a new file does not inherit the bits of the deleted one
+    // Nothing of the store is inside the drive.
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(inside.path()))
+        EXPECT_EQ(entry.path().filename().string().find("attributes"), std::string::npos);
+}
+
 TEST(AttributeStore, KeepsBitsInItsFileAndMovesThemWithADirectory) {
     ScratchDirectory prefix;
     const auto file = prefix / "dos/attributes-C.txt";
