@@ -21,10 +21,8 @@ bool nameMatches(const WindowClass& c, LPCSTR name) {
 std::shared_ptr<WindowClass> findClass(LPCSTR name, HINSTANCE instance) {
     if (name == nullptr) return nullptr;
     UserState& s = state();
-    if (instance != 0) {
-        for (auto& c : s.classes) {
-            if (c->scope == ClassScope::Local && c->instance == instance && nameMatches(*c, name)) return c;
-        }
+    for (auto& c : s.classes) {
+        if (c->scope == ClassScope::Local && c->instance == instance && nameMatches(*c, name)) return c;
     }
     for (auto& c : s.classes) {
         if (c->scope == ClassScope::Global && nameMatches(*c, name)) return c;

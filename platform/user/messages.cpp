@@ -473,7 +473,6 @@ WINAPI_EXPORT void WINAPI ReplyMessage(LRESULT result) {
     m->result = result;
     m->replied = true;
     wakeTask(m->sender);
-    orva::kernel::Session::current()->scheduler().yield();
 }
 
 WINAPI_EXPORT BOOL WINAPI SetMessageQueue(int size) {

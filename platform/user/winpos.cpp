@@ -194,6 +194,12 @@ void restore(HWND hwnd, bool show) {
     placeState(hwnd, w->hasNormalRect ? w->normalRect : w->rect, show);
 }
 
+// Show commands that activate do so for top-level windows only.
+void activateIfTopLevel(HWND hwnd) {
+    Window* w = find(hwnd);
+    if (w && isTopLevel(*w)) activateWindow(hwnd, WA_ACTIVE, true);
+}
+
 bool activeWithin(HWND hwnd) {
     UserState& s = state();
     return s.active == hwnd;
@@ -299,19 +305,19 @@ WINAPI_EXPORT BOOL WINAPI ShowWindow(HWND hwnd, int command) {
             break;
         case SW_SHOWMINIMIZED:
             minimize(hwnd, true);
-            activateWindow(hwnd, WA_ACTIVE, true);
+            activateIfTopLevel(hwnd);
             break;
         case SW_SHOWMINNOACTIVE:
             minimize(hwnd, true);
             break;
         case SW_SHOWMAXIMIZED:
             maximize(hwnd, true);
-            activateWindow(hwnd, WA_ACTIVE, true);
+            activateIfTopLevel(hwnd);
             break;
         case SW_SHOWNORMAL:
         case SW_RESTORE:
             restore(hwnd, true);
-            activateWindow(hwnd, WA_ACTIVE, true);
+            activateIfTopLevel(hwnd);
             break;
         case SW_SHOWNOACTIVATE:
             restore(hwnd, true);
@@ -319,7 +325,7 @@ WINAPI_EXPORT BOOL WINAPI ShowWindow(HWND hwnd, int command) {
         case SW_SHOW:
             SetWindowPos(hwnd, 0, 0, 0, 0, 0,
                          SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-            activateWindow(hwnd, WA_ACTIVE, true);
+            activateIfTopLevel(hwnd);
             break;
         case SW_SHOWNA:
             SetWindowPos(hwnd, 0, 0, 0, 0, 0,
