@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <mutex>
 #include <thread>
 
@@ -88,14 +89,14 @@ class CooperativeScheduler final : public Scheduler {
 
     void yield() override {
         Task* self = find(running_);
-        if (self->exiting) return;
+        if (!canSwitch(self)) return;
         Task* next = pickNext(self, /*includeSelf=*/false);
         if (next) handOff(self, next);
     }
 
     void directedYield(HTASK handle) override {
         Task* self = find(running_);
-        if (self->exiting) return;
+        if (!canSwitch(self)) return;
         Task* target = find(handle);
         if (target && target != self && runnable(target)) {
             self->returnTo = {};
@@ -109,7 +110,7 @@ class CooperativeScheduler final : public Scheduler {
 
     void waitForWorkHandingTo(HTASK handle) override {
         Task* self = find(running_);
-        if (self->exiting) return;
+        if (!canSwitch(self)) return;
         if (self->pendingWake) {
             self->pendingWake = false;
             return;
@@ -229,6 +230,10 @@ class CooperativeScheduler final : public Scheduler {
 
     static bool runnable(const Task* task) { return !task->waiting && !task->exiting; }
 
+    // A task that is exiting, or unwinding because the session closes, gives the baton away no more: its
+    // destructors and exit listeners may still reach yield points, which then return at once.
+    static bool canSwitch(const Task* task) { return !task->exiting && !task->terminate; }
+
     // The next task with work after `self` in creation order, wrapping round; `self` itself comes last when
     // asked for. A task that has just been started hands back to its starter at its first yield.
     Task* pickNext(Task* self, bool includeSelf) {
@@ -272,7 +277,8 @@ class CooperativeScheduler final : public Scheduler {
         if (selfFinished) return;
         self->resume.wait(lock, [&] { return running_ == self->handle; });
         lock.unlock();
-        if (self->terminate && !self->exiting) throw TaskTermination{};
+        // Only one unwinding at a time: a task already unwinding (ExitTask) just goes on to its end.
+        if (self->terminate && !self->exiting && std::uncaught_exceptions() == 0) throw TaskTermination{};
     }
 
     void runTask(Task* task) {

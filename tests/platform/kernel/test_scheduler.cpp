@@ -231,6 +231,25 @@ TEST_F(SchedulerTest, ExitListenersAndSlotsRunOnTheExitingTask) {
               (std::vector<std::string>{"second listener", "first listener, own task: 1", "slot destroyed"}));
 }
 
+TEST_F(SchedulerTest, ATaskUnwindingFromExitKeepsRunningItsDestructorsWhenTheSessionCloses) {
+    bool finished = false;
+    startTask("slow to exit", [&] {
+        struct WaitsInItsDestructor {
+            orva::kernel::Scheduler* scheduler;
+            bool* finished;
+            ~WaitsInItsDestructor() {
+                scheduler->waitForWork();  // the session closes while we wait here
+                *finished = true;
+            }
+        } guard{&scheduler(), &finished};
+        scheduler().exitCurrent(0);
+        return 0;
+    });
+    EXPECT_FALSE(finished);
+    reopenSession([](const std::filesystem::path&) {});
+    EXPECT_TRUE(finished);
+}
+
 TEST_F(SchedulerTest, ExitCurrentUnwindsTheTaskStack) {
     bool destructorRan = false;
     bool returnedFromExit = false;
@@ -334,10 +353,24 @@ TEST_F(SchedulerTest, ClosingTheSessionEndsTasksBlockedInWaitOrYield) {
         scheduler().waitForWork();
         return 0;
     });
+    // A destructor that reaches yield points while its task unwinds: they return at once.
+    startTask("polite", [&] {
+        struct Polite {
+            orva::kernel::Scheduler* scheduler;
+            int* count;
+            ~Polite() {
+                scheduler->yield();
+                scheduler->waitForWork();
+                ++*count;
+            }
+        } polite{&scheduler(), &unwound};
+        scheduler().waitForWork();
+        return 0;
+    });
     EXPECT_TRUE(IsTask(nested));
-    EXPECT_EQ(GetNumTasks(), 5);
+    EXPECT_EQ(GetNumTasks(), 6);
     reopenSession([](const std::filesystem::path&) {});
-    EXPECT_EQ(unwound, 4);
+    EXPECT_EQ(unwound, 5);
     EXPECT_EQ(GetNumTasks(), 1);
 }
 
