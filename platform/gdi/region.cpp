@@ -6,55 +6,93 @@ namespace orva::gdi {
 
 namespace {
 
-std::vector<int> edges(const std::vector<IRect>& a, const std::vector<IRect>& b, bool horizontal) {
+using Spans = std::vector<std::pair<int, int>>;  // sorted, disjoint [left, right) runs
+
+std::vector<int> horizontalEdges(const std::vector<IRect>& a, const std::vector<IRect>& b) {
     std::vector<int> e;
     for (const auto* list : {&a, &b})
         for (const IRect& r : *list) {
-            e.push_back(horizontal ? r.left : r.top);
-            e.push_back(horizontal ? r.right : r.bottom);
+            e.push_back(r.top);
+            e.push_back(r.bottom);
         }
     std::sort(e.begin(), e.end());
     e.erase(std::unique(e.begin(), e.end()), e.end());
     return e;
 }
 
+// The runs of a set of rectangles within the band [top, bottom), which lies between two of their edges, so
+// every rectangle either covers the whole band or misses it.
+Spans spansIn(const std::vector<IRect>& rects, int top, int bottom) {
+    Spans runs;
+    for (const IRect& r : rects)
+        if (r.top <= top && r.bottom >= bottom) runs.emplace_back(r.left, r.right);
+    std::sort(runs.begin(), runs.end());
+    Spans merged;
+    for (const auto& run : runs) {
+        if (!merged.empty() && run.first <= merged.back().second)
+            merged.back().second = std::max(merged.back().second, run.second);
+        else
+            merged.push_back(run);
+    }
+    return merged;
+}
+
+bool inside(const Spans& spans, size_t& cursor, int x) {
+    while (cursor < spans.size() && spans[cursor].second <= x)
+        ++cursor;
+    return cursor < spans.size() && spans[cursor].first <= x;
+}
+
+template <class Op>
+Spans combineSpans(const Spans& a, const Spans& b, Op op) {
+    std::vector<int> xs;
+    for (const Spans* s : {&a, &b})
+        for (const auto& run : *s) {
+            xs.push_back(run.first);
+            xs.push_back(run.second);
+        }
+    std::sort(xs.begin(), xs.end());
+    xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+    Spans out;
+    size_t ca = 0, cb = 0;
+    for (size_t i = 0; i + 1 < xs.size(); ++i) {
+        if (!op(inside(a, ca, xs[i]), inside(b, cb, xs[i]))) continue;
+        if (!out.empty() && out.back().second == xs[i])
+            out.back().second = xs[i + 1];
+        else
+            out.emplace_back(xs[i], xs[i + 1]);
+    }
+    return out;
+}
+
+// Builds the banded form band by band; adjacent bands with equal runs merge into taller rectangles.
+template <class Op>
+std::vector<IRect> combineRects(const std::vector<IRect>& a, const std::vector<IRect>& b, Op op) {
+    const std::vector<int> ys = horizontalEdges(a, b);
+    std::vector<IRect> out;
+    Spans previous;
+    int previousBottom = 0;
+    size_t previousStart = 0;
+    for (size_t j = 0; j + 1 < ys.size(); ++j) {
+        const Spans band = combineSpans(spansIn(a, ys[j], ys[j + 1]), spansIn(b, ys[j], ys[j + 1]), op);
+        if (!band.empty() && band == previous && previousBottom == ys[j]) {
+            for (size_t k = previousStart; k < out.size(); ++k)
+                out[k].bottom = ys[j + 1];
+        } else {
+            previousStart = out.size();
+            for (const auto& run : band)
+                out.push_back({run.first, ys[j], run.second, ys[j + 1]});
+        }
+        previous = band;
+        previousBottom = ys[j + 1];
+    }
+    return out;
+}
+
 bool inside(const std::vector<IRect>& rects, int x, int y) {
     for (const IRect& r : rects)
         if (r.contains(x, y)) return true;
     return false;
-}
-
-// Builds the banded form from membership of the grid cells between the edges: runs within each band,
-// then equal runs of adjacent bands merged.
-template <class Member>
-std::vector<IRect> fromGrid(const std::vector<int>& xs, const std::vector<int>& ys, Member member) {
-    std::vector<IRect> out;
-    std::vector<IRect> previousBand;
-    for (size_t j = 0; j + 1 < ys.size(); ++j) {
-        std::vector<IRect> band;
-        for (size_t i = 0; i + 1 < xs.size(); ++i) {
-            if (!member(xs[i], ys[j])) continue;
-            if (!band.empty() && band.back().right == xs[i])
-                band.back().right = xs[i + 1];
-            else
-                band.push_back({xs[i], ys[j], xs[i + 1], ys[j + 1]});
-        }
-        bool same =
-            band.size() == previousBand.size() && !band.empty() && previousBand.back().bottom == ys[j];
-        for (size_t k = 0; same && k < band.size(); ++k)
-            same = band[k].left == previousBand[k].left && band[k].right == previousBand[k].right;
-        if (same) {
-            // Extend the rectangles of the previous band (the last band.size() entries of out).
-            for (size_t k = 0; k < band.size(); ++k)
-                out[out.size() - band.size() + k].bottom = ys[j + 1];
-            for (IRect& r : previousBand)
-                r.bottom = ys[j + 1];
-        } else {
-            out.insert(out.end(), band.begin(), band.end());
-            previousBand = band;
-        }
-    }
-    return out;
 }
 
 }  // namespace
@@ -66,8 +104,7 @@ Region::Region(const IRect& r) {
 Region::Region(std::vector<IRect> rects) {
     rects.erase(std::remove_if(rects.begin(), rects.end(), [](const IRect& r) { return r.empty(); }),
                 rects.end());
-    const auto xs = edges(rects, {}, true), ys = edges(rects, {}, false);
-    rects_ = fromGrid(xs, ys, [&](int x, int y) { return inside(rects, x, y); });
+    rects_ = combineRects(rects, {}, [](bool inA, bool) { return inA; });
 }
 
 IRect Region::box() const {
@@ -106,22 +143,21 @@ void Region::offset(int dx, int dy) {
 }
 
 Region Region::combine(const Region& a, const Region& b, Op op) {
-    const auto xs = edges(a.rects_, b.rects_, true), ys = edges(a.rects_, b.rects_, false);
     Region out;
-    out.rects_ = fromGrid(xs, ys, [&](int x, int y) {
-        const bool inA = a.contains(x, y), inB = b.contains(x, y);
-        switch (op) {
-            case Op::And:
-                return inA && inB;
-            case Op::Or:
-                return inA || inB;
-            case Op::Xor:
-                return inA != inB;
-            case Op::Diff:
-                return inA && !inB;
-        }
-        return false;
-    });
+    switch (op) {
+        case Op::And:
+            out.rects_ = combineRects(a.rects_, b.rects_, [](bool x, bool y) { return x && y; });
+            break;
+        case Op::Or:
+            out.rects_ = combineRects(a.rects_, b.rects_, [](bool x, bool y) { return x || y; });
+            break;
+        case Op::Xor:
+            out.rects_ = combineRects(a.rects_, b.rects_, [](bool x, bool y) { return x != y; });
+            break;
+        case Op::Diff:
+            out.rects_ = combineRects(a.rects_, b.rects_, [](bool x, bool y) { return x && !y; });
+            break;
+    }
     return out;
 }
 

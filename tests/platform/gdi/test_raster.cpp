@@ -6,6 +6,7 @@
 #include "gdi/brush_pattern.h"
 #include "gdi/font_engine.h"
 #include "gdi/raster.h"
+#include "gdi/region.h"
 #include "gdi/surface.h"
 
 using namespace orva::gdi;
@@ -344,4 +345,40 @@ TEST(Fonts, GlyphsAreInkedAndExtentsAddTheirAdvances) {
     ASSERT_TRUE(mono) << error;
     EXPECT_TRUE(mono->metrics().fixedPitch);
     EXPECT_EQ(mono->glyph('i').advance, mono->glyph('W').advance);
+}
+
+TEST(Regions, CombiningMatchesPixelSetsOnRandomRectangles) {
+    std::mt19937 random(7);
+    auto randomRegion = [&] {
+        std::vector<IRect> rects;
+        for (int i = 0; i < 6; ++i) {
+            const int l = int(random() % 30), t = int(random() % 30);
+            rects.push_back({l, t, l + 1 + int(random() % 12), t + 1 + int(random() % 12)});
+        }
+        return Region(rects);
+    };
+    for (int round = 0; round < 40; ++round) {
+        const Region a = randomRegion(), b = randomRegion();
+        for (auto op : {Region::Op::And, Region::Op::Or, Region::Op::Xor, Region::Op::Diff}) {
+            const Region c = Region::combine(a, b, op);
+            // The result's rectangles never overlap, and its pixels are the set operation's.
+            int covered = 0;
+            for (int y = -1; y < 45; ++y)
+                for (int x = -1; x < 45; ++x) {
+                    const bool inA = a.contains(x, y), inB = b.contains(x, y);
+                    const bool want = op == Region::Op::And   ? inA && inB
+                                      : op == Region::Op::Or  ? inA || inB
+                                      : op == Region::Op::Xor ? inA != inB
+                                                              : inA && !inB;
+                    ASSERT_EQ(c.contains(x, y), want)
+                        << "round " << round << " op " << int(op) << " at " << x << "," << y;
+                    int hits = 0;
+                    for (const IRect& r : c.rects())
+                        hits += r.contains(x, y);
+                    ASSERT_LE(hits, 1);
+                    covered += hits;
+                }
+            EXPECT_EQ(c.empty(), covered == 0);
+        }
+    }
 }
