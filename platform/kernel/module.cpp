@@ -148,8 +148,13 @@ std::filesystem::path hostFileOf(const std::string& dosPath, bool& pathMissing) 
             return {};
         }
     }
+    // A link that leads out of the drive's directory does not count as a file on the drive.
     std::error_code ec;
-    return std::filesystem::is_regular_file(at, ec) ? at : std::filesystem::path();
+    const std::filesystem::path real = std::filesystem::canonical(at, ec);
+    const std::filesystem::path root = std::filesystem::canonical(drive->hostPath, ec);
+    if (ec || !std::filesystem::is_regular_file(real, ec)) return {};
+    const auto [rootEnd, realAt] = std::mismatch(root.begin(), root.end(), real.begin(), real.end());
+    return rootEnd == root.end() ? at : std::filesystem::path();
 }
 
 HINSTANCE newDataSegment(const ModuleDescriptor* d) {
