@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../platform/dos/fat_drive.h"
+#include "../platform/dos/interrupts.h"
 
 namespace {
 
@@ -88,9 +89,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DiskFree free;
     drive->diskFree(free);
     drive->volumeLabel();
-    std::vector<BYTE> sectors(8 * 4096);
-    const DWORD total = drive->volume().layout().totalSectors;
-    for (DWORD first : {DWORD(0), total / 2, total - 1, total, DWORD(0xFFFFFFF0)})
-        drive->readSectors(first, 8, sectors.data());
+    // INT 25h in both forms, under DOS 3.31 and DOS 5, into a buffer sized for the sectors asked for.
+    const FatLayout layout = drive->volume().layout();
+    std::vector<BYTE> sectors(8 * size_t(layout.bytesPerSector));
+    DosFiles dos;
+    dos.addDrive(std::move(drive));
+    const DWORD total = layout.totalSectors;
+    for (WORD version : {WORD(0x1F03), WORD(0x0005)}) {
+        for (DWORD first : {DWORD(0), total / 2, total - 1, total, DWORD(0xFFFFFFF0)}) {
+            DOSREGS classic{};
+            classic.cx = 8;
+            classic.dx = WORD(first);
+            classic.dsbx = sectors.data();
+            runInt25(dos, version, classic);
+            DISKIO packet{first, 8, sectors.data()};
+            DOSREGS large{};
+            large.cx = 0xFFFF;
+            large.dsbx = &packet;
+            runInt25(dos, version, large);
+        }
+    }
     return 0;
 }

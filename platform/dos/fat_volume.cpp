@@ -175,6 +175,7 @@ uint64_t FatVolume::clusterOffset(WORD cluster) const {
 }
 
 WORD FatVolume::next(WORD cluster) const {
+    if (cluster >= layout_.clusterCount + 2) return layout_.fat12 ? 0xFFF : 0xFFFF;  // past the table: an end
     if (layout_.fat12) {
         const size_t at = size_t(cluster) * 3 / 2;
         const WORD pair = le16(&fat_[at]);
@@ -184,6 +185,7 @@ WORD FatVolume::next(WORD cluster) const {
 }
 
 void FatVolume::setNext(WORD cluster, WORD value) {
+    if (!isDataCluster(cluster)) return;
     const WORD old = next(cluster);
     if (old == 0 && value != 0) --freeClusters_;
     if (old != 0 && value == 0) ++freeClusters_;

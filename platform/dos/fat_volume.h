@@ -72,7 +72,8 @@ class FatVolume {
 
     uint64_t clusterOffset(WORD cluster) const;
     bool isDataCluster(DWORD cluster) const { return cluster >= 2 && cluster < layout_.clusterCount + 2; }
-    // The table entry of a data cluster; values at or above endOfChain() end a chain.
+    // The table entry of a cluster (an end of chain past the last); values at or above endOfChain() end a
+    // chain.
     WORD next(WORD cluster) const;
     WORD endOfChain() const { return layout_.fat12 ? 0xFF8 : 0xFFF8; }
     bool endsChain(WORD value) const { return value >= endOfChain(); }

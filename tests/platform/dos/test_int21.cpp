@@ -194,14 +194,14 @@ TEST_F(Int21Test, FindFirstAndNextFillTheFindBuffer) {
     call(setDta);
     EXPECT_EQ(call(0x2F00).esbx, first);
 
-    auto names = [&](const char* spec, WORD attributes) {
+    auto names = [&](const char* wildcard, WORD attributes) {
         std::vector<std::string> found;
-        DOSREGS r = call(withPath(0x4E00, spec, attributes));
+        DOSREGS r = call(withPath(0x4E00, wildcard, attributes));
         while (!r.carry()) {
             found.push_back(reinterpret_cast<const char*>(first + 30));
             r = call(0x4F00);
         }
-        EXPECT_EQ(r.ax, DOSERR_NO_MORE_FILES) << spec;
+        EXPECT_EQ(r.ax, DOSERR_NO_MORE_FILES) << wildcard;
         return found;
     };
     EXPECT_EQ(names("A:\\*.TXT", 0), (std::vector<std::string>{"ONE.TXT", "THREE.TXT"}));
