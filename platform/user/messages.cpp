@@ -146,7 +146,7 @@ Window* windowToPaint(Window& root, HTASK task, HWND filter) {
     for (HWND h : root.children) {
         Window* w = find(h);
         if (!w || !(w->style & WS_VISIBLE)) continue;
-        if (w->task == task && paintPending(*w) && hwndMatches(filter, h)) return w;
+        if ((w->task == task || w->task == 0) && paintPending(*w) && hwndMatches(filter, h)) return w;
         if (Window* inner = windowToPaint(*w, task, filter)) return inner;
     }
     return nullptr;
@@ -232,7 +232,9 @@ bool peekOnce(MSG* out, HWND filter, UINT first, UINT last, bool remove) {
     }
     if (inRange(WM_PAINT, first, last) || inRange(WM_PAINTICON, first, last)) {
         if (Window* desk = find(s.desktop)) {
-            if (Window* w = windowToPaint(*desk, me, filter)) {
+            Window* w = (paintPending(*desk) && (filter == 0 || filter == desk->handle)) ? desk : nullptr;
+            if (!w) w = windowToPaint(*desk, me, filter);
+            if (w) {
                 const bool icon = (w->style & WS_MINIMIZE) && w->cls->icon != 0;
                 *out = makeMessage(w->handle, icon ? WM_PAINTICON : WM_PAINT, icon ? TRUE : 0, 0);
                 q.last = *out;
@@ -254,8 +256,9 @@ bool taskHasWork(HTASK task) {
         const TaskQueue& q = it->second;
         if (!q.sent.empty() || !q.posted.empty() || !q.input.empty() || q.quit) return true;
     }
+    // The desktop belongs to no task: whichever task looks first paints it.
     for (auto& [h, w] : s.windows) {
-        if (w->task == task && reallyVisible(*w) && paintPending(*w)) return true;
+        if ((w->task == task || w->task == 0) && reallyVisible(*w) && paintPending(*w)) return true;
     }
     const DWORD now = orva::kernel::Session::current()->clock().ticksMs();
     for (const Timer& t : s.timers) {
