@@ -83,7 +83,7 @@ WINAPI_EXPORT BOOL WINAPI DrawIcon(HDC hdc, int x, int y, HICON handle) {
     SourceConversion blackAndWhite;
     blackAndWhite.foreground = 0;
     blackAndWhite.background = dc->surface->valueMask();
-    blackAndWhite.sourceBackground = dc->surface->valueMask();
+    blackAndWhite.sourceBackground = icon->xorImage->valueMask();  // on a mono DC, white stays white
     blit(t, area, icon->andMask.get(), 0, 0, nullptr, 0x88, blackAndWhite);   // SRCAND
     blit(t, area, icon->xorImage.get(), 0, 0, nullptr, 0x66, blackAndWhite);  // SRCINVERT
     return TRUE;

@@ -143,6 +143,12 @@ TEST_F(GdiDrawing, DrawIconAndsThenXorsGivingTransparentInvertedAndOpaquePixels)
     EXPECT_EQ(c.at(4 + 28, 5), kBlack);
     EXPECT_EQ(c.at(3, 5), RGB(0, 255, 0));  // outside the icon
     EXPECT_EQ(c.at(10, 0), RGB(0, 255, 0));
+    // On a monochrome DC the white XOR pixels stay white and the other colours go black.
+    Canvas mono(32, 32, true);
+    DrawIcon(mono.dc(), 0, 0, icon);
+    EXPECT_EQ(mono.at(3, 5), kWhite);   // transparent over white
+    EXPECT_EQ(mono.at(10, 5), kBlack);  // white inverts white
+    EXPECT_EQ(mono.at(20, 5), kBlack);  // red
     EXPECT_TRUE(DestroyIcon(icon));
     EXPECT_FALSE(DestroyIcon(icon));
     EXPECT_FALSE(DrawIcon(c.dc(), 0, 0, icon));
