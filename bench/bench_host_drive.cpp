@@ -133,5 +133,40 @@ void DosOpenInBigDirectory(benchmark::State& state) {
 }
 BENCHMARK(DosOpenInBigDirectory);
 
+// Creating 2000 files in one directory: each create looks up a name that is not there yet.
+void DriveCreate2000(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::remove_all(fixture().root() / "made");
+        std::filesystem::create_directories(fixture().root() / "made");
+        orva::dos::HostDirectoryDrive drive(driveConfig(), {});
+        state.ResumeTiming();
+        for (int i = 0; i < kFiles; ++i) {
+            std::unique_ptr<orva::dos::DriveFile> file;
+            if (drive.create("\\MADE\\F" + std::to_string(i) + ".TXT", 0, false, file) ==
+                orva::dos::DOSERR_NONE)
+                file->close();
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kFiles);
+}
+BENCHMARK(DriveCreate2000)->Unit(benchmark::kMillisecond);
+
+void PosixCreate2000(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::remove_all(fixture().root() / "made");
+        std::filesystem::create_directories(fixture().root() / "made");
+        const std::string directory = (fixture().root() / "made").string();
+        state.ResumeTiming();
+        for (int i = 0; i < kFiles; ++i)
+            ::close(::open((directory + "/F" + std::to_string(i) + ".TXT").c_str(), O_RDWR | O_CREAT | O_EXCL,
+                           0666));
+    }
+    state.SetItemsProcessed(state.iterations() * kFiles);
+}
+BENCHMARK(PosixCreate2000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
+
 BENCHMARK_MAIN();

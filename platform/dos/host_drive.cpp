@@ -304,7 +304,32 @@ bool HostDirectoryDrive::statEntry(const std::string& relative, struct stat& inf
     return S_ISREG(info.st_mode) || S_ISDIR(info.st_mode);
 }
 
+int64_t HostDirectoryDrive::directoryModified(const std::string& relative) const {
+    struct stat info {};
+    return ::stat(hostPath(relative).c_str(), &info) == 0 ? modifiedNs(info) : -1;
+}
+
+std::vector<int64_t> HostDirectoryDrive::modifiedTimes(const std::vector<std::string>& directories) const {
+    std::vector<int64_t> times;
+    for (const std::string& directory : directories)
+        times.push_back(directoryModified(directory));
+    return times;
+}
+
+void HostDirectoryDrive::settle(const std::vector<std::string>& directories,
+                                const std::vector<int64_t>& before) {
+    for (size_t i = 0; i < directories.size(); ++i) {
+        auto it = names_.find(directories[i]);
+        if (it == names_.end()) continue;
+        // Only when nobody else changed the directory since it was read; otherwise the next miss rescans.
+        it->second.scannedModified = it->second.scannedModified == before[i] && before[i] >= 0
+                                         ? directoryModified(directories[i])
+                                         : -1;
+    }
+}
+
 DosError HostDirectoryDrive::scan(const std::string& relative, std::vector<HostEntry>* entries) {
+    const int64_t modified = directoryModified(relative);
     DIR* dir = ::opendir(hostPath(relative).c_str());
     if (!dir) return errno == EACCES ? DOSERR_ACCESS_DENIED : DOSERR_PATH_NOT_FOUND;
     std::vector<HostEntry> found;
@@ -320,6 +345,7 @@ DosError HostDirectoryDrive::scan(const std::string& relative, std::vector<HostE
               [](const HostEntry& a, const HostEntry& b) { return a.hostName < b.hostName; });
 
     DirectoryNames& names = names_[relative];
+    names.scannedModified = modified;
     std::unordered_map<std::string, std::string> kept;
     for (const HostEntry& entry : found)
         if (auto it = names.dosByHost.find(entry.hostName); it != names.dosByHost.end()) kept.emplace(*it);
@@ -362,6 +388,10 @@ bool HostDirectoryDrive::lookup(const std::string& directoryRelative, const std:
         return true;
     };
     if (known()) return true;
+    auto dir = names_.find(directoryRelative);
+    if (dir != names_.end() && dir->second.scannedModified >= 0 &&
+        directoryModified(directoryRelative) == dir->second.scannedModified)
+        return false;
     if (scan(directoryRelative, nullptr) != DOSERR_NONE) return false;
     return known();
 }
@@ -482,9 +512,11 @@ DosError HostDirectoryDrive::create(const std::string& path, BYTE attributes, bo
     } else {
         // A new host file takes the DOS name as it is: upper case.
         r.hostName = oemToUtf8(r.dosName);
+        const std::vector<int64_t> before = modifiedTimes({r.parentRelative});
         if (DosError e = openHost(r, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, file); e != DOSERR_NONE)
             return e;
         addName(r.parentRelative, r.hostName, r.dosName);
+        settle({r.parentRelative}, before);
     }
     storeAttributes(r.relative(), attributes | DOSATTR_ARCHIVE);
     return DOSERR_NONE;
@@ -522,9 +554,11 @@ DosError HostDirectoryDrive::remove(const std::string& path) {
     if (!r.exists) return DOSERR_FILE_NOT_FOUND;
     if (S_ISDIR(r.info.st_mode) || options_.readOnlyMedium) return DOSERR_ACCESS_DENIED;
     if (attributesOf(r.relative(), r.info) & DOSATTR_READONLY) return DOSERR_ACCESS_DENIED;
+    const std::vector<int64_t> before = modifiedTimes({r.parentRelative});
     if (::unlink(hostPath(r.relative()).c_str()) != 0) return fromErrno(errno, DOSERR_ACCESS_DENIED);
     fallbackAttributes_.remove(r.relative());
     forgetName(r.parentRelative, r.hostName);
+    settle({r.parentRelative}, before);
     return DOSERR_NONE;
 }
 
@@ -547,6 +581,11 @@ DosError HostDirectoryDrive::rename(const std::string& from, const std::string& 
     target.hostName = oemToUtf8(target.dosName);
     const std::string targetRelative = target.relative();
     // A host entry of that name that DOS does not see (a device node, a link leading out) is not replaced.
+    const std::vector<std::string> parents =
+        source.parentRelative == target.parentRelative
+            ? std::vector<std::string>{source.parentRelative}
+            : std::vector<std::string>{source.parentRelative, target.parentRelative};
+    const std::vector<int64_t> before = modifiedTimes(parents);
     if (::renameat2(AT_FDCWD, hostPath(sourceRelative).c_str(), AT_FDCWD, hostPath(targetRelative).c_str(),
                     RENAME_NOREPLACE) != 0)
         return fromErrno(errno, DOSERR_ACCESS_DENIED);
@@ -569,6 +608,7 @@ DosError HostDirectoryDrive::rename(const std::string& from, const std::string& 
         for (auto& [key, names] : moved)
             names_[key] = std::move(names);
     }
+    settle(parents, before);
     return DOSERR_NONE;
 }
 
@@ -577,8 +617,10 @@ DosError HostDirectoryDrive::makeDirectory(const std::string& path) {
     if (DosError e = resolve(path, r); e != DOSERR_NONE) return e;
     if (r.isRoot || r.exists || options_.readOnlyMedium) return DOSERR_ACCESS_DENIED;
     r.hostName = oemToUtf8(r.dosName);
+    const std::vector<int64_t> before = modifiedTimes({r.parentRelative});
     if (::mkdir(hostPath(r.relative()).c_str(), 0777) != 0) return fromErrno(errno, DOSERR_ACCESS_DENIED);
     addName(r.parentRelative, r.hostName, r.dosName);
+    settle({r.parentRelative}, before);
     return DOSERR_NONE;
 }
 
@@ -587,10 +629,12 @@ DosError HostDirectoryDrive::removeDirectory(const std::string& path) {
     if (DosError e = resolve(path, r); e != DOSERR_NONE) return e;
     if (r.isRoot || options_.readOnlyMedium) return DOSERR_ACCESS_DENIED;
     if (!r.exists || !S_ISDIR(r.info.st_mode)) return DOSERR_PATH_NOT_FOUND;
+    const std::vector<int64_t> before = modifiedTimes({r.parentRelative});
     if (::rmdir(hostPath(r.relative()).c_str()) != 0) return fromErrno(errno, DOSERR_ACCESS_DENIED);
     const std::string relative = r.relative();
     forgetName(r.parentRelative, r.hostName);
     names_.erase(relative);
+    settle({r.parentRelative}, before);
     return DOSERR_NONE;
 }
 

@@ -71,6 +71,9 @@ class HostDirectoryDrive : public Drive {
     struct DirectoryNames {
         std::unordered_map<std::string, std::string> dosByHost;
         std::unordered_map<std::string, std::string> hostByDos;
+        // The directory's modification time when its names were last read: while it is unchanged, a name
+        // not known is not there, and no rescan is needed to say so.
+        int64_t scannedModified = -1;
     };
     struct HostEntry {
         std::string hostName;
@@ -99,6 +102,11 @@ class HostDirectoryDrive : public Drive {
     DosError resolve(const std::string& path, Resolved& out);
     BYTE attributesOf(const std::string& relative, const struct stat& info) const;
     void storeAttributes(const std::string& relative, BYTE attributes);
+    int64_t directoryModified(const std::string& relative) const;
+    std::vector<int64_t> modifiedTimes(const std::vector<std::string>& directories) const;
+    // Keeps the names of directories this drive itself changed counted as read: `before` are their
+    // modification times from just before the change.
+    void settle(const std::vector<std::string>& directories, const std::vector<int64_t>& before);
     void forgetName(const std::string& directoryRelative, const std::string& hostName);
     void addName(const std::string& directoryRelative, const std::string& hostName,
                  const std::string& dosName);

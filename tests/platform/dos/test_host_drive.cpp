@@ -121,6 +121,22 @@ TEST_F(HostDrive, LookupIgnoresCaseAndDirectoriesListDotEntriesFirst) {
     EXPECT_EQ(drive->open("\\WINDOWS", 0, file), DOSERR_ACCESS_DENIED);
 }
 
+TEST_F(HostDrive, FilesMadeBesideTheSessionAreSeenAtOnce) {
+    auto drive = makeDrive();
+    std::unique_ptr<DriveFile> file;
+    EXPECT_EQ(drive->open("\\LATER.TXT", 0, file), DOSERR_FILE_NOT_FOUND);
+    ASSERT_EQ(drive->create("\\OWN.TXT", 0, true, file), DOSERR_NONE);  // a change of the drive's own
+    file->close();
+    EXPECT_EQ(drive->open("\\LATER.TXT", 0, file), DOSERR_FILE_NOT_FOUND);
+    inside.write("later.txt", "later");  // another program writes into the directory
+    EXPECT_EQ(readAll(*drive, "\\LATER.TXT"), "later");
+    std::filesystem::remove(inside / "later.txt");
+    EXPECT_EQ(readAll(*drive, "\\LATER.TXT"), "<missing>");
+    std::filesystem::rename(inside / "OWN.TXT", inside / "renamed.txt");
+    EXPECT_EQ(readAll(*drive, "\\OWN.TXT"), "<missing>");
+    EXPECT_EQ(readAll(*drive, "\\RENAMED.TXT"), "");
+}
+
 TEST_F(HostDrive, LinksAndSpecialFilesNeverLeadOutOfTheDrive) {
     outer.write("secret.txt", "secret");
     outer.write("outdir/deep.txt", "deep");
