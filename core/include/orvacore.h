@@ -145,4 +145,85 @@ WINAPI_EXPORT SHORT WINAPI ORVASTRINGLISTCOMPAREIPROC(HORVASTRINGLIST list, LPCV
 
 // ---- End of containers ----------------------------------------------------------------------------------
 
+// =========================================================================================================
+// Buffered files
+//
+// A buffered file is an open file with one read/write buffer, a logical position and sticky error and
+// end-of-file flags. With a focus count of 0 the platform handle is closed between operations and the file
+// is re-opened by its full path for each operation that needs the disk.
+// =========================================================================================================
+
+typedef struct TAGHORVAFILE* HORVAFILE;
+
+// Open styles: the low word holds OF_WRITE or OF_READWRITE, one OF_SHARE_ mode and OF_CREATE; the bits
+// above it are these.
+#define ORVAFILE_TRANSIENT 0x10000L  // focus count starts at 0
+#define ORVAFILE_SHARED 0x20000L     // shared memory; focus count 0 for good
+#define ORVAFILE_CREATE 0x40000L     // when the open fails, try once more with OF_CREATE
+#define ORVAFILE_SEARCH 0x80000L     // look for the name along the file search path
+
+WINAPI_EXPORT HORVAFILE WINAPI ORVAFILEOPEN(LPCSTR path, DWORD style);
+// Null when closed; the file itself when flushing or closing failed and force was 0 (it stays valid).
+WINAPI_EXPORT HORVAFILE WINAPI ORVAFILECLOSE(HORVAFILE file, BOOL force);
+WINAPI_EXPORT WORD WINAPI ORVAFILEREAD(HORVAFILE file, LPVOID destination, WORD count);
+WINAPI_EXPORT WORD WINAPI ORVAFILEWRITE(HORVAFILE file, LPCVOID source, WORD count);
+// Moved in pieces of 32768 bytes; a negative count or null pointer fails with 0.
+WINAPI_EXPORT LONG WINAPI ORVAFILEREADHUGE(HORVAFILE file, LPVOID destination, LONG count);
+WINAPI_EXPORT LONG WINAPI ORVAFILEWRITEHUGE(HORVAFILE file, LPCVOID source, LONG count);
+WINAPI_EXPORT int WINAPI ORVAFILEREADCHAR(HORVAFILE file);  // 0-255, or -1
+WINAPI_EXPORT int WINAPI ORVAFILEUNGETCHAR(HORVAFILE file, int character);
+// Stores a line with its newline, at most size - 1 characters, and a zero; returns the characters stored.
+WINAPI_EXPORT WORD WINAPI ORVAFILEREADSTRING(HORVAFILE file, LPSTR destination, WORD size);
+WINAPI_EXPORT int WINAPI ORVAFILEWRITECHAR(HORVAFILE file, int character);
+WINAPI_EXPORT WORD WINAPI ORVAFILEWRITESTRING(HORVAFILE file, LPCSTR string);
+// wsprintf's formats; a result of 1024 characters or more is an error and writes nothing.
+WINAPI_EXPORT WORD WINAPI _ORVAFILEWRITEFORMAT(HORVAFILE file, LPCSTR format, ...);
+WINAPI_EXPORT LONG WINAPI ORVAFILEGETPOSITION(HORVAFILE file);
+WINAPI_EXPORT LONG WINAPI ORVAFILESETPOSITION(HORVAFILE file, LONG offset, int origin);  // 0, 1, 2
+WINAPI_EXPORT LONG WINAPI ORVAFILEGETLENGTH(HORVAFILE file);
+WINAPI_EXPORT LONG WINAPI ORVAFILESETLENGTH(HORVAFILE file, LONG length);
+WINAPI_EXPORT int WINAPI ORVAFILECOMMIT(HORVAFILE file);   // 0 or -1
+WINAPI_EXPORT int WINAPI ORVAFILEREFRESH(HORVAFILE file);  // 0 or -1; unwritten bytes are dropped
+WINAPI_EXPORT int WINAPI ORVAFILEGETBUFFERSIZE(HORVAFILE file);
+WINAPI_EXPORT int WINAPI ORVAFILESETBUFFERSIZE(HORVAFILE file, WORD size);  // the size obtained, or -1
+WINAPI_EXPORT int WINAPI ORVAFILEGETFOCUSCOUNT(HORVAFILE file);
+WINAPI_EXPORT int WINAPI ORVAFILESETFOCUSCOUNT(HORVAFILE file, int count);
+WINAPI_EXPORT int WINAPI ORVAFILEGETPATHNAME(HORVAFILE file, LPSTR buffer, WORD size);
+WINAPI_EXPORT DWORD WINAPI ORVAFILEGETSTYLE(HORVAFILE file);  // 0xFFFF for null
+WINAPI_EXPORT HFILE WINAPI ORVAFILEGETHANDLE(HORVAFILE file);
+WINAPI_EXPORT int WINAPI ORVAFILECLEARERROR(HORVAFILE file);
+WINAPI_EXPORT int WINAPI ORVAFILEDELETE(LPCSTR path);  // 0 or -1
+
+// ---- End of buffered files ------------------------------------------------------------------------------
+
+// =========================================================================================================
+// Container streams
+//
+// Arrays, buffer lists and string lists written to and read from a buffered file, one self-delimiting
+// stream each. A reader returns a complete new container or null. The file variants open, stream and close
+// a file of their own and copy its full path to `fullPath` (when not null) after a successful stream; a
+// failed write leaves no file behind.
+// =========================================================================================================
+
+WINAPI_EXPORT BOOL WINAPI ORVAARRAYWRITE(HORVAARRAY array, HORVAFILE file);
+WINAPI_EXPORT BOOL WINAPI ORVABUFFERLISTWRITE(HORVABUFFERLIST list, HORVAFILE file);
+WINAPI_EXPORT BOOL WINAPI ORVASTRINGLISTWRITE(HORVASTRINGLIST list, HORVAFILE file);
+// A null compare procedure gives the kind's default.
+WINAPI_EXPORT HORVAARRAY WINAPI ORVAARRAYREAD(HORVAFILE file, ORVACOMPAREPROC compare);
+WINAPI_EXPORT HORVABUFFERLIST WINAPI ORVABUFFERLISTREAD(HORVAFILE file, ORVACOMPAREPROC compare);
+WINAPI_EXPORT HORVASTRINGLIST WINAPI ORVASTRINGLISTREAD(HORVAFILE file, ORVACOMPAREPROC compare);
+WINAPI_EXPORT BOOL WINAPI ORVAARRAYWRITEFILE(HORVAARRAY array, LPCSTR path, LPSTR fullPath, WORD size);
+WINAPI_EXPORT BOOL WINAPI ORVABUFFERLISTWRITEFILE(HORVABUFFERLIST list, LPCSTR path, LPSTR fullPath,
+                                                  WORD size);
+WINAPI_EXPORT BOOL WINAPI ORVASTRINGLISTWRITEFILE(HORVASTRINGLIST list, LPCSTR path, LPSTR fullPath,
+                                                  WORD size);
+WINAPI_EXPORT HORVAARRAY WINAPI ORVAARRAYREADFILE(LPCSTR path, LPSTR fullPath, WORD size,
+                                                  ORVACOMPAREPROC compare);
+WINAPI_EXPORT HORVABUFFERLIST WINAPI ORVABUFFERLISTREADFILE(LPCSTR path, LPSTR fullPath, WORD size,
+                                                            ORVACOMPAREPROC compare);
+WINAPI_EXPORT HORVASTRINGLIST WINAPI ORVASTRINGLISTREADFILE(LPCSTR path, LPSTR fullPath, WORD size,
+                                                            ORVACOMPAREPROC compare);
+
+// ---- End of container streams ---------------------------------------------------------------------------
+
 #endif  // ORVA_ORVACORE_H
