@@ -21,6 +21,7 @@ struct FontRequest {
     bool underline = false;
     bool strikeOut = false;
     int pitchAndFamily = 0;
+    bool oem = false;  // OEM_CHARSET: bytes are code page 437 (box drawing, accented letters of DOS)
     std::string faceName;
     bool operator==(const FontRequest&) const = default;
 };
@@ -37,7 +38,7 @@ struct Glyph {
 struct FontMetrics {
     int height = 0, ascent = 0, descent = 0, internalLeading = 0, externalLeading = 0;
     int aveCharWidth = 0, maxCharWidth = 0, weight = 400, overhang = 0;
-    bool italic = false, underline = false, strikeOut = false, fixedPitch = false;
+    bool italic = false, underline = false, strikeOut = false, fixedPitch = false, oem = false;
     uint8_t pitchAndFamily = 0;
     std::string faceName;  // the Windows name the font answers to
 };
@@ -69,8 +70,9 @@ class RealisedFont {
 int drawGlyphs(Target& target, int x, int y, RealisedFont& font, const char* text, int count, uint8_t value,
                const int* dx, int extra);
 
-// The Unicode character of a code page 1252 byte.
+// The Unicode character of a code page 1252 or code page 437 byte.
 char32_t unicodeOf1252(uint8_t ch);
+char32_t unicodeOf437(uint8_t ch);
 
 }  // namespace orva::gdi
 

@@ -12,8 +12,9 @@ namespace orva::gdi {
 
 namespace {
 
-LOGFONT stockFont(const char* face, int height, int weight, int pitchAndFamily) {
+LOGFONT stockFont(const char* face, int height, int weight, int pitchAndFamily, BYTE charSet = ANSI_CHARSET) {
     LOGFONT f{};
+    f.lfCharSet = charSet;
     f.lfHeight = int16_t(height);
     f.lfWeight = int16_t(weight);
     f.lfPitchAndFamily = BYTE(pitchAndFamily);
@@ -48,7 +49,7 @@ GdiState::GdiState() {
     addStock(WHITE_PEN, pen(PS_SOLID, RGB(255, 255, 255)), heap_cost::kPen);
     addStock(BLACK_PEN, pen(PS_SOLID, RGB(0, 0, 0)), heap_cost::kPen);
     addStock(NULL_PEN, pen(PS_NULL, 0), heap_cost::kPen);
-    addStock(OEM_FIXED_FONT, font(stockFont("Terminal", 12, FW_NORMAL, FIXED_PITCH | FF_MODERN)),
+    addStock(OEM_FIXED_FONT, font(stockFont("Terminal", 12, FW_NORMAL, FIXED_PITCH | FF_MODERN, OEM_CHARSET)),
              heap_cost::kFont);
     addStock(ANSI_FIXED_FONT, font(stockFont("Courier", 12, FW_NORMAL, FIXED_PITCH | FF_MODERN)),
              heap_cost::kFont);
@@ -250,6 +251,7 @@ std::shared_ptr<RealisedFont> fontOf(GdiState& gdi, Dc& dc) {
     r.underline = f->log.lfUnderline != 0;
     r.strikeOut = f->log.lfStrikeOut != 0;
     r.pitchAndFamily = f->log.lfPitchAndFamily;
+    r.oem = f->log.lfCharSet == OEM_CHARSET;
     r.faceName.assign(f->log.lfFaceName, strnlen(f->log.lfFaceName, LF_FACESIZE));
     // The stock fonts and the default size are screen sizes: a printer draws them at the same point size.
     if (dc.kind == DcKind::Printer) {

@@ -235,7 +235,7 @@ WINAPI_EXPORT BOOL WINAPI GetTextMetrics(HDC hdc, TEXTMETRIC* metrics) {
     tm.tmDefaultChar = 0x80;
     tm.tmBreakChar = 0x20;
     tm.tmPitchAndFamily = m.pitchAndFamily;
-    tm.tmCharSet = ANSI_CHARSET;
+    tm.tmCharSet = m.oem ? OEM_CHARSET : ANSI_CHARSET;
     tm.tmOverhang = 0;
     tm.tmDigitizedAspectX = int16_t(dc.device.dpiX);
     tm.tmDigitizedAspectY = int16_t(dc.device.dpiY);

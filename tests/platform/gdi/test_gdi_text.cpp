@@ -90,6 +90,23 @@ TEST_F(GdiText, FontsMapTheWindowsNamesAndFixedPitchIsFixed) {
     }
 }
 
+TEST_F(GdiText, OemFontsDrawCodePage437) {
+    Canvas c(40, 30);
+    SelectObject(c.dc(), GetStockObject(OEM_FIXED_FONT));
+    TEXTMETRIC tm;
+    GetTextMetrics(c.dc(), &tm);
+    EXPECT_EQ(tm.tmCharSet, OEM_CHARSET);
+    // 0xC4 is a horizontal box line there: ink across the whole cell in one or two rows.
+    const char line[] = "\xC4\xC4";
+    SetBkMode(c.dc(), TRANSPARENT);
+    TextOut(c.dc(), 0, 0, line, 2);
+    const int w = width(c.dc(), line);
+    const RECT ink = inkBox(c);
+    EXPECT_EQ(ink.left, 0);
+    EXPECT_EQ(ink.right, w);
+    EXPECT_LE(ink.bottom - ink.top, 2);
+}
+
 TEST_F(GdiText, AlignmentMovesTheReferencePoint) {
     Canvas c(200, 60);
     SetBkMode(c.dc(), TRANSPARENT);
