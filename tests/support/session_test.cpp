@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -101,6 +102,26 @@ HTASK SessionTest::startTask(const std::string& name, std::function<int()> body)
     start.name = name;
     start.body = std::move(body);
     return scheduler().start(std::move(start));
+}
+
+bool SessionTest::leaveGlobalMemoryFree(DWORD bytes) {
+    // Free memory is a whole number of 32-byte units, and so is what a block takes.
+    const DWORD free = GetFreeSpace(0);
+    const DWORD target = bytes / 32 * 32;
+    if (free < target) return false;
+    return free == target || GlobalAlloc(GMEM_FIXED, free - target) != 0;
+}
+
+bool SessionTest::leaveSystemHeapFree(kernel::SystemHeap heap, DWORD bytes) {
+    // A block takes its size rounded up to 4 plus a 4-byte header, and is at most 0xFFFF bytes.
+    const DWORD target = bytes / 4 * 4;
+    for (;;) {
+        const DWORD free = kernel::systemHeapFreeBytes(heap);
+        if (free < target) return false;
+        if (free == target) return true;
+        const DWORD size = std::min<DWORD>(free - target - 4, 0xFFF0);
+        if (kernel::systemHeapAlloc(heap, static_cast<WORD>(size)) == 0) return false;
+    }
 }
 
 void SessionTest::writeDriveFile(const std::string& dosPath, const std::string& contents) {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "kernel/session.h"
+#include "kernel/system_heaps.h"
 
 namespace orva::test {
 
@@ -49,6 +50,11 @@ class SessionTest : public ::testing::Test {
     // Starts a task running `body`; it runs until its first yield before this returns.
     HTASK startTask(const std::string& name, std::function<int()> body);
     void advanceClock(int64_t ms) { session_->clock().advance(ms); }
+    // Takes global memory (in a block of the test's task) until GetFreeSpace and GlobalCompact report
+    // `bytes`, rounded down to the 32-byte unit of the global heap; false when less than that is free.
+    bool leaveGlobalMemoryFree(DWORD bytes);
+    // Takes room in USER's or GDI's heap until `bytes` (rounded down to 4) are free there.
+    bool leaveSystemHeapFree(kernel::SystemHeap heap, DWORD bytes);
     // Writes a file on C: by its path below the drive's root ("WINDOWS\\TEST.INI"); directories are made.
     void writeDriveFile(const std::string& dosPath, const std::string& contents);
 

@@ -278,3 +278,22 @@ TEST_F(MemoryTest, TasksHaveHeapsOfTheirOwn) {
 }
 
 }  // namespace
+
+namespace {
+
+class FreeFiguresTest : public orva::test::SessionTest {};
+
+TEST_F(FreeFiguresTest, TestsCanSetTheFreeFigures) {
+    for (DWORD wanted : {40000u, 32760u, 2048u, 2016u, 0u}) {
+        ASSERT_TRUE(leaveGlobalMemoryFree(wanted)) << wanted;
+        EXPECT_EQ(GetFreeSpace(0), wanted / 32 * 32);
+        EXPECT_EQ(GlobalCompact(0), wanted / 32 * 32);
+    }
+    EXPECT_FALSE(leaveGlobalMemoryFree(64));  // more than is free
+    for (DWORD wanted : {30000u, 1000u, 7u, 0u}) {
+        ASSERT_TRUE(leaveSystemHeapFree(orva::kernel::SystemHeap::Gdi, wanted)) << wanted;
+        EXPECT_EQ(orva::kernel::systemHeapFreeBytes(orva::kernel::SystemHeap::Gdi), wanted / 4 * 4);
+    }
+}
+
+}  // namespace
