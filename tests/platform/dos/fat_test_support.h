@@ -113,7 +113,7 @@ struct MdirEntry {
 
 inline std::vector<MdirEntry> mdir(const fs::path& image, const std::string& directory) {
     std::string out;
-    EXPECT_EQ(run("mdir -i " + quote(image) + " '::" + directory + "'", &out), 0) << out;
+    EXPECT_EQ(run("mdir -a -i " + quote(image) + " '::" + directory + "'", &out), 0) << out;
     std::vector<MdirEntry> entries;
     std::istringstream lines(out);
     std::string line;

@@ -2,6 +2,7 @@
 // lists them, and whatever we write is listed by mdir and passes fsck.fat -n.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <map>
 
@@ -102,6 +103,7 @@ TEST_P(FatFormats, ReadsWhatMtoolsWroteAsMdirListsIt) {
     writeHostFile(dir.path() / "in.txt", pattern(3000, 3));
     mtool("mcopy", image, quote(dir.path() / "in.txt") + " ::SUB/INNER.TXT");
     mtool("mdel", image, "::GONE.DAT");
+    if (toolAvailable("mattrib")) mtool("mattrib", image, "+h +r ::SMALL.TXT");
 
     auto drive = openDrive(image);
     ASSERT_TRUE(drive);
@@ -119,7 +121,19 @@ TEST_P(FatFormats, ReadsWhatMtoolsWroteAsMdirListsIt) {
             if (!m.directory) {
                 EXPECT_EQ(listed[m.name].size, m.size) << m.name;
             }
+            const DirEntry& e = listed[m.name];
+            char date[16], time[8];
+            std::snprintf(date, sizeof date, "%04d-%02d-%02d", 1980 + (e.date >> 9), (e.date >> 5) & 15,
+                          e.date & 31);
+            std::snprintf(time, sizeof time, "%d:%02d", e.time >> 11, (e.time >> 5) & 63);
+            EXPECT_EQ(m.date, date) << m.name;
+            EXPECT_EQ(m.time, time) << m.name;
         }
+    }
+    if (toolAvailable("mattrib")) {
+        BYTE attributes = 0;
+        ASSERT_EQ(drive->getAttributes("\\SMALL.TXT", attributes), DOSERR_NONE);
+        EXPECT_EQ(attributes & (DOSATTR_HIDDEN | DOSATTR_READONLY), DOSATTR_HIDDEN | DOSATTR_READONLY);
     }
     for (const auto& [name, data] : files)
         if (name != "GONE.DAT") {
