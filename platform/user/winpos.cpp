@@ -318,6 +318,8 @@ WINAPI_EXPORT BOOL WINAPI ShowWindow(HWND hwnd, int command) {
         case SW_RESTORE:
             restore(hwnd, true);
             activateIfTopLevel(hwnd);
+            // An icon that was active gets the focus back when it opens.
+            if (s.active == hwnd && s.focus == 0) SetFocus(hwnd);
             break;
         case SW_SHOWNOACTIVATE:
             restore(hwnd, true);
