@@ -226,4 +226,196 @@ WINAPI_EXPORT HORVASTRINGLIST WINAPI ORVASTRINGLISTREADFILE(LPCSTR path, LPSTR f
 
 // ---- End of container streams ---------------------------------------------------------------------------
 
+// =========================================================================================================
+// Frame: start and stop, versions, clock, strings and the message box
+//
+// Each client program calls ORVACOREDLLINITIALIZE once at its start and ORVACOREDLLTERMINATE once at its
+// end. Text-or-id arguments are a string pointer, an id of the window's module (high word 0) or, where
+// stated, an id of the core's own string table (high word 0xFFFF, MakeSpecialTextOrId).
+// =========================================================================================================
+
+WINAPI_EXPORT BOOL WINAPI ORVACOREDLLINITIALIZE(void);  // 1, or 0 with every step undone
+WINAPI_EXPORT void WINAPI ORVACOREDLLTERMINATE(void);
+WINAPI_EXPORT WORD WINAPI ORVAGETCOREVERSION(void);  // 1
+WINAPI_EXPORT WORD WINAPI ORVAGETWINVERSION(void);   // major in the high byte: 0x030A for 3.10
+WINAPI_EXPORT WORD WINAPI ORVAGETDOSVERSION(void);   // major in the high byte
+WINAPI_EXPORT DWORD WINAPI ORVAGETCLOCK(void);       // BIOS ticks since midnight
+// The length loaded; 0 (and an empty buffer when there is one) for instance or id 0 or a failed load.
+WINAPI_EXPORT int WINAPI ORVALOADSTRING(HINSTANCE instance, UINT id, LPSTR buffer, int size);
+// A string copied when it fits, an id loaded from the window's module; the length of the result.
+WINAPI_EXPORT int WINAPI ORVAMAKESTRINGRESOURCE(HWND window, LPCSTR textOrId, LPSTR buffer, int size);
+// The text is a wsprintf format; a result of 512 characters or more shows "Error!" instead.
+WINAPI_EXPORT int WINAPI _ORVAMESSAGEBOX(HWND window, LPCSTR textOrId, LPCSTR captionOrId, UINT type, ...);
+WINAPI_EXPORT void WINAPI ORVASETWINDOWTEXT(HWND window, LPCSTR textOrId);
+// Shows and raises the top-level window of the class named by string `id` of the instance.
+WINAPI_EXPORT HWND WINAPI ORVASHOWPREVCLASS(HINSTANCE instance, UINT id);
+
+// ---- End of frame ---------------------------------------------------------------------------------------
+
+// =========================================================================================================
+// Profiles
+//
+// Typed values in WIN.INI and in named INI files, the product's INI file "ORVA.INI" in the Windows
+// directory, window positions and whole sections as string lists. A null section, key or file reads the
+// default and writes nothing.
+// =========================================================================================================
+
+// No stored window position (the platform's default-position value).
+#define ORVA_NOPOSITION (-32768)
+
+WINAPI_EXPORT LONG WINAPI ORVAGETPROFILELONG(LPCSTR section, LPCSTR key, LONG defaultValue);
+WINAPI_EXPORT LONG WINAPI ORVAGETPRIVATEPROFILELONG(LPCSTR section, LPCSTR key, LONG defaultValue,
+                                                    LPCSTR file);
+// True for values beginning with Y, T or 1, or with "on", without regard to case.
+WINAPI_EXPORT BOOL WINAPI ORVAGETPROFILEBOOL(LPCSTR section, LPCSTR key, BOOL defaultValue);
+WINAPI_EXPORT BOOL WINAPI ORVAGETPRIVATEPROFILEBOOL(LPCSTR section, LPCSTR key, BOOL defaultValue,
+                                                    LPCSTR file);
+WINAPI_EXPORT BOOL WINAPI ORVAWRITEPROFILEINT(LPCSTR section, LPCSTR key, SHORT value);
+WINAPI_EXPORT BOOL WINAPI ORVAWRITEPRIVATEPROFILEINT(LPCSTR section, LPCSTR key, SHORT value, LPCSTR file);
+WINAPI_EXPORT BOOL WINAPI ORVAWRITEPROFILELONG(LPCSTR section, LPCSTR key, LONG value);
+WINAPI_EXPORT BOOL WINAPI ORVAWRITEPRIVATEPROFILELONG(LPCSTR section, LPCSTR key, LONG value, LPCSTR file);
+WINAPI_EXPORT BOOL WINAPI ORVAWRITEPROFILEBOOL(LPCSTR section, LPCSTR key, BOOL flag);  // "Yes" or "No"
+WINAPI_EXPORT BOOL WINAPI ORVAWRITEPRIVATEPROFILEBOOL(LPCSTR section, LPCSTR key, BOOL flag, LPCSTR file);
+// wsprintf's formats; a value of 512 characters or more is not written.
+WINAPI_EXPORT BOOL WINAPI _ORVAWRITEPROFILEFORMAT(LPCSTR section, LPCSTR key, LPCSTR format, ...);
+WINAPI_EXPORT BOOL WINAPI _ORVAWRITEPRIVATEPROFILEFORMAT(LPCSTR section, LPCSTR key, LPCSTR format,
+                                                         LPCSTR file, ...);
+// The full path of "ORVA.INI", copied when its length is below size.
+WINAPI_EXPORT BOOL WINAPI ORVAINIGETPROFILE(LPSTR buffer, WORD size);
+// The stored left or top edge of the window whose section name is string `sectionId` of the instance, or
+// ORVA_NOPOSITION when none is stored or it lies off the screen.
+WINAPI_EXPORT int WINAPI ORVAINIGETLEFTWINDOWPOS(HINSTANCE instance, UINT sectionId);
+WINAPI_EXPORT int WINAPI ORVAINIGETTOPWINDOWPOS(HINSTANCE instance, UINT sectionId);
+// Stores the window's edge; 0 and nothing written for an iconic or maximized window.
+WINAPI_EXPORT BOOL WINAPI ORVAINIWRITELEFTWINDOWPOS(HWND window, UINT sectionId);
+WINAPI_EXPORT BOOL WINAPI ORVAINIWRITETOPWINDOWPOS(HWND window, UINT sectionId);
+// The non-empty values of the section's keys in file order; an empty list when every value is empty,
+// null for a missing section.
+WINAPI_EXPORT HORVASTRINGLIST WINAPI ORVAINIGETSTRINGLIST(LPCSTR section, LPCSTR file);
+// Replaces the section by the list's strings under the keys prefix0, prefix1, ...
+WINAPI_EXPORT BOOL WINAPI ORVAINIWRITESTRINGLIST(LPCSTR section, LPCSTR prefix, HORVASTRINGLIST list,
+                                                 LPCSTR file);
+
+// ---- End of profiles ------------------------------------------------------------------------------------
+
+// =========================================================================================================
+// Dates
+//
+// A broken-down local date and time, its normalisation, differences, days of the week and the year,
+// setting the system clock, and formatting by pictures in the style of WIN.INI's [intl] settings, which are
+// read once and cached until the [intl] section changes.
+// =========================================================================================================
+
+#pragma pack(push, 2)
+typedef struct tagORVADATE {
+    SHORT year;   // e.g. 1993
+    SHORT month;  // 1-12
+    SHORT day;    // 1-31
+    SHORT hour;   // 0-23
+    SHORT minute;
+    SHORT second;
+    SHORT millisecond;
+    SHORT timeZone;  // hours west of UTC
+    SHORT reserved;  // 0
+} ORVADATE, FAR* LPORVADATE;
+#pragma pack(pop)
+static_assert(sizeof(ORVADATE) == 18, "ORVADATE: nine 16-bit fields");
+
+// Picture selectors, accepted wherever a picture string is.
+#define ORVADATE_SHORTDATE ((LPCSTR)(intptr_t)0)
+#define ORVADATE_LONGDATE ((LPCSTR)(intptr_t)-1)
+#define ORVADATE_LONGTIME ((LPCSTR)(intptr_t)-2)
+#define ORVADATE_SHORTTIME ((LPCSTR)(intptr_t)-3)
+
+// Units of ORVADATECOMPARE; any other value means seconds.
+#define ORVADATE_MILLISECONDS 16
+#define ORVADATE_SECONDS 32
+#define ORVADATE_MINUTES 64
+#define ORVADATE_HOURS 128
+#define ORVADATE_DAYS 256
+#define ORVADATE_MONTHS 512
+#define ORVADATE_YEARS 1024
+
+WINAPI_EXPORT BOOL WINAPI ORVADATEGET(LPORVADATE date);
+// Carries out-of-range fields into the next unit; 0 when the result is not a representable local time.
+WINAPI_EXPORT BOOL WINAPI ORVADATENORMALIZE(LPORVADATE date);
+// first - second in the unit (both normalised in place); -1 when either cannot be normalised.
+WINAPI_EXPORT LONG WINAPI ORVADATECOMPARE(LPORVADATE first, LPORVADATE second, WORD unit);
+WINAPI_EXPORT WORD WINAPI ORVADATEGETDAYOFYEAR(LPORVADATE date);  // 1-366, 0 on failure
+WINAPI_EXPORT WORD WINAPI ORVADATEGETDAYOFWEEK(LPORVADATE date);  // 1 Sunday to 7 Saturday, 0 on failure
+WINAPI_EXPORT BOOL WINAPI ORVADATESET(LPORVADATE date);           // sets the DOS date and time
+// The date (null: now) by the picture or selector; the length, or 0 when it does not fit in size - 1.
+WINAPI_EXPORT WORD WINAPI ORVADATEFORMAT(LPORVADATE date, LPCSTR picture, LPSTR buffer, WORD size,
+                                         WORD reserved);
+// The picture of a selector; the characters copied, or size when it did not fit (then not terminated).
+WINAPI_EXPORT WORD WINAPI ORVADATEGETMASK(LONG selector, LPSTR buffer, WORD size);
+WINAPI_EXPORT LPSTR WINAPI ORVADATEGETSEPARATOR(LPSTR buffer, WORD size);
+// The positions (0-2) of month, day and year in the short date picture.
+WINAPI_EXPORT void WINAPI ORVADATEGETORDER(LPWORD month, LPWORD day, LPWORD year);
+// Places the three values in the slots of their positions; returns the year value.
+WINAPI_EXPORT WORD WINAPI ORVADATESETORDER(WORD month, WORD day, WORD year, LPWORD first, LPWORD second,
+                                           LPWORD third);
+WINAPI_EXPORT BOOL WINAPI ORVADATEINIT(void);  // clears the cached settings; 1
+// The WIN.INI change callback: re-initialises for [intl] or an unreadable section name.
+WINAPI_EXPORT void WINAPI ORVADATEWININICHANGECALLBACK(HWND window, LPCSTR section);
+
+// ---- End of dates ---------------------------------------------------------------------------------------
+
+// =========================================================================================================
+// System calls, timing and program start
+//
+// String arguments are tested with the memory manager's usable-pointer check and copied into the
+// library's 1024-byte work buffers before the call; an unusable one gives the failure value.
+// =========================================================================================================
+
+#pragma pack(push, 2)
+typedef struct tagORVADISKFREE {
+    WORD bytesPerSector;
+    WORD sectorsPerCluster;
+    WORD availableClusters;
+    WORD totalClusters;
+} ORVADISKFREE, FAR* LPORVADISKFREE;
+#pragma pack(pop)
+static_assert(sizeof(ORVADISKFREE) == 8, "ORVADISKFREE: four words");
+
+WINAPI_EXPORT int WINAPI ORVASYSCHDIR(LPCSTR path);  // 0, or -1
+WINAPI_EXPORT int WINAPI ORVASYSMKDIR(LPCSTR path);
+WINAPI_EXPORT int WINAPI ORVASYSRMDIR(LPCSTR path);
+WINAPI_EXPORT int WINAPI ORVASYSUNLINK(LPCSTR path);
+WINAPI_EXPORT int WINAPI ORVASYSRENAME(LPCSTR oldPath, LPCSTR newPath);
+WINAPI_EXPORT int WINAPI ORVASYSACCESS(LPCSTR path, int mode);
+WINAPI_EXPORT int WINAPI ORVASYSCHDRIVE(int drive);  // 1 = A
+WINAPI_EXPORT int WINAPI ORVASYSGETDRIVE(void);
+WINAPI_EXPORT LPSTR WINAPI ORVASYSGETCWD(LPSTR buffer, int size);              // size capped at 1024
+WINAPI_EXPORT LPSTR WINAPI ORVASYSGETDCWD(int drive, LPSTR buffer, int size);  // 0 = current drive
+WINAPI_EXPORT BOOL WINAPI ORVASYSGETFULLPATH(LPCSTR path, LPSTR buffer, int size);
+WINAPI_EXPORT UINT WINAPI ORVASYSDOSGETFILEATTR(LPCSTR path, UINT* attributes);  // DOS result, 0 on success
+WINAPI_EXPORT UINT WINAPI ORVASYSDOSSETFILEATTR(LPCSTR path, UINT attributes);
+WINAPI_EXPORT UINT WINAPI ORVASYSDOSGETFTIME(int handle, UINT* date, UINT* time);
+WINAPI_EXPORT UINT WINAPI ORVASYSDOSSETFTIME(int handle, UINT date, UINT time);
+WINAPI_EXPORT BOOL WINAPI ORVASYSGETDISKFREE(UINT drive, LPORVADISKFREE diskFree);  // 0 = current drive
+WINAPI_EXPORT DWORD WINAPI ORVASYSGETCLUSTERSIZE(UINT drive);                       // bytes, 0 on failure
+WINAPI_EXPORT void WINAPI ORVASYSSETDISKTRANSFERADDRESS(LPVOID buffer);
+WINAPI_EXPORT LPVOID WINAPI ORVASYSGETDISKTRANSFERADDRESS(void);
+WINAPI_EXPORT int WINAPI ORVASYSATOI(LPCSTR string);
+WINAPI_EXPORT DWORD WINAPI ORVASYSGETMILLISEC(void);  // the DOS clock's hundredths x 10
+WINAPI_EXPORT BOOL WINAPI ORVASYSSETTIME(LPORVADATE date);
+WINAPI_EXPORT BOOL WINAPI ORVASYSSETDATE(LPORVADATE date, WORD dayOfWeek);  // 1 = Sunday
+
+// BIOS ticks x 55; the elapsed time counts one midnight roll-over of 1572480 ticks.
+WINAPI_EXPORT DWORD WINAPI ORVAGETCURRENTMILLISECONDS(void);
+WINAPI_EXPORT DWORD WINAPI ORVAGETELAPSEDMILLISECONDS(DWORD startTicks);
+
+// Starts a program; a result below 32 is shown with its text, captioned with the command line.
+WINAPI_EXPORT UINT WINAPI ORVAEXTENDEDWINEXEC(LPCSTR commandLine, UINT showCommand);
+WINAPI_EXPORT void WINAPI ORVALAUNCHDISPLAYERROR(UINT result, LPCSTR caption);
+
+// The resident component, on its multiplex id.
+WINAPI_EXPORT BOOL WINAPI ORVATSRISINSTALLED(BYTE id);
+WINAPI_EXPORT DWORD WINAPI ORVATSRGETTIME(BYTE id);
+WINAPI_EXPORT BOOL WINAPI ORVATSRENABLECAD(BYTE id, WORD flag);
+WINAPI_EXPORT BOOL WINAPI ORVATSRISCADENABLED(BYTE id);
+
+// ---- End of system calls --------------------------------------------------------------------------------
+
 #endif  // ORVA_ORVACORE_H
