@@ -222,6 +222,32 @@ TEST(FatDrive, DeletedFileIsAnE5EntryWithItsClustersFree) {
         EXPECT_EQ(e.name.find("ONE.TXT"), std::string::npos) << "deleted entries stay hidden";
 }
 
+TEST(FatDrive, LongNamesOfOtherSystemsGoWithTheirEntries) {
+    ORVA_NEED_PEER_TOOLS();
+    ScratchDir dir;
+    const fs::path image = dir.path() / "a.img";
+    makeImage(image, 1440, "-F 12");
+    writeHostFile(dir.path() / "one", "1");
+    writeHostFile(dir.path() / "two", "2");
+    mtool("mcopy", image, quote(dir.path() / "one") + " '::A long first name.txt'");
+    mtool("mcopy", image, quote(dir.path() / "two") + " '::Another long name.txt'");
+    auto drive = openDrive(image);
+    ASSERT_TRUE(drive);
+    std::vector<DirEntry> entries;
+    ASSERT_EQ(drive->list("\\", entries), DOSERR_NONE);
+    ASSERT_EQ(entries.size(), 2u);
+    for (const DirEntry& e : entries)
+        EXPECT_NE(e.name.find('~'), std::string::npos) << e.name;
+    ASSERT_EQ(drive->remove("\\" + entries[0].name), DOSERR_NONE);
+    ASSERT_EQ(drive->rename("\\" + entries[1].name, "\\SHORT.TXT"), DOSERR_NONE);
+    EXPECT_EQ(readAll(*drive, "\\SHORT.TXT"), "2");
+    drive.reset();
+    EXPECT_EQ(fsckProblems(image), "");
+    const auto listed = mdir(image, "/");
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].name, "SHORT.TXT");
+}
+
 TEST(FatDrive, AllocatesFromTheMovingHintAndReusesTheFirstFreeSlot) {
     ORVA_NEED_PEER_TOOLS();
     ScratchDir dir;
