@@ -20,7 +20,7 @@ constexpr int kStringBufferSize = 256;
 constexpr int kNumberBufferSize = 40;
 constexpr int kFormattedValueSize = 512;
 constexpr WORD kSectionBufferSize = 63488;
-constexpr WORD kSmallestHalvedSize = 2048;
+constexpr WORD kHalvingFloor = 2048;
 
 LPSTR defaultIniPath = nullptr;  // a block of the memory manager, between core start and stop
 
@@ -226,7 +226,8 @@ WINAPI_EXPORT HORVASTRINGLIST WINAPI ORVAINIGETSTRINGLIST(LPCSTR section, LPCSTR
     if (!usable(section) || !usable(file)) return nullptr;
     WORD size = kSectionBufferSize;
     LPVOID block = OMEMALLOC(size, FALSE, TRUE);
-    while (!block && size > kSmallestHalvedSize) {
+    // Halving stops before the size would drop to 2048 or below: 3968 bytes is the smallest tried.
+    while (!block && size / 2 > kHalvingFloor) {
         size = static_cast<WORD>(size / 2);
         block = OMEMALLOC(size, FALSE, TRUE);
     }
