@@ -69,6 +69,16 @@ TEST(SessionOpen, OnlyOneSessionAtATimeAndANonEmptyDirectoryIsNotTakenOver) {
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "busy/drive_c"));
 }
 
+TEST(SessionOpen, AnEmptyDirectoryBecomesAPrefix) {
+    TempDirectory dir;
+    orva::kernel::SessionOptions options;
+    options.prefix = dir.path();
+    std::string error;
+    auto session = orva::kernel::Session::open(options, error);
+    ASSERT_TRUE(session) << error;
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir.path() / "drive_c/WINDOWS/WIN.INI"));
+}
+
 TEST(SessionOpen, PrefixComesFromTheEnvironmentWhenNoneIsGiven) {
     TempDirectory dir;
     const std::filesystem::path wanted = dir.path() / "from-env";
