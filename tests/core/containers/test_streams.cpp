@@ -365,6 +365,32 @@ TEST_F(Streams, MemoryFailuresWhileReadingLeaveNothing) {
     }
 }
 
+TEST_F(Streams, MemoryFailuresWhileWritingLeaveNoFile) {
+    HORVASTRINGLIST list = ORVASTRINGLISTCREATE(FALSE);
+    for (const char* s : {"alpha", "beta"})
+        ORVASTRINGLISTADD(list, s);
+    const std::filesystem::path file = driveC() / "LIST.DAT";
+    for (DWORD n = 1;; ++n) {
+        ASSERT_LT(n, 100u);
+        std::filesystem::remove(file);
+        OmemTestFailNth(n, FALSE, OMEM_FAULT_ALL);
+        const BOOL written = ORVASTRINGLISTWRITEFILE(list, "C:\\LIST.DAT", nullptr, 0);
+        const bool failedOne = OmemTestRequestCount() >= n;
+        OmemTestClearFaults();
+        EXPECT_EQ(std::filesystem::exists(file), written != FALSE) << n;
+        if (written) {
+            HORVASTRINGLIST back = ORVASTRINGLISTREADFILE("C:\\LIST.DAT", nullptr, 0, nullptr);
+            EXPECT_EQ(stringsOf(back), (std::vector<std::string>{"alpha", "beta"})) << n;
+            ORVASTRINGLISTDESTROY(back);
+        }
+        if (!failedOne) {
+            EXPECT_TRUE(written);
+            break;
+        }
+    }
+    ORVASTRINGLISTDESTROY(list);
+}
+
 TEST_F(Streams, FileVariantsReportTheFullPath) {
     HORVABUFFERLIST list = ORVABUFFERLISTCREATE(FALSE);
     ORVABUFFERLISTADD(list, "zz", 2);
