@@ -29,10 +29,12 @@ ClipboardEntry* entry(UINT format) {
 // OEM text made from the ANSI text (or the reverse) for a reader that asks for the other one.
 HANDLE convertedText(UINT format) {
     const UINT from = format == CF_OEMTEXT ? CF_TEXT : CF_OEMTEXT;
-    ClipboardEntry* source = entry(from);
+    const ClipboardEntry* source = entry(from);
     if (!source || source->data == 0) return 0;
-    const DWORD size = GlobalSize(source->data);
-    const char* text = static_cast<const char*>(GlobalLock(source->data));
+    // The entry itself may move when the copy is added: keep its handle.
+    const HANDLE sourceData = source->data;
+    const DWORD size = GlobalSize(sourceData);
+    const char* text = static_cast<const char*>(GlobalLock(sourceData));
     if (!text) return 0;
     const size_t length = strnlen(text, size);
     HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, DWORD(length + 1));
@@ -45,7 +47,7 @@ HANDLE convertedText(UINT format) {
         GlobalUnlock(copy);
         state().clipboard.entries.push_back({format, copy});
     }
-    GlobalUnlock(source->data);
+    GlobalUnlock(sourceData);
     return copy;
 }
 

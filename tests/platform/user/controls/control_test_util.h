@@ -33,8 +33,8 @@ class ControlTest : public UserTest {
 
     HWND parent() const { return parent_; }
     HWND control(LPCSTR className, LPCSTR text, DWORD style, int id, int x, int y, int cx, int cy) {
-        return CreateWindow(className, text, WS_CHILD | WS_VISIBLE | style, x, y, cx, cy, parent_, HMENU(id), 0,
-                            nullptr);
+        return CreateWindow(className, text, WS_CHILD | WS_VISIBLE | style, x, y, cx, cy, parent_, HMENU(id),
+                            0, nullptr);
     }
     // The notification codes received from one control, in order.
     std::vector<WORD> codesFrom(HWND hwnd) const {

@@ -13,8 +13,10 @@ TEST_F(Buttons, SystemClassesAreFoundWithoutCaseAndCallable) {
     for (LPCSTR name : {"Button", "BUTTON", "static", "Static"}) {
         WNDCLASS wc{};
         ASSERT_TRUE(GetClassInfo(0, name, &wc)) << name;
-        EXPECT_NE(wc.lpfnWndProc, nullptr) << name;
-        EXPECT_GT(wc.cbWndExtra, 0) << name;
+        const WNDPROC proc = wc.lpfnWndProc;  // the record is packed: no references into it
+        const int extra = wc.cbWndExtra;
+        EXPECT_NE(proc, nullptr) << name;
+        EXPECT_GT(extra, 0) << name;
     }
     WNDCLASS wc{};
     EXPECT_FALSE(GetClassInfo(0, "NoSuchControl", &wc));
@@ -64,7 +66,8 @@ TEST_F(Buttons, ClickChecksByKindAndNotifiesTheParent) {
             driver().clickAt(b, 5, 10);
             EXPECT_EQ(SendMessage(b, BM_GETCHECK, 0, 0), expected) << "style " << c.style;
         }
-        EXPECT_EQ(codesFrom(b), std::vector<WORD>(c.checksAfterClicks.size(), BN_CLICKED)) << "style " << c.style;
+        EXPECT_EQ(codesFrom(b), std::vector<WORD>(c.checksAfterClicks.size(), BN_CLICKED))
+            << "style " << c.style;
         ASSERT_FALSE(notifications().empty());
         EXPECT_EQ(notifications().front().id, 20);
         DestroyWindow(b);
