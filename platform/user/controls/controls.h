@@ -1,0 +1,52 @@
+// The system control classes: registration, the per-window state object each control keeps, and the
+// helpers every control shares (notifications to the parent, WM_CTLCOLOR, drawing pieces).
+// Internal to platform/user.
+#ifndef ORVA_USER_CONTROLS_CONTROLS_H
+#define ORVA_USER_CONTROLS_CONTROLS_H
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+namespace orva::user::controls {
+
+// Registers "Button", "Static", "Edit" and "ListBox" as system classes once per session; later calls do
+// nothing. GetClassInfo with a null instance finds them afterwards.
+void registerControlClasses();
+
+// The state a control keeps for its window, owned by the session and dropped at WM_NCDESTROY.
+struct ControlState {
+    virtual ~ControlState() = default;
+};
+
+void attachState(HWND hwnd, std::unique_ptr<ControlState> state);
+ControlState* stateOf(HWND hwnd);
+void detachState(HWND hwnd);
+
+template <class T>
+T* stateAs(HWND hwnd) {
+    return dynamic_cast<T*>(stateOf(hwnd));
+}
+
+// WM_COMMAND to the parent: the control's id, the control and the notification code.
+void notifyParent(HWND hwnd, WORD code);
+// Asks the parent for the brush and colours of a control (WM_CTLCOLOR); DefWindowProc's answer when the
+// parent has none.
+HBRUSH controlColours(HWND hwnd, HDC dc, WORD kind);
+// The window's font (WM_SETFONT), or the system font.
+HFONT fontOf(HFONT stored);
+
+// Raised 3-D edge of the Windows 3.1 look: highlight on the top and left, shadow below and right.
+void drawRaisedEdge(HDC dc, const RECT& r, int width);
+void fillWithSysColor(HDC dc, const RECT& r, int colorIndex);
+void frameWithSysColor(HDC dc, const RECT& r, int colorIndex);
+
+LRESULT CALLBACK buttonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK staticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK editProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK listBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+}  // namespace orva::user::controls
+
+#endif
