@@ -8,6 +8,7 @@
 #include <set>
 
 #include "../../../platform/dos/host_drive.h"
+#include "../../../platform/dos/names.h"
 #include "host_fixture.h"
 
 namespace {
@@ -73,6 +74,36 @@ TEST_F(HostDrive, ShowsEightThreeNamesAndAliasesForTheRest) {
     EXPECT_EQ(readAll(*drive, "\\MIXED.TXT"), "Mixed.Txt");
     EXPECT_EQ(readAll(*drive, "\\AUX~1.C"), "aux.c");
     EXPECT_EQ(readAll(*drive, "\\VERYLONG.TEX"), "<missing>");
+}
+
+TEST_F(HostDrive, EveryHostNameGetsAUniqueReachableDosName) {
+    // Names that collide after cutting, case folding and replacement of what DOS cannot show.
+    std::vector<std::string> hosts;
+    for (int i = 0; i < 40; ++i) {
+        hosts.push_back("collision name " + std::to_string(i) + ".document");
+        hosts.push_back("Collision" + std::to_string(i % 7) + ".TXT");
+        hosts.push_back("collision" + std::to_string(i % 7) + ".txt");
+        hosts.push_back("\xE6\x97\xA5\xE6\x9C\xAC" + std::to_string(i));  // characters the code page lacks
+        hosts.push_back(std::string("bad\x01\xFF") + char('a' + i % 26) + ".x y");
+        hosts.push_back("back\\slash" + std::to_string(i) + ".txt");  // a DOS separator inside a host name
+        hosts.push_back(std::string(i % 3 + 1, ' ') + "." + std::string(i % 4 + 1, '.'));
+    }
+    std::set<std::string> unique(hosts.begin(), hosts.end());
+    for (const std::string& host : unique)
+        inside.write(host, host);
+    auto drive = makeDrive();
+    const std::vector<std::string> listed = names(*drive, "\\");
+    ASSERT_EQ(listed.size(), unique.size());
+    const std::set<std::string> distinct(listed.begin(), listed.end());
+    EXPECT_EQ(distinct.size(), listed.size());
+    std::set<std::string> reached;
+    for (const std::string& name : listed) {
+        std::string parsed;
+        ASSERT_TRUE(parseComponent(name, false, parsed)) << name;
+        EXPECT_EQ(parsed, name);
+        reached.insert(readAll(*drive, "\\" + name));
+    }
+    EXPECT_EQ(reached, unique);  // each DOS name opens its own host file
 }
 
 TEST_F(HostDrive, AliasesStayTheSameWhileTheDirectoryChanges) {
