@@ -80,6 +80,28 @@ TEST_F(GdiObjects, EveryObjectIsAccountedInGdisLocalHeap) {
     EXPECT_EQ(orva::kernel::systemHeapFreeBytes(SystemHeap::Gdi), before);
 }
 
+TEST_F(GdiObjects, AFullHeapRefusesNewObjectsUntilSomeAreDeleted) {
+    std::vector<HPEN> pens;
+    while (pens.size() < 100000) {
+        HPEN pen = CreatePen(PS_SOLID, 1, RGB(1, 2, 3));
+        if (!pen) break;
+        pens.push_back(pen);
+    }
+    ASSERT_LT(pens.size(), 100000u);
+    EXPECT_FALSE(CreateCompatibleDC(NULL));
+    EXPECT_FALSE(CreateSolidBrush(0));
+    EXPECT_TRUE(DeleteObject(pens.back()));
+    pens.pop_back();
+    HPEN again = CreatePen(PS_SOLID, 1, 0);
+    EXPECT_TRUE(again);
+    EXPECT_TRUE(DeleteObject(again));
+    for (HPEN pen : pens)
+        DeleteObject(pen);
+    HDC dc = CreateCompatibleDC(NULL);
+    EXPECT_TRUE(dc);
+    DeleteDC(dc);
+}
+
 TEST_F(GdiObjects, BadHandlesAreHarmlessEverywhere) {
     HBRUSH deletedBrush = CreateSolidBrush(0);
     DeleteObject(deletedBrush);
