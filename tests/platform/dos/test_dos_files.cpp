@@ -286,6 +286,33 @@ TEST_F(DosFilesTest, LongVolumeLabelIsShownWithADot) {
     EXPECT_EQ(entry.name, "MS-RAMDR.IVE");
 }
 
+TEST_F(DosFilesTest, ADriveWithoutItsDiskIsNotReady) {
+    orva::kernel::MachineConfig machine;
+    orva::kernel::DriveConfig config;
+    config.letter = 'A';
+    config.removable = true;
+    config.hostPath = outside / "no-disk";
+    machine.drives.push_back(config);
+    DosFiles floppy;
+    floppy.configure(machine, {});
+    HFILE h = HFILE_ERROR;
+    EXPECT_EQ(floppy.open(kTask1, "A:\\X.TXT", 0, h), DOSERR_NOT_READY);
+    EXPECT_EQ(floppy.create(kTask1, "A:\\X.TXT", 0, false, h), DOSERR_NOT_READY);
+    DiskFree free;
+    EXPECT_EQ(floppy.diskFree(kTask1, 1, free), DOSERR_NOT_READY);
+    EXPECT_EQ(floppy.diskFree(kTask1, 2, free), DOSERR_INVALID_DRIVE);
+    FindState state;
+    DirEntry entry;
+    EXPECT_EQ(floppy.findFirst(kTask1, "A:\\*.*", 0, state, entry), DOSERR_NOT_READY);
+    EXPECT_EQ(floppy.changeDirectory(kTask1, "A:\\SUB"), DOSERR_NOT_READY);
+    // The drive is still there: it can be made current, and its root named.
+    EXPECT_TRUE(floppy.setCurrentDrive(kTask1, 'A'));
+    std::string full;
+    EXPECT_EQ(floppy.fullPath(kTask1, "x.txt", full), DOSERR_NONE);
+    EXPECT_EQ(full, "A:\\X.TXT");
+    EXPECT_FALSE(std::filesystem::exists(outside / "no-disk"));
+}
+
 TEST_F(DosFilesTest, SubstitutedDriveShowsItsDirectory) {
     using V = std::vector<std::string>;
     EXPECT_EQ(find(kTask1, "S:\\*.*", DOSATTR_DIRECTORY), (V{".", "..", "DEEP"}));
