@@ -177,10 +177,31 @@ WINAPI_EXPORT int WINAPI ShowCursor(BOOL show) {
     return s.cursorShowCount;
 }
 
+namespace {
+
+// The caret is drawn by inverting its rectangle in the owner's client area; drawing it twice removes it.
+void invertCaret() {
+    UserState& s = state();
+    if (!find(s.caret.hwnd)) return;
+    HDC dc = GetDC(s.caret.hwnd);
+    const RECT r{s.caret.pos.x, s.caret.pos.y, int16_t(s.caret.pos.x + s.caret.width),
+                 int16_t(s.caret.pos.y + s.caret.height)};
+    InvertRect(dc, &r);
+    ReleaseDC(s.caret.hwnd, dc);
+}
+
+bool caretShown() {
+    const UserState& s = state();
+    return s.caret.hwnd != 0 && s.caret.hideCount == 0;
+}
+
+}  // namespace
+
 WINAPI_EXPORT void WINAPI CreateCaret(HWND hwnd, HBITMAP bitmap, int width, int height) {
     UserState& s = state();
     if (!find(hwnd)) return;
     (void)bitmap;
+    DestroyCaret();
     s.caret.hwnd = hwnd;
     s.caret.width = width ? width : s.metrics[SM_CXBORDER];
     s.caret.height = height ? height : s.metrics[SM_CYBORDER];
@@ -190,26 +211,30 @@ WINAPI_EXPORT void WINAPI CreateCaret(HWND hwnd, HBITMAP bitmap, int width, int 
 
 WINAPI_EXPORT void WINAPI DestroyCaret(void) {
     UserState& s = state();
+    if (caretShown()) invertCaret();
     s.caret.hwnd = 0;
     s.caret.hideCount = 1;
 }
 
 WINAPI_EXPORT void WINAPI ShowCaret(HWND hwnd) {
     UserState& s = state();
-    if (s.caret.hwnd == 0 || (hwnd != 0 && hwnd != s.caret.hwnd)) return;
-    if (s.caret.hideCount > 0) s.caret.hideCount--;
+    if (s.caret.hwnd == 0 || (hwnd != 0 && hwnd != s.caret.hwnd) || s.caret.hideCount == 0) return;
+    if (--s.caret.hideCount == 0) invertCaret();
 }
 
 WINAPI_EXPORT void WINAPI HideCaret(HWND hwnd) {
     UserState& s = state();
     if (s.caret.hwnd == 0 || (hwnd != 0 && hwnd != s.caret.hwnd)) return;
-    s.caret.hideCount++;
+    if (s.caret.hideCount++ == 0) invertCaret();
 }
 
 WINAPI_EXPORT void WINAPI SetCaretPos(int x, int y) {
     UserState& s = state();
     if (s.caret.hwnd == 0) return;
+    const bool shown = caretShown();
+    if (shown) invertCaret();
     s.caret.pos = {int16_t(x), int16_t(y)};
+    if (shown) invertCaret();
 }
 
 WINAPI_EXPORT void WINAPI GetCaretPos(POINT* point) {

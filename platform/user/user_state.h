@@ -79,7 +79,7 @@ struct Window {
     POINT iconPos{-1, -1};
     bool restoreToMaximized = false;
     HWND lastActivePopup = 0;
-    int flashState = 0;
+    bool hiddenWithOwner = false;  // ShowOwnedPopups(FALSE) hid it
     HCURSOR dragIcon = 0;
 };
 

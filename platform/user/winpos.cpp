@@ -365,10 +365,10 @@ WINAPI_EXPORT void WINAPI ShowOwnedPopups(HWND owner, BOOL show) {
         if (!w) continue;
         // Only popups this call hid come back.
         if (!show && (w->style & WS_VISIBLE)) {
-            w->flashState |= 0x100;
+            w->hiddenWithOwner = true;
             ShowWindow(h, SW_HIDE);
-        } else if (show && (w->flashState & 0x100)) {
-            w->flashState &= ~0x100;
+        } else if (show && w->hiddenWithOwner) {
+            w->hiddenWithOwner = false;
             ShowWindow(h, SW_SHOWNA);
         }
     }

@@ -161,5 +161,77 @@ TEST_F(Screen, ClipChildrenKeepsTheParentOffItsChildren) {
     }
 }
 
+TEST_F(Screen, RedrawOffHoldsPaintsBack) {
+    HWND w = overlapped("Redraw", 10, 10, 200, 150);
+    ASSERT_TRUE(driver().runUntilIdle());
+    SendMessage(w, WM_SETREDRAW, FALSE, 0);
+    InvalidateRect(w, nullptr, TRUE);
+    driver().clearLog();
+    ASSERT_TRUE(driver().runUntilIdle());
+    EXPECT_TRUE(driver().messageNumbers(w, {WM_PAINT}).empty());
+    SendMessage(w, WM_SETREDRAW, TRUE, 0);
+    ASSERT_TRUE(driver().runUntilIdle());
+    EXPECT_EQ(driver().messageNumbers(w, {WM_PAINT}).size(), 1u)
+        << "the held paint comes when redraw is back";
+}
+
+TEST_F(Screen, ScrollWindowMovesPixelsAndRepaintsTheUncoveredStrip) {
+    HWND w = overlapped("Scroll", 10, 10, 200, 150);
+    ASSERT_TRUE(driver().runUntilIdle());
+    HDC dc = GetDC(w);
+    RECT mark{10, 40, 20, 50};
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(dc, &mark, red);
+    ReleaseDC(w, dc);
+    DeleteObject(red);
+    ScrollWindow(w, 0, -30, nullptr, nullptr);
+    const POINT moved = driver().screenPoint(w, 15, 15), old = driver().screenPoint(w, 15, 45);
+    EXPECT_EQ(screenPixel(moved.x, moved.y), RGB(255, 0, 0));
+    RECT update;
+    ASSERT_TRUE(GetUpdateRect(w, &update, FALSE));
+    RECT client;
+    GetClientRect(w, &client);
+    EXPECT_EQ(update.top, client.bottom - 30) << "only the strip the scroll uncovered";
+    EXPECT_EQ(update.bottom, client.bottom);
+    ASSERT_TRUE(driver().runUntilIdle());
+    EXPECT_EQ(screenPixel(old.x, old.y), GetSysColor(COLOR_WINDOW));
+}
+
+TEST_F(Screen, CaretIsInvertedWhileShown) {
+    HWND w = overlapped("Caret", 10, 10, 200, 150);
+    ASSERT_TRUE(driver().runUntilIdle());
+    const POINT at = driver().screenPoint(w, 21, 11);
+    const COLORREF background = screenPixel(at.x, at.y);
+    CreateCaret(w, 0, 2, 16);
+    SetCaretPos(20, 10);
+    EXPECT_EQ(screenPixel(at.x, at.y), background) << "a new caret is hidden";
+    ShowCaret(w);
+    EXPECT_NE(screenPixel(at.x, at.y), background);
+    HideCaret(w);
+    EXPECT_EQ(screenPixel(at.x, at.y), background);
+    ShowCaret(w);
+    SetCaretPos(100, 10);
+    EXPECT_EQ(screenPixel(at.x, at.y), background) << "moving takes it off the old place";
+    POINT p;
+    GetCaretPos(&p);
+    EXPECT_EQ(p.x, 100);
+    DestroyCaret();
+    const POINT now = driver().screenPoint(w, 101, 11);
+    EXPECT_EQ(screenPixel(now.x, now.y), background);
+}
+
+TEST_F(Screen, ShowOwnedPopupsBringsBackOnlyWhatItHid) {
+    HWND owner = overlapped("Owner", 10, 10, 300, 200);
+    HWND shown = CreateWindow("Plain", "Shown", WS_POPUP | WS_CAPTION | WS_VISIBLE, 40, 40, 100, 60, owner, 0,
+                              0, nullptr);
+    HWND hidden =
+        CreateWindow("Plain", "Hidden", WS_POPUP | WS_CAPTION, 60, 60, 100, 60, owner, 0, 0, nullptr);
+    ShowOwnedPopups(owner, FALSE);
+    EXPECT_FALSE(IsWindowVisible(shown));
+    ShowOwnedPopups(owner, TRUE);
+    EXPECT_TRUE(IsWindowVisible(shown));
+    EXPECT_FALSE(IsWindowVisible(hidden));
+}
+
 }  // namespace
 }  // namespace orva::test
