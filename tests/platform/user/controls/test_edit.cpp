@@ -130,7 +130,9 @@ TEST_F(Edits, LineMessagesOfAMultiLineEdit) {
         std::memcpy(buffer, &max, sizeof max);
         const LRESULT n = SendMessage(e, EM_GETLINE, WPARAM(l.index), reinterpret_cast<LPARAM>(buffer));
         EXPECT_EQ(std::string(buffer, size_t(n)), l.text) << l.index;
-        if (l.length >= 2) EXPECT_EQ(buffer[n], '#') << "no NUL is added";
+        if (l.length >= 2) {
+            EXPECT_EQ(buffer[n], '#') << "no NUL is added";
+        }
     }
     EXPECT_EQ(SendMessage(e, EM_LINEINDEX, 4, 0), -1);
     // A short buffer gets what fits.
@@ -149,7 +151,8 @@ TEST_F(Edits, LineMessagesOfAMultiLineEdit) {
 
 TEST_F(Edits, LongTextWrapsWithoutAutoHorizontalScroll) {
     HWND wrapped = edit(ES_MULTILINE, "one two three four five six seven eight nine ten", 80, 120);
-    HWND unwrapped = edit(ES_MULTILINE | ES_AUTOHSCROLL, "one two three four five six seven eight nine ten", 80, 120);
+    HWND unwrapped =
+        edit(ES_MULTILINE | ES_AUTOHSCROLL, "one two three four five six seven eight nine ten", 80, 120);
     EXPECT_GT(SendMessage(wrapped, EM_GETLINECOUNT, 0, 0), 2);
     EXPECT_EQ(SendMessage(unwrapped, EM_GETLINECOUNT, 0, 0), 1);
     // Wrapping loses no character.
@@ -229,9 +232,12 @@ TEST_F(Edits, DialogCodeOfAMultiLineEditKeepsEnterOnlyWithWantReturn) {
         bool wantsAll;
     };
     const Case cases[] = {
-        {ES_AUTOHSCROLL, VK_RETURN, false},  {ES_MULTILINE, VK_RETURN, false},
-        {ES_MULTILINE | ES_WANTRETURN, VK_RETURN, true}, {ES_MULTILINE, VK_TAB, false},
-        {ES_MULTILINE, VK_ESCAPE, false},    {ES_MULTILINE, VK_DOWN, true},
+        {ES_AUTOHSCROLL, VK_RETURN, false},
+        {ES_MULTILINE, VK_RETURN, false},
+        {ES_MULTILINE | ES_WANTRETURN, VK_RETURN, true},
+        {ES_MULTILINE, VK_TAB, false},
+        {ES_MULTILINE, VK_ESCAPE, false},
+        {ES_MULTILINE, VK_DOWN, true},
     };
     for (const Case& c : cases) {
         HWND e = edit(c.style);
@@ -296,7 +302,8 @@ TEST_F(Edits, SuperclassReceivesEveryMessageAndTheBaseStillWorks) {
     const std::vector<UINT> logged = driver().messageNumbers(e);
     EXPECT_EQ(logged, Superclass::seen) << "every message reached the superclass first";
     for (UINT m : {UINT(WM_NCCREATE), UINT(WM_CREATE), UINT(EM_SETSEL), UINT(WM_CHAR), UINT(WM_SETFOCUS)})
-        EXPECT_NE(std::find(Superclass::seen.begin(), Superclass::seen.end(), m), Superclass::seen.end()) << m;
+        EXPECT_NE(std::find(Superclass::seen.begin(), Superclass::seen.end(), m), Superclass::seen.end())
+            << m;
 }
 
 }  // namespace
