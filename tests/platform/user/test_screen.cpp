@@ -233,5 +233,29 @@ TEST_F(Screen, ShowOwnedPopupsBringsBackOnlyWhatItHid) {
     EXPECT_FALSE(IsWindowVisible(hidden));
 }
 
+TEST_F(Screen, FramesOfTheWindowStyles) {
+    HWND frame = overlapped("Thick frame with scroll bars", 10, 10, 300, 220, WS_VSCROLL | WS_HSCROLL);
+    HWND bordered = child(frame, 1, 20, 20, 120, 60, WS_BORDER);
+    HWND dialog = CreateWindowEx(WS_EX_DLGMODALFRAME, "Plain", "Dialog",
+                                 WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 330, 60, 240, 150, frame, 0,
+                                 0, nullptr);
+    ASSERT_TRUE(driver().runUntilIdle());
+    EXPECT_EQ(GetActiveWindow(), dialog);
+    ASSERT_TRUE(driver().saveScreen(std::filesystem::current_path() / "user_frames.png"));
+    RECT d, b, f;
+    GetWindowRect(dialog, &d);
+    GetWindowRect(bordered, &b);
+    GetWindowRect(frame, &f);
+    EXPECT_EQ(screenPixel(d.left, d.top + 50), GetSysColor(COLOR_WINDOWFRAME));
+    EXPECT_EQ(screenPixel(d.left + 2, d.top + 50), GetSysColor(COLOR_ACTIVECAPTION))
+        << "an active dialog frame";
+    EXPECT_EQ(screenPixel(b.left, b.top + 10), GetSysColor(COLOR_WINDOWFRAME));
+    EXPECT_EQ(screenPixel(b.left + 1, b.top + 10), GetSysColor(COLOR_WINDOW));
+    EXPECT_EQ(screenPixel(f.left + 2, f.top + 50), GetSysColor(COLOR_INACTIVEBORDER));
+    // The corner between the two scroll bars is button face.
+    const int frameWidth = GetSystemMetrics(SM_CXFRAME);
+    EXPECT_EQ(screenPixel(f.right - frameWidth - 3, f.bottom - frameWidth - 3), GetSysColor(COLOR_BTNFACE));
+}
+
 }  // namespace
 }  // namespace orva::test
