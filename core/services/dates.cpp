@@ -327,7 +327,7 @@ WINAPI_EXPORT WORD WINAPI ORVADATEFORMAT(LPORVADATE date, LPCSTR picture, LPSTR 
 }
 
 WINAPI_EXPORT WORD WINAPI ORVADATEGETMASK(LONG selector, LPSTR buffer, WORD size) {
-    if (!buffer) return 0;
+    if (!buffer || !OMEMISUSABLEPOINTER(buffer)) return 0;
     const char* picture = selectedPicture(selector);
     if (!picture) return 0;
     for (WORD i = 0; i < size; ++i) {
@@ -339,7 +339,7 @@ WINAPI_EXPORT WORD WINAPI ORVADATEGETMASK(LONG selector, LPSTR buffer, WORD size
 
 WINAPI_EXPORT LPSTR WINAPI ORVADATEGETSEPARATOR(LPSTR buffer, WORD size) {
     loadDateSeparator();
-    if (buffer) copyIfFits(buffer, size, intl.dateSeparator);
+    if (buffer && OMEMISUSABLEPOINTER(buffer)) copyIfFits(buffer, size, intl.dateSeparator);
     return buffer;
 }
 

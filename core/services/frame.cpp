@@ -328,7 +328,7 @@ WINAPI_EXPORT DWORD WINAPI ORVAGETCLOCK(void) {
 }
 
 WINAPI_EXPORT int WINAPI ORVALOADSTRING(HINSTANCE instance, UINT id, LPSTR buffer, int size) {
-    if (!buffer || size <= 0) return 0;
+    if (!buffer || size <= 0 || !OMEMISUSABLEPOINTER(buffer)) return 0;
     buffer[0] = '\0';
     if (instance == 0 || id == 0) return 0;
     const int length = LoadString(instance, id, buffer, size);
@@ -337,7 +337,7 @@ WINAPI_EXPORT int WINAPI ORVALOADSTRING(HINSTANCE instance, UINT id, LPSTR buffe
 }
 
 WINAPI_EXPORT int WINAPI ORVAMAKESTRINGRESOURCE(HWND window, LPCSTR textOrId, LPSTR buffer, int size) {
-    if (!textOrId || !buffer || size <= 0) return 0;
+    if (!textOrId || !buffer || size <= 0 || !OMEMISUSABLEPOINTER(buffer)) return 0;
     buffer[0] = '\0';
     if (TextOrIdIsText(textOrId)) {
         if (!OMEMISUSABLEPOINTER(textOrId)) return 0;

@@ -206,6 +206,7 @@ WINAPI_EXPORT BOOL WINAPI _ORVAWRITEPRIVATEPROFILEFORMAT(LPCSTR section, LPCSTR 
 }
 
 WINAPI_EXPORT BOOL WINAPI ORVAINIGETPROFILE(LPSTR buffer, WORD size) {
+    if (!buffer || !OMEMISUSABLEPOINTER(buffer)) return FALSE;
     return defaultIniPath && copyIfFits(buffer, size, defaultIniPath) ? TRUE : FALSE;
 }
 
