@@ -123,8 +123,14 @@ Session::~Session() {
     if (!scheduler_) return;  // an open that failed before the session was complete
     scheduler_->endOtherTasks();
     unloadAllModules(*this);
-    while (!stateOrder_.empty())
+    // Each part leaves the table before it is destroyed, so a destructor that reaches a part already gone
+    // gets a fresh one (destroyed in turn) rather than a dangling one.
+    while (!stateOrder_.empty()) {
+        std::shared_ptr<void> last = std::move(stateOrder_.back());
         stateOrder_.pop_back();
+        std::erase_if(states_, [&](const auto& entry) { return entry.second == last.get(); });
+        last.reset();
+    }
     states_.clear();
     scheduler_.reset();
     g_current = nullptr;

@@ -69,6 +69,29 @@ TEST(SessionOpen, OnlyOneSessionAtATimeAndANonEmptyDirectoryIsNotTakenOver) {
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "busy/drive_c"));
 }
 
+// A part of the session made before global memory was first used, whose destructor still uses it.
+struct UsesMemoryWhenDestroyed {
+    static inline bool allocated = false;
+    ~UsesMemoryWhenDestroyed() {
+        const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 16);
+        allocated = block != 0;
+        GlobalFree(block);
+    }
+};
+
+TEST(SessionOpen, PartsDestroyedEarlierAreStillUsableFromLaterDestructors) {
+    TempDirectory dir;
+    orva::kernel::SessionOptions options;
+    options.prefix = dir.path() / "p";
+    std::string error;
+    auto session = orva::kernel::Session::open(options, error);
+    ASSERT_TRUE(session) << error;
+    session->state<UsesMemoryWhenDestroyed>();
+    EXPECT_NE(GlobalAlloc(GMEM_MOVEABLE, 8), 0);  // global memory comes into being after it
+    session.reset();
+    EXPECT_TRUE(UsesMemoryWhenDestroyed::allocated);
+}
+
 TEST(SessionOpen, AnEmptyDirectoryBecomesAPrefix) {
     TempDirectory dir;
     orva::kernel::SessionOptions options;
