@@ -320,3 +320,39 @@ WINAPI_EXPORT int WINAPI SetAbortProc(HDC hdc, ABORTPROC proc) {
     dc->job->setAbortProc(proc);
     return 1;
 }
+
+namespace {
+
+PrintJob* jobOf(HDC hdc) {
+    GdiState* gdi = gdiState();
+    Dc* dc = gdi ? gdi->dc(hdc) : nullptr;
+    return dc ? dc->job.get() : nullptr;
+}
+
+}  // namespace
+
+WINAPI_EXPORT int WINAPI StartDoc(HDC hdc, const DOCINFO* info) {
+    PrintJob* job = jobOf(hdc);
+    if (!job || !info || info->cbSize < int16_t(sizeof(DOCINFO))) return SP_ERROR;
+    return job->startDoc(hdc, info->lpszDocName ? info->lpszDocName : "");
+}
+
+WINAPI_EXPORT int WINAPI StartPage(HDC hdc) {
+    PrintJob* job = jobOf(hdc);
+    return job && job->inDocument() ? 1 : SP_ERROR;
+}
+
+WINAPI_EXPORT int WINAPI EndPage(HDC hdc) {
+    PrintJob* job = jobOf(hdc);
+    return job ? job->newFrame(hdc) : SP_ERROR;
+}
+
+WINAPI_EXPORT int WINAPI EndDoc(HDC hdc) {
+    PrintJob* job = jobOf(hdc);
+    return job ? job->endDoc(hdc) : SP_ERROR;
+}
+
+WINAPI_EXPORT int WINAPI AbortDoc(HDC hdc) {
+    PrintJob* job = jobOf(hdc);
+    return job ? job->abortDoc() : SP_ERROR;
+}

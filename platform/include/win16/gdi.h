@@ -618,4 +618,20 @@ typedef BOOL(CALLBACK* ABORTPROC)(HDC dc, int code);
 WINAPI_EXPORT int WINAPI Escape(HDC dc, int escape, int count, LPCSTR inData, void* outData);
 WINAPI_EXPORT int WINAPI SetAbortProc(HDC dc, ABORTPROC proc);
 
+#pragma pack(push, 2)
+typedef struct tagDOCINFO {
+    int16_t cbSize;
+    LPCSTR lpszDocName;
+    LPCSTR lpszOutput;
+} DOCINFO, *LPDOCINFO;
+#pragma pack(pop)
+static_assert(sizeof(DOCINFO) == Win16RecordSize(10, 2));
+
+// The document functions, the same job as the escapes: StartDoc gives the job number or SP_ERROR.
+WINAPI_EXPORT int WINAPI StartDoc(HDC dc, const DOCINFO* info);
+WINAPI_EXPORT int WINAPI StartPage(HDC dc);
+WINAPI_EXPORT int WINAPI EndPage(HDC dc);
+WINAPI_EXPORT int WINAPI EndDoc(HDC dc);
+WINAPI_EXPORT int WINAPI AbortDoc(HDC dc);
+
 #endif

@@ -145,3 +145,24 @@ TEST_F(GdiPrinter, TheDriverIsAModuleWhoseSetupEntryIsRecorded) {
     EXPECT_EQ(calls[0].port, "LPT1:");
     FreeLibrary(driver);
 }
+
+TEST_F(GdiPrinter, TheDocumentFunctionsRunTheSameJob) {
+    HDC dc = CreateDC("ORVAPRN", "Orva Printer", "LPT1:", nullptr);
+    DOCINFO info{sizeof(DOCINFO), "Letters", nullptr};
+    EXPECT_EQ(StartPage(dc), SP_ERROR);  // no document yet
+    EXPECT_GT(StartDoc(dc, &info), 0);
+    EXPECT_EQ(StartDoc(dc, &info), SP_ERROR);  // one document at a time
+    for (int page = 0; page < 2; ++page) {
+        EXPECT_GT(StartPage(dc), 0);
+        TextOut(dc, 100, 100, "Dear reader", 11);
+        EXPECT_GT(EndPage(dc), 0);
+    }
+    EXPECT_GT(EndDoc(dc), 0);
+    EXPECT_EQ(spoolFiles(".png").size(), 2u);
+    ASSERT_EQ(spoolFiles(".pdf").size(), 1u);
+    EXPECT_NE(spoolFiles(".pdf")[0].filename().string().find("Letters"), std::string::npos);
+    DOCINFO tooShort{2, "Bad", nullptr};
+    EXPECT_EQ(StartDoc(dc, &tooShort), SP_ERROR);
+    EXPECT_EQ(EndDoc(HDC{}), SP_ERROR);
+    DeleteDC(dc);
+}
