@@ -125,6 +125,17 @@ TEST_F(BufferedFile, TransientHandleIsOpenedOnlyAroundDiskOperations) {
     EXPECT_EQ(counts().total(), 0);
     ORVAFILECLOSE(f, FALSE);
 
+    // Writes that fit the buffer wait for the close, which opens the file once to write them out.
+    f = ORVAFILEOPEN("P:\\OUT.TXT", ORVAFILE_TRANSIENT | kCreateWrite);
+    resetCounts();
+    EXPECT_EQ(ORVAFILEWRITESTRING(f, "buffered"), 8);
+    EXPECT_EQ(counts().total(), 0);
+    EXPECT_EQ(ORVAFILECLOSE(f, FALSE), nullptr);
+    EXPECT_EQ(counts().opens, 1);
+    EXPECT_EQ(counts().writes, 1);
+    EXPECT_EQ(counts().closes, 1);
+    EXPECT_EQ(fileBytes("OUT.TXT"), "buffered");
+
     // With focus count 1 the handle stays open: no open or close around the read.
     f = ORVAFILEOPEN("P:\\DATA.TXT", kRead);
     const HFILE handle = ORVAFILEGETHANDLE(f);
