@@ -93,6 +93,33 @@ TEST_F(GdiDrawing, PatternBrushesAlignToTheBrushOrigin) {
     DeleteObject(patternBitmap);
 }
 
+TEST_F(GdiDrawing, HatchBrushesDrawTheirLinesInTheBrushColour) {
+    struct Case {
+        int style;
+        int inkPerCell;  // hatch pixels in each 8 x 8 cell
+        POINT onLine;
+    } cases[] = {{HS_HORIZONTAL, 8, {3, 4}}, {HS_VERTICAL, 8, {4, 1}}, {HS_FDIAGONAL, 8, {2, 2}},
+                 {HS_BDIAGONAL, 8, {7, 0}},  {HS_CROSS, 15, {4, 4}},   {HS_DIAGCROSS, 16, {0, 7}}};
+    Canvas gallery(6 * 20, 20);
+    for (const Case& k : cases) {
+        HBRUSH brush = CreateHatchBrush(k.style, RGB(0, 0, 255));
+        Canvas c(16, 16);
+        RECT r{0, 0, 16, 16};
+        FillRect(c.dc(), &r, brush);
+        int ink = 0;
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                ink += c.at(x, y) == RGB(0, 0, 255);
+        EXPECT_EQ(ink, k.inkPerCell) << "style " << k.style;
+        EXPECT_EQ(c.at(k.onLine.x, k.onLine.y), RGB(0, 0, 255)) << "style " << k.style;
+        EXPECT_EQ(c.at(k.onLine.x + 8, k.onLine.y + 8), RGB(0, 0, 255)) << "style " << k.style;
+        RECT g{int16_t(k.style * 20 + 2), 2, int16_t(k.style * 20 + 18), 18};
+        FillRect(gallery.dc(), &g, brush);
+        DeleteObject(brush);
+    }
+    gallery.save("hatch_brushes");
+}
+
 TEST_F(GdiDrawing, MonochromeToColourAndBackFollowTextAndBackgroundColours) {
     Canvas mono(4, 1, true), colour(4, 1);
     SetPixel(mono.dc(), 0, 0, kBlack);
