@@ -12,7 +12,8 @@
 namespace orva::core {
 
 // The core's module instance in the current session, loading the module into the session first when it
-// is not there yet (its LibMain then resets every library-wide state). 0 without a session.
+// is not there yet (its LibMain then resets every library-wide state). 0 without a session. Every export
+// that reads library-wide state asks it first, so that nothing of an earlier session is seen.
 HINSTANCE coreInstance();
 
 // Loads string `id` of the core's table into the buffer; the length, 0 (and an empty buffer) on failure.

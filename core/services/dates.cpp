@@ -53,12 +53,14 @@ void loadPicture(char* picture, int size, const char* key, UINT fallbackId) {
 }
 
 void loadDateSeparator() {
+    coreInstance();
     if (intl.dateSeparator[0] != '\0') return;
     GetProfileString(intlSection().c_str(), "sDate", "/", intl.dateSeparator, sizeof(intl.dateSeparator));
     if (intl.dateSeparator[0] == '\0') lstrcpy(intl.dateSeparator, "/");
 }
 
 void loadTimeSettings() {
+    coreInstance();
     if (intl.timeLoaded) return;
     const std::string section = intlSection();
     const bool twentyFourHour = GetProfileInt(section.c_str(), "iTime", 1) != 0;
@@ -76,6 +78,7 @@ void loadTimeSettings() {
 
 // The picture of a selector (0, -1, -2, -3), or null for a picture string.
 const char* selectedPicture(intptr_t selector) {
+    coreInstance();
     switch (selector) {
         case 0:
             loadPicture(intl.shortDate, sizeof(intl.shortDate), "sShortDate", kShortDateDefault);
@@ -373,6 +376,7 @@ WINAPI_EXPORT WORD WINAPI ORVADATESETORDER(WORD month, WORD day, WORD year, LPWO
 }
 
 WINAPI_EXPORT BOOL WINAPI ORVADATEINIT(void) {
+    coreInstance();
     resetDateState();
     crt::tzset();
     hookAddWinIniCallback(&ORVADATEWININICHANGECALLBACK);

@@ -202,6 +202,7 @@ void hookRemoveWinIniCallback(WININICHANGEPROC callback) {
 }
 
 bool hookWinIniCallbackRegistered(WININICHANGEPROC callback) {
+    coreInstance();
     return std::find(winIniCallbacks.begin(), winIniCallbacks.end(), callback) != winIniCallbacks.end();
 }
 
@@ -290,7 +291,7 @@ WINAPI_EXPORT BOOL WINAPI ORVACOREDLLINITIALIZE(void) {
 }
 
 WINAPI_EXPORT void WINAPI ORVACOREDLLTERMINATE(void) {
-    if (frame.useCount == 0) return;
+    if (!coreInstance() || frame.useCount == 0) return;
     if (--frame.useCount > 0)
         undoSteps(kClientSteps, kClientStepCount);
     else
@@ -302,6 +303,7 @@ WINAPI_EXPORT WORD WINAPI ORVAGETCOREVERSION(void) {
 }
 
 WINAPI_EXPORT WORD WINAPI ORVAGETWINVERSION(void) {
+    if (!coreInstance()) return 0;
     if (frame.windowsVersion == 0) {
         const WORD version = LOWORD(GetVersion());
         frame.windowsVersion = static_cast<WORD>((LOBYTE(version) << 8) | HIBYTE(version));
@@ -310,6 +312,7 @@ WINAPI_EXPORT WORD WINAPI ORVAGETWINVERSION(void) {
 }
 
 WINAPI_EXPORT WORD WINAPI ORVAGETDOSVERSION(void) {
+    if (!coreInstance()) return 0;
     if (frame.dosVersion == 0) {
         DOSREGS regs{};
         regs.setAh(0x30);

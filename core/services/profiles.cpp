@@ -82,7 +82,7 @@ BOOL writeFormat(LPCSTR section, LPCSTR key, LPCSTR format, LPCSTR file, bool pr
 int readWindowPosition(HINSTANCE instance, UINT sectionId, UINT keyId, int screenMetric) {
     char key[kStringBufferSize];
     char section[kStringBufferSize];
-    if (!defaultIniPath || loadCoreString(keyId, key, sizeof(key)) <= 0 ||
+    if (!coreInstance() || !defaultIniPath || loadCoreString(keyId, key, sizeof(key)) <= 0 ||
         ORVALOADSTRING(instance, sectionId, section, sizeof(section)) <= 0)
         return ORVA_NOPOSITION;
     const int stored =
@@ -91,7 +91,7 @@ int readWindowPosition(HINSTANCE instance, UINT sectionId, UINT keyId, int scree
 }
 
 BOOL writeWindowPosition(HWND window, UINT sectionId, UINT keyId, bool left) {
-    if (!window || !IsWindow(window) || sectionId == 0 || !defaultIniPath) return FALSE;
+    if (!coreInstance() || !window || !IsWindow(window) || sectionId == 0 || !defaultIniPath) return FALSE;
     if (IsIconic(window) || IsZoomed(window)) return FALSE;
     char key[kStringBufferSize];
     char section[kStringBufferSize];
@@ -206,7 +206,7 @@ WINAPI_EXPORT BOOL WINAPI _ORVAWRITEPRIVATEPROFILEFORMAT(LPCSTR section, LPCSTR 
 }
 
 WINAPI_EXPORT BOOL WINAPI ORVAINIGETPROFILE(LPSTR buffer, WORD size) {
-    if (!buffer || !OMEMISUSABLEPOINTER(buffer)) return FALSE;
+    if (!coreInstance() || !buffer || !OMEMISUSABLEPOINTER(buffer)) return FALSE;
     return defaultIniPath && copyIfFits(buffer, size, defaultIniPath) ? TRUE : FALSE;
 }
 

@@ -120,6 +120,26 @@ TEST_F(CoreFrameTest, ALaterClientWhoseHookRegistrationFailsReleasesItsMemoryCli
     EXPECT_TRUE(iniPathPresent());
 }
 
+TEST_F(CoreFrameTest, ANewSessionGetsAFreshCoreEvenWhenTheLastOneWasNotStopped) {
+    ASSERT_TRUE(ORVACOREDLLINITIALIZE());  // never stopped in this session
+    WriteProfileString("intl", "sShortDate", "yy.MM.dd");
+    char mask[20];
+    ORVADATEGETMASK(0, mask, sizeof(mask));
+    ASSERT_STREQ(mask, "yy.MM.dd");
+    ASSERT_EQ(ORVAGETWINVERSION(), 0x030A);
+    setMachineValue("system", "Windows", "3.00");  // closes the session and opens a new one
+
+    EXPECT_EQ(ORVAGETWINVERSION(), 0x0300);
+    EXPECT_EQ(useCount(), 0);
+    EXPECT_FALSE(iniPathPresent());  // the old session's block is not used
+    EXPECT_FALSE(hookWinIniCallbackRegistered(&ORVADATEWININICHANGECALLBACK));
+    WriteProfileString("intl", "sShortDate", "dd/MM/yy");
+    ORVADATEGETMASK(0, mask, sizeof(mask));
+    EXPECT_STREQ(mask, "dd/MM/yy");  // read afresh, not the old session's cache
+    startCore();
+    EXPECT_TRUE(iniPathPresent());
+}
+
 TEST_F(CoreFrameTest, VersionsAndTheClock) {
     EXPECT_EQ(ORVAGETCOREVERSION(), 1);
     EXPECT_EQ(ORVAGETWINVERSION(), 0x030A);
