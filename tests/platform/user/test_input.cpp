@@ -261,5 +261,30 @@ TEST_F(Input, LastActivePopupIsRemembered) {
     EXPECT_EQ(GetLastActivePopup(owner), owner);
 }
 
+TEST_F(Input, TheClassCursorIsSetOverTheClientArea) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = plainProc;
+    wc.hCursor = LoadCursor(0, IDC_CROSS);
+    wc.lpszClassName = "Crosshair";
+    ASSERT_NE(RegisterClass(&wc), 0);
+    HWND w = CreateWindow("Crosshair", "Cross", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200, 150, 0, 0, 0,
+                          nullptr);
+    ASSERT_TRUE(driver().runUntilIdle());
+    driver().moveMouse(driver().screenPoint(w, 50, 50));
+    EXPECT_EQ(GetCursor(), LoadCursor(0, IDC_CROSS));
+    RECT r;
+    GetWindowRect(w, &r);
+    driver().moveMouse({int16_t(r.left + 1), int16_t((r.top + r.bottom) / 2)});
+    EXPECT_EQ(GetCursor(), LoadCursor(0, IDC_SIZEWE)) << "the sizing border";
+    // A window can answer WM_SETCURSOR itself, as a busy window shows the hourglass.
+    reactions()[WM_SETCURSOR] = [](HWND, UINT, WPARAM, LPARAM, LRESULT& result) {
+        SetCursor(LoadCursor(0, IDC_WAIT));
+        result = TRUE;
+        return true;
+    };
+    driver().moveMouse(driver().screenPoint(w, 60, 60));
+    EXPECT_EQ(GetCursor(), LoadCursor(0, IDC_WAIT));
+}
+
 }  // namespace
 }  // namespace orva::test

@@ -257,5 +257,25 @@ TEST_F(Screen, FramesOfTheWindowStyles) {
     EXPECT_EQ(screenPixel(f.right - frameWidth - 3, f.bottom - frameWidth - 3), GetSysColor(COLOR_BTNFACE));
 }
 
+TEST_F(Screen, RedrawWindowInvalidatesValidatesAndUpdates) {
+    HWND w = overlapped("Redraw", 10, 10, 200, 150);
+    ASSERT_TRUE(driver().runUntilIdle());
+    driver().clearLog();
+    RECT part{0, 0, 20, 20};
+    RedrawWindow(w, &part, 0, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    EXPECT_EQ(driver().messageNumbers(w, {WM_PAINT, WM_ERASEBKGND}),
+              (std::vector<UINT>{WM_PAINT, WM_ERASEBKGND}))
+        << "painted before RedrawWindow returns";
+    RedrawWindow(w, nullptr, 0, RDW_INVALIDATE | RDW_FRAME);
+    RedrawWindow(w, nullptr, 0, RDW_VALIDATE | RDW_NOFRAME);
+    driver().clearLog();
+    ASSERT_TRUE(driver().runUntilIdle());
+    EXPECT_TRUE(driver().messageNumbers(w, {WM_PAINT, WM_NCPAINT}).empty());
+    RedrawWindow(w, nullptr, 0, RDW_INVALIDATE | RDW_FRAME);
+    ASSERT_TRUE(driver().runUntilIdle());
+    EXPECT_EQ(driver().messageNumbers(w, {WM_NCPAINT, WM_PAINT}), (std::vector<UINT>{WM_PAINT, WM_NCPAINT}))
+        << "the frame is drawn inside BeginPaint";
+}
+
 }  // namespace
 }  // namespace orva::test
