@@ -1,5 +1,6 @@
 // Drawing functions: lines, shapes, rectangles, regions, blits and pixels.
 #include <algorithm>
+#include <vector>
 
 #include "gdi_state.h"
 
@@ -109,6 +110,37 @@ WINAPI_EXPORT BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int b
 
 WINAPI_EXPORT BOOL WINAPI Ellipse(HDC hdc, int left, int top, int right, int bottom) {
     return shape(hdc, left, top, right, bottom, drawEllipse);
+}
+
+WINAPI_EXPORT BOOL WINAPI Polygon(HDC hdc, const POINT* points, int count) {
+    Bound b = bind(hdc);
+    if (!b.dc || !points || count < 2) return FALSE;
+    if (!b) return TRUE;
+    Dc& dc = *b.dc;
+    std::vector<std::pair<int, int>> device;
+    for (int i = 0; i < count; ++i) {
+        const POINT p = toDevice(dc, points[i].x, points[i].y);
+        device.emplace_back(p.x + dc.originX, p.y + dc.originY);
+    }
+    const auto pen = penOf(*b.gdi, dc);
+    const auto brush = brushPattern(*b.gdi, dc, dc.a.brush);
+    Target t = targetOf(dc);
+    drawPolygon(t, device, dc.a.polyFillMode == WINDING, pen ? &*pen : nullptr, brush ? &*brush : nullptr,
+                dc.a.rop2);
+    return TRUE;
+}
+
+WINAPI_EXPORT int WINAPI SetPolyFillMode(HDC hdc, int mode) {
+    Bound b = bind(hdc);
+    if (!b.dc || (mode != ALTERNATE && mode != WINDING)) return 0;
+    const int previous = b.dc->a.polyFillMode;
+    b.dc->a.polyFillMode = mode;
+    return previous;
+}
+
+WINAPI_EXPORT int WINAPI GetPolyFillMode(HDC hdc) {
+    Bound b = bind(hdc);
+    return b.dc ? b.dc->a.polyFillMode : 0;
 }
 
 // ---- Rectangles with a brush ----

@@ -75,6 +75,7 @@ struct DcAttributes {
     int bkMode = OPAQUE;
     int rop2 = R2_COPYPEN;
     int stretchMode = BLACKONWHITE;
+    int polyFillMode = ALTERNATE;
     int mapMode = MM_TEXT;
     UINT textAlign = 0;
     int charExtra = 0;

@@ -349,4 +349,41 @@ void drawEllipse(Target& target, const IRect& box, const PenRaster* pen, const P
     }
 }
 
+void drawPolygon(Target& target, const std::vector<std::pair<int, int>>& points, bool winding,
+                 const PenRaster* pen, const Pattern* brush, int rop2) {
+    if (points.size() < 2) return;
+    if (brush && points.size() >= 3) {
+        int top = points[0].second, bottom = points[0].second;
+        for (const auto& p : points)
+            top = std::min(top, p.second), bottom = std::max(bottom, p.second);
+        for (int y = top; y < bottom; ++y) {
+            const double cy = y + 0.5;
+            std::vector<std::pair<double, int>> crossings;  // x, direction
+            for (size_t i = 0; i < points.size(); ++i) {
+                const auto [x0, y0] = points[i];
+                const auto [x1, y1] = points[(i + 1) % points.size()];
+                if (y0 == y1 || cy < std::min(y0, y1) || cy >= std::max(y0, y1)) continue;
+                crossings.emplace_back(x0 + (cy - y0) * double(x1 - x0) / double(y1 - y0), y1 > y0 ? 1 : -1);
+            }
+            std::sort(crossings.begin(), crossings.end());
+            int count = 0;
+            for (size_t i = 0; i + 1 < crossings.size(); ++i) {
+                count += crossings[i].second;
+                const bool inside = winding ? count != 0 : (i % 2) == 0;
+                if (!inside) continue;
+                const int from = int(std::ceil(crossings[i].first - 0.5)),
+                          to = int(std::ceil(crossings[i + 1].first - 0.5));
+                fillSpan(target, y, from, to, *brush, rop2);
+            }
+        }
+    }
+    if (!pen || pen->style == 5) return;
+    int step = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const auto [x0, y0] = points[i];
+        const auto [x1, y1] = points[(i + 1) % points.size()];
+        drawLine(target, x0, y0, x1, y1, *pen, step);
+    }
+}
+
 }  // namespace orva::gdi

@@ -128,6 +128,11 @@ void drawRectangle(Target& target, const IRect& box, const PenRaster* pen, const
 // Ellipse inscribed in [left, right) x [top, bottom).
 void drawEllipse(Target& target, const IRect& box, const PenRaster* pen, const Pattern* brush, int rop2);
 
+// Polygon interior: pixels whose centres are inside, by the even-odd rule (alternate) or by non-zero
+// winding; the outline is drawn with the pen through every vertex and back to the first.
+void drawPolygon(Target& target, const std::vector<std::pair<int, int>>& points, bool winding,
+                 const PenRaster* pen, const Pattern* brush, int rop2);
+
 // Pixels of an inscribed ellipse, row by row: for row top + i, [spans[i].first, spans[i].second] inclusive
 // (first > second for an empty row).
 std::vector<std::pair<int, int>> ellipseSpans(const IRect& box);

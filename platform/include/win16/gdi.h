@@ -517,6 +517,12 @@ WINAPI_EXPORT DWORD WINAPI GetCurrentPosition(HDC dc);
 // Draws from the current position to (x, y), leaving out (x, y), which becomes the current position.
 WINAPI_EXPORT BOOL WINAPI LineTo(HDC dc, int x, int y);
 WINAPI_EXPORT BOOL WINAPI Polyline(HDC dc, const POINT* points, int count);
+#define ALTERNATE 1
+#define WINDING 2
+// A closed shape through the points: interior by the fill mode with the brush, outline with the pen.
+WINAPI_EXPORT BOOL WINAPI Polygon(HDC dc, const POINT* points, int count);
+WINAPI_EXPORT int WINAPI SetPolyFillMode(HDC dc, int mode);
+WINAPI_EXPORT int WINAPI GetPolyFillMode(HDC dc);
 WINAPI_EXPORT BOOL WINAPI Rectangle(HDC dc, int left, int top, int right, int bottom);
 WINAPI_EXPORT BOOL WINAPI Ellipse(HDC dc, int left, int top, int right, int bottom);
 WINAPI_EXPORT int WINAPI FillRect(HDC dc, const RECT* rect, HBRUSH brush);

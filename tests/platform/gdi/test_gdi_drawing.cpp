@@ -234,6 +234,34 @@ TEST_F(GdiDrawing, ShapesUseThePenForTheBorderAndTheBrushInside) {
     EXPECT_TRUE(DeleteObject(dashed));
 }
 
+TEST_F(GdiDrawing, PolygonsFillByTheirModeAndCloseTheirOutline) {
+    // A five-pointed star: its centre is outside by the even-odd rule and inside by winding.
+    const POINT star[] = {{20, 2}, {31, 36}, {2, 14}, {38, 14}, {9, 36}};
+    for (int mode : {ALTERNATE, WINDING}) {
+        Canvas c(40, 40);
+        HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+        HGDIOBJ old = SelectObject(c.dc(), red);
+        SelectObject(c.dc(), GetStockObject(NULL_PEN));
+        EXPECT_EQ(SetPolyFillMode(c.dc(), mode), ALTERNATE);
+        EXPECT_TRUE(Polygon(c.dc(), star, 5));
+        c.save(mode == WINDING ? "polygon_winding" : "polygon_alternate");
+        EXPECT_EQ(c.at(20, 20), mode == WINDING ? RGB(255, 0, 0) : kWhite);
+        EXPECT_EQ(c.at(20, 8), RGB(255, 0, 0));  // inside the top point either way
+        EXPECT_EQ(c.at(2, 36), kWhite);
+        SelectObject(c.dc(), old);
+        DeleteObject(red);
+    }
+    Canvas outline(20, 20);
+    SelectObject(outline.dc(), GetStockObject(NULL_BRUSH));
+    const POINT triangle[] = {{2, 2}, {17, 2}, {2, 17}};
+    Polygon(outline.dc(), triangle, 3);
+    EXPECT_EQ(outline.at(2, 2), kBlack);
+    EXPECT_EQ(outline.at(16, 2), kBlack);
+    EXPECT_EQ(outline.at(2, 16), kBlack);  // the closing edge back to the first point
+    EXPECT_EQ(outline.at(5, 5), kWhite);
+    EXPECT_FALSE(Polygon(outline.dc(), triangle, 1));
+}
+
 TEST_F(GdiDrawing, FocusRectanglesAndInversionUndoThemselves) {
     Canvas c(20, 20);
     RECT r{2, 2, 15, 12};
