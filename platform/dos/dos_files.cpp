@@ -631,14 +631,29 @@ DosError DosFiles::readWholeFile(HTASK task, std::string_view path, std::string&
 }
 
 DosError DosFiles::writeWholeFile(HTASK task, std::string_view path, std::string_view data) {
+    // An existing file is overwritten in place and cut to length afterwards, so that a disk that fills up
+    // part way can be given the old contents back: they fit in the clusters the file already holds.
+    std::string old;
+    const bool existed = readWholeFile(task, path, old) == DOSERR_NONE;
     HFILE handle = HFILE_ERROR;
-    BYTE attributes = DOSATTR_ARCHIVE;
-    if (getAttributes(task, path, attributes) == DOSERR_NONE) attributes &= DOSATTR_HIDDEN | DOSATTR_SYSTEM;
-    if (DosError e = create(task, path, attributes, false, handle); e != DOSERR_NONE) return e;
+    if (existed) {
+        if (DosError e = open(task, path, 0x12 /* read-write, deny write */, handle); e != DOSERR_NONE)
+            return e;
+    } else if (DosError e = create(task, path, DOSATTR_ARCHIVE, false, handle); e != DOSERR_NONE) {
+        return e;
+    }
     DWORD done = 0;
     DosError e = write(task, handle, data.data(), DWORD(data.size()), done);
     if (e == DOSERR_NONE && done < data.size()) e = DOSERR_DISK_FULL;
+    DWORD position = 0;
+    if (e == DOSERR_NONE) e = write(task, handle, data.data(), 0, done);  // sets the length to the position
+    if (e != DOSERR_NONE && existed) {
+        seek(task, handle, 0, 0, position);
+        write(task, handle, old.data(), DWORD(old.size()), done);
+        write(task, handle, old.data(), 0, done);
+    }
     const DosError closed = close(task, handle);
+    if (e != DOSERR_NONE && !existed) remove(task, path);
     return e != DOSERR_NONE ? e : closed;
 }
 

@@ -2,6 +2,7 @@
 // when the task exits.
 #include "../kernel/session.h"
 #include "dos_files.h"
+#include "interrupts.h"
 
 namespace orva::dos {
 
@@ -14,6 +15,10 @@ DosFiles* sessionDosFiles() {
         session->scheduler().addExitListener([](HTASK task) {
             if (DosFiles* current = sessionDosFiles()) current->taskExited(task);
         });
+        // The devices (AUX to the trace log, NUL, CON, PRN) and the interrupts' per-task state come up with
+        // the file layer, so OpenFile("AUX") works before any interrupt has been called.
+        SessionDos interrupts;
+        sessionDos(interrupts);
     }
     return &files;
 }

@@ -128,7 +128,11 @@ WINAPI_EXPORT HFILE WINAPI OpenFile(LPCSTR fileName, OFSTRUCT* record, UINT styl
     }
 
     // Find the file: a bare name (or any name with OF_SEARCH) along the search order, unless it is made.
-    const bool search = !reopen && !(style & OF_CREATE) && (!hasPath(name) || (style & OF_SEARCH));
+    // A device name (AUX, NUL, ...) is a device wherever it is looked for, so it needs no search.
+    orva::dos::DosPath resolved;
+    const bool device =
+        dos->resolve(task(), full, false, resolved) == orva::dos::DOSERR_NONE && !resolved.device.empty();
+    const bool search = !reopen && !device && !(style & OF_CREATE) && (!hasPath(name) || (style & OF_SEARCH));
     if (search) {
         bool found = false;
         for (const std::string& candidate : searchOrder(*dos, lastPart(name))) {

@@ -35,6 +35,16 @@ class DosSessionTest : public orva::test::SessionTest {
     }
 };
 
+// The devices are there before any interrupt is called: OpenFile and the _l functions reach them too.
+TEST_F(DosSessionTest, AuxWrittenThroughTheFileFunctionsReachesTheTrace) {
+    OFSTRUCT of{};
+    const HFILE aux = ::OpenFile("AUX", &of, OF_WRITE);
+    ASSERT_NE(aux, HFILE_ERROR) << "error " << of.nErrCode;
+    EXPECT_EQ(_lwrite(aux, "trace line\r\n", 12), 12);
+    EXPECT_EQ(_lclose(aux), 0);
+    EXPECT_NE(orva::dos::sessionAuxOutput().find("trace line"), std::string::npos);
+}
+
 TEST_F(DosSessionTest, DosCallServesTheMachinesDrivesAndClock) {
     EXPECT_EQ(dos(DOSREGS{0x1900}).al(), 2) << "the first task starts on C:";
     DOSREGS r = dos(DOSREGS{0x2A00});

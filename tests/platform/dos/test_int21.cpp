@@ -475,6 +475,31 @@ TEST_F(Int21Test, CopyThatFillsTheDiskEndsShortWithNothingLost) {
     }
 }
 
+TEST_F(Int21Test, WholeFileRewriteOnAFullDiskKeepsTheOldContents) {
+    const std::string old = "[old]\r\nkey=1\r\n";
+    ASSERT_EQ(dos_.writeWholeFile(kTask1, "A:\\ORVA.INI", old), DOSERR_NONE);
+    const WORD fill = call(withPath(0x3C00, "A:\\FILL.BIN")).ax;
+    std::string chunk(32768, 'f');
+    while (io(0x40, fill, chunk.data(), WORD(chunk.size())).ax == chunk.size()) {
+    }
+    DOSREGS close{0x3E00};
+    close.bx = fill;
+    call(close);
+
+    const std::string bigger(4096, 'x');
+    EXPECT_EQ(dos_.writeWholeFile(kTask1, "A:\\ORVA.INI", bigger), DOSERR_DISK_FULL);
+    std::string data;
+    ASSERT_EQ(dos_.readWholeFile(kTask1, "A:\\ORVA.INI", data), DOSERR_NONE);
+    EXPECT_EQ(data, old) << "the old contents are given back";
+    EXPECT_EQ(dos_.writeWholeFile(kTask1, "A:\\NEW.INI", bigger), DOSERR_DISK_FULL);
+    BYTE attributes = 0;
+    EXPECT_EQ(dos_.getAttributes(kTask1, "A:\\NEW.INI", attributes), DOSERR_FILE_NOT_FOUND)
+        << "a new file that did not fit is not left behind";
+    if (toolAvailable("fsck.fat")) {
+        EXPECT_EQ(fsckProblems(image_), "");
+    }
+}
+
 TEST_F(Int21Test, DevicesNeverBlock) {
     const WORD aux = open("AUX", 0x01);
     char hello[] = "to the trace";
