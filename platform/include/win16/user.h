@@ -1140,5 +1140,11 @@ static_assert(sizeof(DELETEITEMSTRUCT) == 12 && sizeof(COMPAREITEMSTRUCT) == 18)
 #define LBN_SETFOCUS 4
 #define LBN_KILLFOCUS 5
 
+// ---------------------------------------------------------------------------------------------------------
+// Dialogs
+// ---------------------------------------------------------------------------------------------------------
+
+// The average character width (low word) and height (high word) of the system font.
+WINAPI_EXPORT LONG WINAPI GetDialogBaseUnits(void);
 
 #endif

@@ -40,6 +40,7 @@ void registerControlClasses() {
     registerOne("Button", buttonProc, CS_DBLCLKS | CS_PARENTDC, 3, IDC_ARROW, -1);
     registerOne("Static", staticProc, CS_PARENTDC, 2, IDC_ARROW, -1);
     registerOne("Edit", editProc, CS_DBLCLKS | CS_PARENTDC, 6, IDC_IBEAM, -1);
+    registerOne("ListBox", listBoxProc, CS_DBLCLKS | CS_PARENTDC, 4, IDC_ARROW, -1);
 }
 
 void attachState(HWND hwnd, std::unique_ptr<ControlState> state) {

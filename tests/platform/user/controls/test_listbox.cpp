@@ -14,7 +14,8 @@ class ListBoxes : public ControlTest {
   protected:
     HWND list(DWORD style, std::initializer_list<LPCSTR> items = {}, int cx = 150, int cy = 160) {
         HWND lb = control("ListBox", "", WS_BORDER | style, 60, 10, 10, cx, cy);
-        for (LPCSTR item : items) SendMessage(lb, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+        for (LPCSTR item : items)
+            SendMessage(lb, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
         driver().runUntilIdle();
         clearNotifications();
         return lb;
@@ -75,8 +76,9 @@ TEST_F(ListBoxes, FindingIsCaseBlindFromAfterTheStartAndWraps) {
         LRESULT found;
     };
     const Case cases[] = {
-        {-1, "alpha", false, 0}, {0, "alpha", false, 2}, {2, "alpha", false, 0}, {-1, "alphabet", true, 2},
-        {-1, "alph", true, LB_ERR}, {-1, "GAM", false, 3}, {-1, "delta", false, LB_ERR},
+        {-1, "alpha", false, 0},      {0, "alpha", false, 2},     {2, "alpha", false, 0},
+        {-1, "alphabet", true, 2},    {-1, "alph", true, LB_ERR}, {-1, "GAM", false, 3},
+        {-1, "delta", false, LB_ERR},
     };
     for (const Case& c : cases) {
         const UINT msg = c.exact ? LB_FINDSTRINGEXACT : LB_FINDSTRING;
@@ -230,7 +232,8 @@ TEST_F(ListBoxes, OwnerDrawListIsMeasuredAndDrawnByItsParent) {
     EXPECT_EQ(measured[0].CtlType, ODT_LISTBOX);
     EXPECT_EQ(measured[0].CtlID, 61);
     // No strings: the value added is the item data.
-    for (DWORD data : {11u, 22u, 33u}) SendMessage(lb, LB_ADDSTRING, 0, LPARAM(data));
+    for (DWORD data : {11u, 22u, 33u})
+        SendMessage(lb, LB_ADDSTRING, 0, LPARAM(data));
     EXPECT_EQ(SendMessage(lb, LB_GETITEMDATA, 1, 0), 22);
     EXPECT_EQ(SendMessage(lb, LB_GETITEMHEIGHT, 0, 0), 24);
     drawn.clear();
@@ -271,7 +274,8 @@ TEST_F(ListBoxes, KeyboardInputGoesToTheParentFirst) {
         return true;
     };
     HWND lb = control("ListBox", "", LBS_OWNERDRAWFIXED | LBS_WANTKEYBOARDINPUT, 62, 10, 10, 150, 100);
-    for (DWORD data : {1u, 2u, 3u, 4u}) SendMessage(lb, LB_ADDSTRING, 0, LPARAM(data));
+    for (DWORD data : {1u, 2u, 3u, 4u})
+        SendMessage(lb, LB_ADDSTRING, 0, LPARAM(data));
     SetFocus(lb);
     driver().pressKey(VK_DOWN);
     ASSERT_EQ(vkeys.size(), 1u);
@@ -296,7 +300,8 @@ TEST_F(ListBoxes, FullListAnswersErrSpaceAndKeepsItsItems) {
     const std::string big(200, 'x');
     LRESULT last = 0;
     int added = 0;
-    while ((last = SendMessage(lb, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(big.c_str()))) >= 0) ++added;
+    while ((last = SendMessage(lb, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(big.c_str()))) >= 0)
+        ++added;
     EXPECT_EQ(last, LB_ERRSPACE);
     EXPECT_GT(added, 250);
     EXPECT_LT(added, 330) << "about 64 KB of strings";
@@ -310,7 +315,8 @@ TEST_F(ListBoxes, FullListAnswersErrSpaceAndKeepsItsItems) {
 TEST_F(ListBoxes, MultiColumnItemsRunDownThenAcross) {
     HWND lb = list(LBS_MULTICOLUMN | LBS_NOINTEGRALHEIGHT, {}, 200, 100);
     SendMessage(lb, LB_SETCOLUMNWIDTH, 60, 0);
-    for (int i = 0; i < 12; ++i) SendMessage(lb, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("x"));
+    for (int i = 0; i < 12; ++i)
+        SendMessage(lb, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("x"));
     const int height = int(SendMessage(lb, LB_GETITEMHEIGHT, 0, 0));
     const int rows = 100 / height;
     ASSERT_GT(rows, 1);
@@ -342,12 +348,14 @@ TEST_F(ListBoxes, SuperclassGetsEveryMessageAndPassesThemOn) {
     HWND lb = control("SuperList", "", LBS_EXTENDEDSEL | LBS_NOTIFY, 63, 10, 10, 150, 100);
     ASSERT_TRUE(IsWindow(lb));
     SetWindowLong(lb, baseExtra + 4, 77);
-    for (LPCSTR s : {"a", "b", "c"}) SendMessage(lb, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+    for (LPCSTR s : {"a", "b", "c"})
+        SendMessage(lb, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
     clickItem(lb, 0);
     clickItem(lb, 2, Shift);
     EXPECT_EQ(SendMessage(lb, LB_GETSELCOUNT, 0, 0), 3);
     EXPECT_EQ(GetWindowLong(lb, baseExtra + 4), 77) << "the superclass's bytes are its own";
-    for (UINT m : {UINT(WM_NCCREATE), UINT(WM_CREATE), UINT(LB_ADDSTRING), UINT(WM_LBUTTONDOWN), UINT(WM_LBUTTONUP)})
+    for (UINT m :
+         {UINT(WM_NCCREATE), UINT(WM_CREATE), UINT(LB_ADDSTRING), UINT(WM_LBUTTONDOWN), UINT(WM_LBUTTONUP)})
         EXPECT_NE(std::find(seen.begin(), seen.end(), m), seen.end()) << m;
 }
 
