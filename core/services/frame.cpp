@@ -243,7 +243,7 @@ MessageBoxTexts messageBoxTexts(HWND window, LPCSTR textOrId, LPCSTR captionOrId
         } else {
             result.caption = coreString(kErrorString);
         }
-    } else if (std::strlen(captionOrId) < kStringBufferSize) {
+    } else if (OMEMISUSABLEPOINTER(captionOrId) && std::strlen(captionOrId) < kStringBufferSize) {
         result.caption = captionOrId;
     } else {
         result.caption = window ? windowTitle(window) : coreString(kErrorString);

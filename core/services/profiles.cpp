@@ -250,10 +250,12 @@ WINAPI_EXPORT HORVASTRINGLIST WINAPI ORVAINIGETSTRINGLIST(LPCSTR section, LPCSTR
 WINAPI_EXPORT BOOL WINAPI ORVAINIWRITESTRINGLIST(LPCSTR section, LPCSTR prefix, HORVASTRINGLIST list,
                                                  LPCSTR file) {
     if (!usable(section) || !usable(prefix) || !list || !usable(file)) return FALSE;
-    WritePrivateProfileString(section, nullptr, nullptr, file);
+    // A handle that is no list is refused before the section is deleted, so nothing stored is lost.
     const WORD count = ORVASTRINGLISTGETCOUNT(list);
+    if (count == ORVA_NOINDEX) return FALSE;
+    WritePrivateProfileString(section, nullptr, nullptr, file);
     int written = 0;
-    for (WORD i = 0; i < count && count != ORVA_NOINDEX; ++i) {
+    for (WORD i = 0; i < count; ++i) {
         char value[kStringBufferSize] = "";
         if (!ORVASTRINGLISTGET(list, i, value, sizeof(value))) continue;
         // The prefix is cut so that the key, its counter and the NUL fit the buffer.

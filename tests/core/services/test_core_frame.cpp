@@ -238,6 +238,7 @@ TEST_F(CoreFrameTest, MessageBoxCaptionsFollowTheirTextOrIdRules) {
         {window, longCaption.c_str(), "Window Title"},
         {0, longCaption.c_str(), "Error!"},
         {HWND(0x7777), MAKEINTRESOURCE(0), "Error!"},  // a window that does not exist counts as none
+        {window, reinterpret_cast<LPCSTR>(uintptr_t(0x7F0000001000)), "Window Title"},  // unreadable
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);

@@ -166,6 +166,11 @@ TEST_F(ProfilesTest, WritingAListReplacesTheWholeSection) {
     EXPECT_STREQ(value, "b");
     ORVASTRINGLISTDESTROY(read);
 
+    // A handle that is no list writes nothing and keeps the section.
+    char notAList[64] = {};
+    EXPECT_FALSE(ORVAINIWRITESTRINGLIST("Files", "File", reinterpret_cast<HORVASTRINGLIST>(notAList), kFile));
+    EXPECT_EQ(privateValue("Files", "File0", kFile), "a");
+
     // An empty list leaves the section deleted.
     HORVASTRINGLIST empty = ORVASTRINGLISTCREATE(FALSE);
     EXPECT_TRUE(ORVAINIWRITESTRINGLIST("Files", "File", empty, kFile));
