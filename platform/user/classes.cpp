@@ -38,6 +38,11 @@ ATOM registerClass(const WNDCLASS* wc, ClassScope scope) {
     if (wc->cbClsExtra < 0 || wc->cbWndExtra < 0) return 0;
     if (TextOrIdIsText(wc->lpszClassName) && std::strlen(wc->lpszClassName) == 0) return 0;
     UserState& s = state();
+    if (TextOrIdIsText(wc->lpszClassName)) {
+        for (const std::string& failing : s.failingClasses) {
+            if (lstrcmpi(failing.c_str(), wc->lpszClassName) == 0) return 0;
+        }
+    }
     if (scope != ClassScope::System && (wc->style & CS_GLOBALCLASS)) scope = ClassScope::Global;
     // A second class of the same name for the same instance, or a second global class, is refused.
     for (auto& c : s.classes) {
@@ -75,6 +80,14 @@ ATOM registerClass(const WNDCLASS* wc, ClassScope scope) {
     }
     s.classes.push_back(c);
     return c->atom ? c->atom : ATOM(1);
+}
+
+void failRegisterClass(const std::string& className) {
+    auto& failing = state().failingClasses;
+    if (className.empty())
+        failing.clear();
+    else
+        failing.push_back(className);
 }
 
 void releaseClass(UserState& s, const std::shared_ptr<WindowClass>& c) {

@@ -2,11 +2,20 @@
 // it ends, and the session is marked for closing by whoever runs it (the viewer or the test driver).
 #include "user_state.h"
 
+namespace orva::user {
+
+const std::vector<UINT>& exitWindowsCalls() {
+    return state().exitCalls;
+}
+
+}  // namespace orva::user
+
 using namespace orva::user;
 
 WINAPI_EXPORT BOOL WINAPI ExitWindows(DWORD reserved, UINT returnCode) {
     (void)reserved;
     UserState& s = state();
+    s.exitCalls.push_back(returnCode);
     Window* d = find(s.desktop);
     if (!d) return FALSE;
     const std::vector<HWND> tops = d->children;

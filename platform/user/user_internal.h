@@ -36,6 +36,12 @@ void clearMessageLog();
 const std::vector<UINT>& beeps();
 const std::vector<std::pair<HWND, BOOL>>& flashes();
 
+// Makes RegisterClass fail for a class name (compared without case) for the rest of the session, as if
+// USER's heap were full for it; an empty name clears the list.
+void failRegisterClass(const std::string& className);
+// The return codes of every ExitWindows call, in order (the session is never really ended by them).
+const std::vector<UINT>& exitWindowsCalls();
+
 // True when some task other than `except` has messages, paints or due timers waiting.
 bool otherTaskHasWork(HTASK except);
 // Tasks whose queues hold something (for the driver's step budget messages).

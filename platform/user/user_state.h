@@ -188,6 +188,8 @@ struct UserState {
     bool logging = true;
     std::vector<UINT> beeps;
     std::vector<std::pair<HWND, BOOL>> flashes;
+    std::vector<std::string> failingClasses;
+    std::vector<UINT> exitCalls;
     bool exitRequested = false;
     UINT exitCode = 0;
 

@@ -238,6 +238,7 @@ TEST_F(Services, ExitWindowsAsksEveryWindowFirst) {
     driver().clearLog();
     EXPECT_TRUE(ExitWindows(0, EW_RESTARTWINDOWS));
     EXPECT_TRUE(user::exitRequested());
+    EXPECT_EQ(user::exitWindowsCalls(), (std::vector<UINT>{0, EW_RESTARTWINDOWS}));
     for (HWND h : {yes, no}) {
         EXPECT_EQ(driver().messageNumbers(h, {WM_QUERYENDSESSION, WM_ENDSESSION}),
                   (std::vector<UINT>{WM_QUERYENDSESSION, WM_ENDSESSION}));

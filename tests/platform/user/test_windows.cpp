@@ -301,5 +301,18 @@ TEST_F(Windows, WindowsAndClassesAreAccountedInUsersHeap) {
     EXPECT_EQ(kernel::systemHeapFreeBytes(kernel::SystemHeap::User), before);
 }
 
+TEST_F(Windows, RegisterClassCanBeMadeToFailByName) {
+    user::failRegisterClass("Doomed");
+    WNDCLASS wc{};
+    wc.lpfnWndProc = localProc;
+    wc.lpszClassName = "DOOMED";
+    EXPECT_EQ(RegisterClass(&wc), 0);
+    wc.lpszClassName = "Spared";
+    EXPECT_NE(RegisterClass(&wc), 0);
+    user::failRegisterClass("");
+    wc.lpszClassName = "Doomed";
+    EXPECT_NE(RegisterClass(&wc), 0);
+}
+
 }  // namespace
 }  // namespace orva::test
