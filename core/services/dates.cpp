@@ -251,7 +251,7 @@ WINAPI_EXPORT LONG WINAPI ORVADATECOMPARE(LPORVADATE first, LPORVADATE second, W
     crt::time_t a = 0;
     crt::time_t b = 0;
     if (!normalize(*first, &a) || !normalize(*second, &b)) return -1;
-    // 32-bit arithmetic throughout, wrapping as the 16-bit original's longs did.
+    // 32-bit arithmetic throughout: differences wrap as the record's callers expect of a long.
     const auto seconds = static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
     switch (unit) {
         case ORVADATE_MILLISECONDS:

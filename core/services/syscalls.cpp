@@ -120,7 +120,7 @@ WINAPI_EXPORT LPSTR WINAPI ORVASYSGETDCWD(int drive, LPSTR buffer, int size) {
 WINAPI_EXPORT BOOL WINAPI ORVASYSGETFULLPATH(LPCSTR path, LPSTR buffer, int size) {
     if (!buffer || size <= 0 || !OMEMISUSABLEPOINTER(buffer) || !toWorkBuffer(path, firstWorkBuffer))
         return FALSE;
-    // The path and the result share one work buffer in the original layout: the result gets what is left.
+    // The path and the result share one work buffer: the result gets what the path leaves of it.
     const int used = static_cast<int>(std::strlen(firstWorkBuffer)) + 1;
     if (used >= kWorkBufferSize) return FALSE;
     const int room = kWorkBufferSize - used;
