@@ -301,9 +301,11 @@ class CooperativeScheduler final : public Scheduler {
         task->exiting = true;
         task->waiting = false;
         // The latest registered listener runs first, so higher layers let go of their objects before the
-        // kernel frees the memory and atoms beneath them.
-        for (size_t i = exitListeners_.size(); i-- > 0;)
-            exitListeners_[i](task->handle);
+        // kernel frees the memory and atoms beneath them. A listener may register another one (a layer
+        // made on first use), so the list is walked as it stood when the task began to exit.
+        const std::vector<std::function<void(HTASK)>> listeners = exitListeners_;
+        for (size_t i = listeners.size(); i-- > 0;)
+            listeners[i](task->handle);
         for (size_t i = task->slots.size(); i-- > 0;)
             task->slots[i].reset();
 

@@ -231,6 +231,21 @@ TEST_F(SchedulerTest, ExitListenersAndSlotsRunOnTheExitingTask) {
               (std::vector<std::string>{"second listener", "first listener, own task: 1", "slot destroyed"}));
 }
 
+// A layer made on first use registers its listener from inside another listener: safe, and the new one
+// runs from the next exit on.
+TEST_F(SchedulerTest, AListenerAddedWhileATaskExitsRunsFromTheNextExit) {
+    int lateCalls = 0;
+    for (int i = 0; i < 8; ++i) {  // enough registrations to make the list grow while it is walked
+        scheduler().addExitListener([&, i](HTASK) {
+            if (i == 0) scheduler().addExitListener([&](HTASK) { ++lateCalls; });
+        });
+    }
+    startTask("first", [] { return 0; });
+    EXPECT_EQ(lateCalls, 0);
+    startTask("second", [] { return 0; });
+    EXPECT_EQ(lateCalls, 1);
+}
+
 TEST_F(SchedulerTest, ATaskUnwindingFromExitKeepsRunningItsDestructorsWhenTheSessionCloses) {
     bool finished = false;
     startTask("slow to exit", [&] {
