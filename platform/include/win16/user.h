@@ -1144,6 +1144,15 @@ static_assert(sizeof(DELETEITEMSTRUCT) == 12 && sizeof(COMPAREITEMSTRUCT) == 18)
 // Dialogs
 // ---------------------------------------------------------------------------------------------------------
 
+// Dialog and message box results
+#define IDOK 1
+#define IDCANCEL 2
+#define IDABORT 3
+#define IDRETRY 4
+#define IDIGNORE 5
+#define IDYES 6
+#define IDNO 7
+
 // The average character width (low word) and height (high word) of the system font.
 WINAPI_EXPORT LONG WINAPI GetDialogBaseUnits(void);
 

@@ -12,13 +12,6 @@ namespace {
 using ControlLook = ControlTest;
 
 TEST_F(ControlLook, EveryControlKindIsDrawn) {
-    reactions()[WM_ERASEBKGND] = [](HWND hwnd, UINT, WPARAM wParam, LPARAM, LRESULT& result) {
-        RECT r;
-        GetClientRect(hwnd, &r);
-        FillRect(HDC(wParam), &r, HBRUSH(COLOR_WINDOW + 1));
-        result = 1;
-        return true;
-    };
     HWND w = parent();
     MoveWindow(w, 20, 20, 420, 330, TRUE);
     HWND ok = control("Button", "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, IDOK, 300, 10, 90, 26);
@@ -34,8 +27,8 @@ TEST_F(ControlLook, EveryControlKindIsDrawn) {
     control("Static", "", SS_BLACKFRAME, 113, 300, 80, 40, 40);
     control("Static", "", SS_GRAYRECT, 114, 350, 80, 40, 40);
     HWND edit = control("Edit", "Single line", WS_BORDER | ES_AUTOHSCROLL, 120, 10, 130, 200, 24);
-    control("Edit", "A multi-line edit wraps its words at the right edge.", WS_BORDER | ES_MULTILINE, 121, 10, 160,
-            200, 60);
+    control("Edit", "A multi-line edit wraps its words at the right edge.", WS_BORDER | ES_MULTILINE, 121, 10,
+            160, 200, 60);
     HWND list = control("ListBox", "", WS_BORDER | LBS_NOTIFY, 130, 220, 130, 170, 90);
     for (LPCSTR item : {"Apples", "Bananas", "Cherries", "Dates"})
         SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
@@ -50,27 +43,32 @@ TEST_F(ControlLook, EveryControlKindIsDrawn) {
     ASSERT_TRUE(driver().saveWindow(w, file));
     EXPECT_GT(std::filesystem::file_size(file), 0u);
 
-    HDC dc = GetDC(w);
-    POINT p{0, 0};
-    // The selected list item is highlighted, the default button has its black outline, the selected edit
-    // text is highlighted while the edit has the focus.
-    p = {250, 0};
-    MapWindowPoints(list, w, &p, 1);
+    // Each control's own pixels: the selected list item and the selected edit text are highlighted, the
+    // default button has its black outline with the corner left out, the group box its frame line.
+    struct Probe {
+        HWND hwnd;
+        int x, y;
+        int colour;
+    };
     const int itemHeight = int(SendMessage(list, LB_GETITEMHEIGHT, 0, 0));
-    EXPECT_EQ(GetPixel(dc, p.x, p.y + itemHeight + itemHeight / 2 - 250 + 250 - 250 + 0), GetPixel(dc, p.x, p.y + itemHeight + itemHeight / 2));
-    POINT inList{3, int16_t(itemHeight + itemHeight / 2)};
-    MapWindowPoints(list, w, &inList, 1);
-    EXPECT_EQ(GetPixel(dc, inList.x, inList.y), GetSysColor(COLOR_HIGHLIGHT));
-    POINT okEdge{int16_t(45), 1};
-    MapWindowPoints(ok, w, &okEdge, 1);
-    EXPECT_EQ(GetPixel(dc, okEdge.x, okEdge.y), GetSysColor(COLOR_WINDOWFRAME));
-    POINT editSel{2, 12};
-    MapWindowPoints(edit, w, &editSel, 1);
-    EXPECT_EQ(GetPixel(dc, editSel.x, editSel.y), GetSysColor(COLOR_HIGHLIGHT));
-    POINT groupLine{2, 60};
-    MapWindowPoints(group, w, &groupLine, 1);
-    EXPECT_EQ(GetPixel(dc, groupLine.x - 2, groupLine.y), GetSysColor(COLOR_WINDOWFRAME));
-    ReleaseDC(w, dc);
+    const Probe probes[] = {
+        {list, 160, itemHeight + itemHeight / 2, COLOR_HIGHLIGHT},
+        {list, 160, itemHeight / 2, COLOR_WINDOW},
+        {edit, 2, 0, COLOR_HIGHLIGHT},
+        {edit, 190, 0, COLOR_WINDOW},
+        {ok, 45, 0, COLOR_WINDOWFRAME},
+        {ok, 45, 1, COLOR_WINDOWFRAME},
+        {ok, 45, 13, COLOR_BTNFACE},
+        {group, 0, 60, COLOR_WINDOWFRAME},
+    };
+    for (const Probe& probe : probes) {
+        HDC dc = GetDC(probe.hwnd);
+        EXPECT_EQ(GetPixel(dc, probe.x, probe.y), GetSysColor(probe.colour)) << probe.x << "," << probe.y;
+        ReleaseDC(probe.hwnd, dc);
+    }
+    HDC okDc = GetDC(ok);
+    EXPECT_NE(GetPixel(okDc, 0, 0), GetSysColor(COLOR_WINDOWFRAME)) << "the corner is cut";
+    ReleaseDC(ok, okDc);
 }
 
 }  // namespace
