@@ -244,8 +244,10 @@ WINAPI_EXPORT DWORD WINAPI ORVAGETCLOCK(void);       // BIOS ticks since midnigh
 WINAPI_EXPORT int WINAPI ORVALOADSTRING(HINSTANCE instance, UINT id, LPSTR buffer, int size);
 // A string copied when it fits, an id loaded from the window's module; the length of the result.
 WINAPI_EXPORT int WINAPI ORVAMAKESTRINGRESOURCE(HWND window, LPCSTR textOrId, LPSTR buffer, int size);
-// The text is a wsprintf format; a result of 512 characters or more shows "Error!" instead.
-WINAPI_EXPORT int WINAPI _ORVAMESSAGEBOX(HWND window, LPCSTR textOrId, LPCSTR captionOrId, UINT type, ...);
+// The text is a wsprintf format; a result of 512 characters or more shows "Error!" instead. The type takes
+// the message box's UINT values; it is a full unsigned int because the variable arguments follow it.
+WINAPI_EXPORT int WINAPI _ORVAMESSAGEBOX(HWND window, LPCSTR textOrId, LPCSTR captionOrId, unsigned type,
+                                         ...);
 WINAPI_EXPORT void WINAPI ORVASETWINDOWTEXT(HWND window, LPCSTR textOrId);
 // Shows and raises the top-level window of the class named by string `id` of the instance.
 WINAPI_EXPORT HWND WINAPI ORVASHOWPREVCLASS(HINSTANCE instance, UINT id);

@@ -353,13 +353,14 @@ WINAPI_EXPORT int WINAPI ORVAMAKESTRINGRESOURCE(HWND window, LPCSTR textOrId, LP
     return 0;
 }
 
-WINAPI_EXPORT int WINAPI _ORVAMESSAGEBOX(HWND window, LPCSTR textOrId, LPCSTR captionOrId, UINT type, ...) {
+WINAPI_EXPORT int WINAPI _ORVAMESSAGEBOX(HWND window, LPCSTR textOrId, LPCSTR captionOrId, unsigned type,
+                                         ...) {
     va_list args;
     va_start(args, type);
     const MessageBoxTexts texts = messageBoxTexts(window, textOrId, captionOrId, args);
     va_end(args);
     if (window && !IsWindow(window)) window = 0;
-    return showMessageBox(window, texts.text.c_str(), texts.caption.c_str(), type);
+    return showMessageBox(window, texts.text.c_str(), texts.caption.c_str(), static_cast<UINT>(type));
 }
 
 WINAPI_EXPORT void WINAPI ORVASETWINDOWTEXT(HWND window, LPCSTR textOrId) {
