@@ -4,6 +4,9 @@
 #include "../kernel/session.h"
 #include "printer.h"
 
+// The driver's resources, compiled from resources/orvaprn.rc with its module file.
+extern const orva::kernel::ResourceTable orva_resources_orvaprn;
+
 namespace orva::gdi {
 
 namespace {
@@ -29,7 +32,7 @@ const kernel::ModuleDescriptor kPrinterDriver = {
     "C:\\WINDOWS\\SYSTEM\\ORVAPRN.DRV",
     true,
     kExports,
-    nullptr,
+    &orva_resources_orvaprn,
     nullptr,
     nullptr,
     nullptr,
