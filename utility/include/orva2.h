@@ -1,0 +1,133 @@
+// ORVA2: the utility library of the product, liborva2.so.
+//
+// One section per area; each section lists the exports of its area with their arguments and results.
+// Outside strings and buffers are tested with the memory manager's usable-pointer check before use.
+#ifndef ORVA_ORVA2_H
+#define ORVA_ORVA2_H
+
+#include <orvacore.h>
+#include <windows.h>
+
+// =========================================================================================================
+// Strings and reference-counted strings
+//
+// NUL-terminated ANSI strings; case changes use AnsiLower/AnsiUpper. A blank is a space.
+// =========================================================================================================
+
+// Copies at most size - 1 characters and terminates; does nothing when either pointer is unusable or size
+// is 0. Returns the destination.
+WINAPI_EXPORT LPSTR WINAPI ORVASTRINGCOPY(LPSTR destination, WORD size, LPCSTR source);
+// Appends the source as ORVASTRINGCOPY with what is left of size, when the destination is terminated
+// within size. Returns the destination.
+WINAPI_EXPORT LPSTR WINAPI ORVASTRINGAPPEND(LPSTR destination, WORD size, LPCSTR source);
+// Copies up to n characters, stopping after a copied zero: the characters before the zero, or n (then
+// unterminated). 0 for an unusable pointer.
+WINAPI_EXPORT int WINAPI LSTRNCPY(LPSTR destination, LPCSTR source, int n);
+// Copies the source without any occurrence of the character. Returns the destination.
+WINAPI_EXPORT LPSTR WINAPI LSTRXCPY(LPSTR destination, LPCSTR source, char character);
+// Copies the source dropping each single occurrence of the character and turning each doubled one into one
+// ("&&" gives "&", a lone "&" vanishes). Returns the destination.
+WINAPI_EXPORT LPSTR WINAPI LSTRXECPY(LPSTR destination, LPCSTR source, char character);
+// Replaces every old character by the new one in place. Returns the string.
+WINAPI_EXPORT LPSTR WINAPI CHRREPL(LPSTR string, char oldCharacter, char newCharacter);
+// Removes leading blanks in place. Returns the string.
+WINAPI_EXPORT LPSTR WINAPI LEFTJUSTIFY(LPSTR string);
+// Removes trailing blanks in place; returns the length before removal.
+WINAPI_EXPORT int WINAPI LTRUNCATE(LPSTR string);
+// Forces a zero into the last byte of the buffer, then from size - 2 downwards clears blanks (passing over
+// zero bytes) until another character. Returns size - 2.
+WINAPI_EXPORT int WINAPI LTRUNCATEN(LPSTR buffer, WORD size);
+// Copies the digits with a comma between each group of three from the right, for more than three digits
+// ("1234567" gives "1,234,567"). The destination holds the digits plus a comma per three. Returns it.
+WINAPI_EXPORT LPSTR WINAPI FORMATNUMBER(LPCSTR digits, LPSTR destination);
+// Skips leading blanks and one opening double quote, copies the rest, then removes trailing blanks and one
+// closing double quote before them. Returns the length copied before that removal; 0 for an empty source.
+// Destination and source may be the same string.
+WINAPI_EXPORT int WINAPI ORVASTRINGTRIMQUOTES(LPSTR destination, LPCSTR source);
+// Skips blanks and commas and returns the start of the next word, or null when none is left. With a
+// cursor, ends the word at the next blank or comma with a zero and sets the cursor behind it (or at the
+// end of the string).
+WINAPI_EXPORT LPSTR WINAPI ORVAPARSESTRINGS(LPSTR string, LPSTR* cursor);
+// A new unshared string list of the comma-separated fields (quoted fields may hold commas), or null.
+WINAPI_EXPORT HORVASTRINGLIST WINAPI ORVACSVTOSTRINGLIST(LPCSTR string);
+// The first occurrence of the pattern within the first length bytes of the buffer (which need not be
+// terminated), or null; null when length is not positive or below the pattern's length. With ignoreCase
+// the pattern and those bytes of the buffer are lower-cased in place first.
+WINAPI_EXPORT LPSTR WINAPI LMEMSTR(LPSTR buffer, LPSTR pattern, int length, BOOL ignoreCase);
+
+// A reference string: one memory-manager block holding a signed 16-bit count followed by the text and its
+// zero; the handle is the block's address, so the text starts ORVA_STRREF_TEXT bytes after it. A count of 0
+// or less is never changed by increment or decrement. Every operation refuses a handle that is not a live
+// block with 0 or null.
+typedef struct tagORVASTRREF* HORVASTRREF;
+#define ORVA_STRREF_TEXT 2
+
+// A new reference string with count 1, or null (unusable text, shared flag above 1, no memory).
+WINAPI_EXPORT HORVASTRREF WINAPI ORVASTRREFCREATE(LPCSTR text, BOOL shared);
+// Adds one to a positive count (up to 32767). Returns the handle.
+WINAPI_EXPORT HORVASTRREF WINAPI ORVASTRREFINCCOUNT(HORVASTRREF string);
+// Takes one from a positive count; from 1 the string is destroyed and null returned; else the handle.
+WINAPI_EXPORT HORVASTRREF WINAPI ORVASTRREFDECCOUNT(HORVASTRREF string);
+// Stores the count; 0 destroys the string and returns null; else the handle.
+WINAPI_EXPORT HORVASTRREF WINAPI ORVASTRREFSETCOUNT(HORVASTRREF string, SHORT count);
+WINAPI_EXPORT SHORT WINAPI ORVASTRREFGETCOUNT(HORVASTRREF string);
+WINAPI_EXPORT HORVASTRREF WINAPI ORVASTRREFDESTROY(HORVASTRREF string);  // returns null
+
+// =========================================================================================================
+// Paths
+//
+// DOS path names: 8.3 names, backslash or slash separators, a drive colon. Buffers that take a full path
+// without a size (LOCATEFILE, PREPENDMODULEDIRECTORY, ORVAISFILEAPPLICATIONORDATA, ORVALOCATEHELPFILE,
+// ORVAMAKEPATH) hold ORVA_PATH_BUFFER bytes; a path that would not fit is refused with 0.
+// =========================================================================================================
+
+#define ORVA_PATH_BUFFER 128
+
+// The last dot of the file-name part, or null when it has none (or for a null path).
+WINAPI_EXPORT LPSTR WINAPI FINDEXTENSION(LPCSTR path);
+WINAPI_EXPORT LPSTR WINAPI ORVALOCATEEXTENSION(LPCSTR path);  // also null for an unusable pointer
+// Behind the last backslash, slash or colon, or the path itself.
+WINAPI_EXPORT LPSTR WINAPI LOCATEFILENAME(LPCSTR path);
+WINAPI_EXPORT LPSTR WINAPI ORVALOCATEFILENAME(LPCSTR path);  // null for a null or unusable path
+// With dropName cuts the file-name part; then removes one trailing separator unless it is the only
+// character or follows a colon. 1, or 0 for an unusable pointer.
+WINAPI_EXPORT BOOL WINAPI ORVATRIMPATH(LPSTR path, BOOL dropName);
+// The directory of the path, as ORVATRIMPATH with dropName; 0 when it does not fit in size.
+WINAPI_EXPORT BOOL WINAPI ORVACOPYPATH(LPSTR destination, WORD size, LPCSTR path);
+// Appends the file-name part of the name, with a backslash between unless the path is empty or ends with a
+// separator or colon; 0 (path unchanged) when name part + path + 1 would not be below size.
+WINAPI_EXPORT BOOL WINAPI ORVAAPPENDFILENAME(LPSTR path, WORD size, LPCSTR name);
+// "D:\" for a drive letter (0 for none), the directory (without its own drive or leading backslash when a
+// drive is given), a backslash and the name, and "." and the extension when both name and extension are
+// given. Empty or unusable parts are left out. 1, or 0 when the result would not fit ORVA_PATH_BUFFER.
+WINAPI_EXPORT BOOL WINAPI ORVAMAKEPATH(LPSTR destination, char drive, LPCSTR directory, LPCSTR name,
+                                       LPCSTR extension);
+// Creates every directory of the path. When the last one cannot be made (also because it exists), the
+// directories this call made are removed again and 0 returned; else 1.
+WINAPI_EXPORT BOOL WINAPI ORVACREATEPATH(LPCSTR path);
+// 0 for an empty name, a wildcard, more than 8 characters before the dot, an extension (with its dot)
+// longer than 4, or more than 8 characters without a dot; else 1. Characters are not checked.
+WINAPI_EXPORT BOOL WINAPI ORVAISVALIDFILENAME(LPCSTR name);
+WINAPI_EXPORT BOOL WINAPI ISWILD(LPCSTR string);  // 1 if it holds * or ?
+// Cuts the command line at its first blank or tab. Returns it.
+WINAPI_EXPORT LPSTR WINAPI PARSEFILE(LPSTR commandLine);
+// 1 and the full path in the buffer when the file is found by the platform's search, or else in the
+// module's directory; 0 otherwise.
+WINAPI_EXPORT BOOL WINAPI LOCATEFILE(HINSTANCE module, LPSTR name);
+// Replaces the name's directory by the directory of the module's file; 1/0.
+WINAPI_EXPORT BOOL WINAPI PREPENDMODULEDIRECTORY(HINSTANCE module, LPSTR name);
+// 1 if the extension equals, ignoring case, a word of WIN.INI [windows] "programs".
+WINAPI_EXPORT BOOL WINAPI ISAPPLICATION(LPCSTR path);
+// With an extension as ISAPPLICATION; without, the path with the first program extension that exists is
+// stored in the buffer and 1 returned.
+WINAPI_EXPORT BOOL WINAPI ORVAISFILEAPPLICATIONORDATA(LPSTR path);
+// The Windows directory with a trailing backslash; its length, or 0 when it does not fit.
+WINAPI_EXPORT WORD WINAPI ORVAGETWINDOWSDIRECTORY(LPSTR buffer, WORD size);
+// The module's file with the extension "HLP", by that path and then by bare name along the search path;
+// 1 and the full path, or 0.
+WINAPI_EXPORT BOOL WINAPI ORVALOCATEHELPFILE(HINSTANCE module, LPSTR path);
+// The name a copy or rename pattern makes from the source name (at most 12 characters and a zero). Returns
+// the output.
+WINAPI_EXPORT LPSTR WINAPI WILDCARD(LPSTR output, LPCSTR source, LPCSTR pattern);
+
+#endif  // ORVA_ORVA2_H
