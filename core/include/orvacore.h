@@ -420,4 +420,71 @@ WINAPI_EXPORT BOOL WINAPI ORVATSRISCADENABLED(BYTE id);
 
 // ---- End of system calls --------------------------------------------------------------------------------
 
+// =========================================================================================================
+// Window framework and window positioning
+//
+// A framework window procedure forwards every message to ORVAWNDPROCHANDLER with its own constants. The
+// window then owns an instance block from WM_NCCREATE to WM_NCDESTROY: a 6-byte header (flags, busy
+// count, result) and the caller's instance data, whose first field is the window handle. Handlers get the
+// address of that field, the instance pointer. The block's address is kept in the pointer-wide extra slot
+// at the given index (ORVA_DIALOGDATAINDEX for dialogs, 0 for top-level windows of private classes).
+//
+// A handler closes its own window by storing the result and setting close pending; the outermost call
+// of the handler then ends the dialog (flag 1) or destroys the window.
+// =========================================================================================================
+
+#define ORVAWND_PLAIN 0     // controls and plain windows
+#define ORVAWND_DIALOG 1    // a deferred close ends the dialog with the stored result
+#define ORVAWND_MODELESS 2  // a modeless dialog in its task's list from creation to WM_NCDESTROY
+#define ORVAWND_CLOSEPENDING 4
+#define ORVA_DIALOGDATAINDEX DWL_USER  // the dialog's user slot
+
+typedef LRESULT(WINAPI* ORVAWNDHANDLER)(LPVOID instance, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Instance size below 2 or other flags fail WM_NCCREATE; "ORVAWINDOWDATA" answers the instance pointer.
+WINAPI_EXPORT LRESULT WINAPI ORVAWNDPROCHANDLER(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                                WORD instanceSize, int extraIndex, WORD flags,
+                                                ORVAWNDHANDLER handler, WNDPROC previous);
+// A zeroed block of `size` bytes in the window's slot; null for no window or a slot it does not have.
+WINAPI_EXPORT LPVOID WINAPI ORVAWNDDATACREATE(HWND window, int extraIndex, WORD size);
+// Frees the block in the slot, if any, and clears the slot; returns 0.
+WINAPI_EXPORT WORD WINAPI ORVAWNDDATADESTROY(HWND window, int extraIndex);
+// The window's instance pointer; null for no window or before any framework window was made.
+WINAPI_EXPORT LPVOID WINAPI ORVAWNDPROCACCESSDATA(HWND window);
+// Accessors on an instance pointer; 0 for a null pointer.
+WINAPI_EXPORT WORD WINAPI ORVAWNDPROCGETFLAGS(LPVOID instance);
+WINAPI_EXPORT WORD WINAPI ORVAWNDPROCGETBUSYCOUNT(LPVOID instance);
+WINAPI_EXPORT WORD WINAPI ORVAWNDPROCGETRESULT(LPVOID instance);
+WINAPI_EXPORT WORD WINAPI ORVAWNDPROCGETCLOSESTATE(LPVOID instance);  // 1 when close is pending
+WINAPI_EXPORT WORD WINAPI ORVAWNDPROCSETRESULT(LPVOID instance, WORD result);
+WINAPI_EXPORT WORD WINAPI ORVAWNDPROCSETCLOSESTATE(LPVOID instance, WORD pending);
+
+// ---- Modeless dialogs of the calling task, in order of addition -------------------------------------------
+
+WINAPI_EXPORT BOOL WINAPI ORVADIALOGADDWINDOW(HWND window);     // 1 also when already listed
+WINAPI_EXPORT BOOL WINAPI ORVADIALOGREMOVEWINDOW(HWND window);  // 1 when it was listed
+WINAPI_EXPORT WORD WINAPI ORVADIALOGGETCOUNT(void);
+WINAPI_EXPORT HWND WINAPI ORVADIALOGGETWINDOW(WORD index);  // 0 past the end
+
+// ---- Positioning ------------------------------------------------------------------------------------------
+
+// The distance on each side between the window rectangle and the client rectangle.
+typedef struct tagORVANCSIZES {
+    SHORT left;
+    SHORT top;
+    SHORT right;
+    SHORT bottom;
+} ORVANCSIZES, *LPORVANCSIZES;
+
+// Centres the window over its visible parent's client area (kept on the screen) or on the screen. A
+// window that would start left of or above the screen stays where it is and the result is 0.
+WINAPI_EXPORT BOOL WINAPI ORVACENTERWINDOW(HWND window, BOOL overParent);
+// Moves the child so its client area starts at the parent's client origin and sizes the parent's client
+// area to the child's.
+WINAPI_EXPORT void WINAPI ORVAPOSITIONDIALOGINPARENT(HWND parent, HWND child);
+// Nothing written for a null pointer or a window that does not exist.
+WINAPI_EXPORT void WINAPI ORVAGETWINDOWNCSIZES(HWND window, LPORVANCSIZES sizes);
+
+// ---- End of window framework ------------------------------------------------------------------------------
+
 #endif  // ORVA_ORVACORE_H

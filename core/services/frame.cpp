@@ -9,6 +9,7 @@
 
 #include "core_frame.h"
 #include "kernel/module.h"
+#include "window_framework.h"
 
 extern const orva::kernel::ResourceTable orva_resources_orvacore;
 
@@ -42,6 +43,7 @@ BOOL libMain(HINSTANCE instance) {
     winIniCallbacks.clear();
     resetProfileState();
     resetDateState();
+    resetWindowFrameworkState();
     return TRUE;
 }
 

@@ -1,0 +1,319 @@
+// The window framework: instance blocks from WM_NCCREATE to WM_NCDESTROY, the data message, the busy
+// count, the deferred close and the modeless lists.
+#include <orvaomem.h>
+
+#include <vector>
+
+#include "core_session.h"
+
+namespace {
+
+using orva::test::CoreSessionTest;
+
+constexpr const char* kFrameClass = "FrameworkTest";
+constexpr int kSlot = 0;
+constexpr UINT kOuter = WM_USER + 1;
+constexpr UINT kInner = WM_USER + 2;
+constexpr UINT kQuery = WM_USER + 3;
+
+struct TestInstance {
+    HWND window;
+    WORD value;
+    BYTE rest[6];
+};
+
+// What the entry point passes on, and what the handler saw; one test at a time sets them.
+struct Entry {
+    WORD instanceSize = sizeof(TestInstance);
+    WORD flags = ORVAWND_PLAIN;
+    LRESULT ncCreateResult = 1;
+    bool closeDuringNcCreate = false;
+};
+Entry entry;
+
+struct Seen {
+    std::vector<LPVOID> instances;
+    std::vector<UINT> previousMessages;  // messages the previous procedure got
+    WORD busyAtNcCreate = 0;
+    WORD busyAtCreate = 0;
+    bool zeroedAtNcCreate = false;
+    bool aliveAfterInner = false;
+    WORD busyAfterInner = 0;
+    int handlerCalls = 0;
+};
+Seen seen;
+
+LRESULT WINAPI previousProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    seen.previousMessages.push_back(message);
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+LRESULT WINAPI handler(LPVOID instance, UINT message, WPARAM wParam, LPARAM lParam) {
+    ++seen.handlerCalls;
+    auto* data = static_cast<TestInstance*>(instance);
+    seen.instances.push_back(instance);
+    switch (message) {
+        case WM_NCCREATE: {
+            seen.busyAtNcCreate = ORVAWNDPROCGETBUSYCOUNT(instance);
+            const BYTE* bytes = static_cast<const BYTE*>(instance) + sizeof(HWND);
+            seen.zeroedAtNcCreate = true;
+            for (WORD i = sizeof(HWND); i < entry.instanceSize; ++i)
+                seen.zeroedAtNcCreate = seen.zeroedAtNcCreate && bytes[i - sizeof(HWND)] == 0;
+            if (entry.closeDuringNcCreate) ORVAWNDPROCSETCLOSESTATE(instance, 1);
+            if (entry.ncCreateResult) DefWindowProc(data->window, message, wParam, lParam);
+            return entry.ncCreateResult;
+        }
+        case WM_CREATE:
+            seen.busyAtCreate = ORVAWNDPROCGETBUSYCOUNT(instance);
+            return 0;
+        case kOuter:
+            SendMessage(data->window, kInner, 0, 0);
+            seen.aliveAfterInner = IsWindow(data->window);
+            seen.busyAfterInner = ORVAWNDPROCGETBUSYCOUNT(instance);
+            return 7;
+        case kInner:
+            ORVAWNDPROCSETRESULT(instance, WORD(wParam));
+            ORVAWNDPROCSETCLOSESTATE(instance, 1);
+            return 0;
+        case kQuery:
+            return reinterpret_cast<LRESULT>(instance);
+    }
+    return DefWindowProc(data->window, message, wParam, lParam);
+}
+
+LRESULT WINAPI frameworkProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return ORVAWNDPROCHANDLER(hwnd, message, wParam, lParam, entry.instanceSize, kSlot, entry.flags, handler,
+                              previousProc);
+}
+
+class WindowFrameworkTest : public CoreSessionTest {
+  protected:
+    void SetUp() override {
+        CoreSessionTest::SetUp();
+        entry = Entry{};
+        seen = Seen{};
+        startCore();
+        WNDCLASS wc{};
+        wc.lpfnWndProc = frameworkProc;
+        wc.hInstance = testInstance();
+        wc.cbWndExtra = sizeof(void*);
+        wc.lpszClassName = kFrameClass;
+        ASSERT_NE(RegisterClass(&wc), 0);
+    }
+
+    HWND create(DWORD style = WS_OVERLAPPEDWINDOW) {
+        return CreateWindow(kFrameClass, "Framework", style, 10, 10, 200, 150, 0, 0, testInstance(), nullptr);
+    }
+};
+
+TEST_F(WindowFrameworkTest, BadInstanceSizeOrFlagsFailTheCreation) {
+    struct Case {
+        WORD instanceSize;
+        WORD flags;
+    };
+    const Case cases[] = {{0, ORVAWND_PLAIN}, {1, ORVAWND_PLAIN}, {2, 3}, {8, ORVAWND_CLOSEPENDING}};
+    const DWORD blocksBefore = OmemTestLiveBlocks();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "size " << c.instanceSize << " flags " << c.flags);
+        entry.instanceSize = c.instanceSize;
+        entry.flags = c.flags;
+        seen = Seen{};
+        EXPECT_EQ(create(), 0);
+        EXPECT_EQ(seen.handlerCalls, 0);
+        EXPECT_EQ(OmemTestLiveBlocks(), blocksBefore);
+    }
+    entry.instanceSize = 2;
+    entry.flags = ORVAWND_MODELESS;
+    EXPECT_NE(create(), 0);  // the smallest accepted block: the window field alone
+}
+
+TEST_F(WindowFrameworkTest, TheBlockHoldsTheHeaderAndTheZeroedInstanceData) {
+    const HWND window = create();
+    ASSERT_NE(window, 0);
+    ASSERT_FALSE(seen.instances.empty());
+    LPVOID instance = seen.instances.front();
+    EXPECT_EQ(static_cast<TestInstance*>(instance)->window, window);
+    EXPECT_TRUE(seen.zeroedAtNcCreate);
+    const BYTE* block = static_cast<const BYTE*>(instance) - 6;
+    EXPECT_EQ(GetWindowPtr(window, kSlot), block);
+    EXPECT_EQ(OMEMSIZE(block), 6 + sizeof(TestInstance));
+    EXPECT_FALSE(OmemTestIsShared(block));
+    EXPECT_EQ(seen.busyAtNcCreate, 1);
+    EXPECT_EQ(seen.busyAtCreate, 1);
+    EXPECT_EQ(ORVAWNDPROCGETBUSYCOUNT(instance), 0);
+    EXPECT_EQ(ORVAWNDPROCGETFLAGS(instance), ORVAWND_PLAIN);
+    for (LPVOID seenInstance : seen.instances)
+        EXPECT_EQ(seenInstance, instance);
+
+    const DWORD blocksBefore = OmemTestLiveBlocks();
+    EXPECT_TRUE(DestroyWindow(window));
+    EXPECT_EQ(OmemTestLiveBlocks(), blocksBefore - 1);
+}
+
+TEST_F(WindowFrameworkTest, AHandlerRefusingNcCreateLeavesNoBlock) {
+    entry.ncCreateResult = 0;
+    const DWORD blocksBefore = OmemTestLiveBlocks();
+    EXPECT_EQ(create(), 0);
+    EXPECT_EQ(seen.handlerCalls, 1);
+    EXPECT_EQ(OmemTestLiveBlocks(), blocksBefore);
+    // The platform's closing WM_NCDESTROY finds no block and goes to the previous procedure.
+    ASSERT_FALSE(seen.previousMessages.empty());
+    EXPECT_EQ(seen.previousMessages.back(), UINT(WM_NCDESTROY));
+}
+
+TEST_F(WindowFrameworkTest, AFailedBlockAllocationFailsTheCreation) {
+    OmemTestFailAbove(5);
+    EXPECT_EQ(create(), 0);
+    OmemTestClearFaults();
+    EXPECT_EQ(seen.handlerCalls, 0);
+}
+
+TEST_F(WindowFrameworkTest, MessagesBeforeNcCreateReachThePreviousProcedure) {
+    const HWND window = create();
+    ASSERT_NE(window, 0);
+    ASSERT_FALSE(seen.previousMessages.empty());
+    EXPECT_EQ(seen.previousMessages.front(), UINT(WM_GETMINMAXINFO));
+    for (UINT message : seen.previousMessages)
+        EXPECT_NE(message, UINT(WM_NCCREATE));
+}
+
+TEST_F(WindowFrameworkTest, TheDataMessageAnswersTheHandlersPointer) {
+    const HWND plain = createWindow("Plain", 0, 0, 100, 100);
+    ASSERT_NE(plain, 0);
+    EXPECT_EQ(ORVAWNDPROCACCESSDATA(plain), nullptr);  // nothing registered yet
+
+    const HWND window = create();
+    ASSERT_NE(window, 0);
+    const UINT message = RegisterWindowMessage("ORVAWINDOWDATA");
+    EXPECT_GE(message, 0xC000u);
+    const LPVOID handlers = reinterpret_cast<LPVOID>(SendMessage(window, kQuery, 0, 0));
+    const int callsBefore = seen.handlerCalls;
+    EXPECT_EQ(reinterpret_cast<LPVOID>(SendMessage(window, message, 0, 0)), handlers);
+    EXPECT_EQ(seen.handlerCalls, callsBefore);  // answered without the handler
+    EXPECT_EQ(ORVAWNDPROCACCESSDATA(window), handlers);
+    EXPECT_EQ(ORVAWNDPROCACCESSDATA(plain), nullptr);
+    EXPECT_EQ(ORVAWNDPROCACCESSDATA(HWND(0x7FF0)), nullptr);
+}
+
+TEST_F(WindowFrameworkTest, ACloseFromANestedMessageWaitsForTheOuterCall) {
+    const HWND window = create();
+    ASSERT_NE(window, 0);
+    EXPECT_EQ(SendMessage(window, kOuter, 0, 0), 7);
+    EXPECT_TRUE(seen.aliveAfterInner);
+    EXPECT_EQ(seen.busyAfterInner, 1);
+    EXPECT_FALSE(IsWindow(window));
+}
+
+TEST_F(WindowFrameworkTest, AClosePendingOutsideAnyCallWaitsForTheNextMessage) {
+    const HWND window = create();
+    ASSERT_NE(window, 0);
+    LPVOID instance = ORVAWNDPROCACCESSDATA(window);
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(ORVAWNDPROCSETCLOSESTATE(instance, 1), 1);
+    EXPECT_EQ(ORVAWNDPROCGETCLOSESTATE(instance), 1);
+    EXPECT_EQ(ORVAWNDPROCGETFLAGS(instance), ORVAWND_CLOSEPENDING);
+    EXPECT_EQ(ORVAWNDPROCSETCLOSESTATE(instance, 0), 1);  // cleared again: nothing happens
+    SendMessage(window, WM_NULL, 0, 0);
+    EXPECT_TRUE(IsWindow(window));
+
+    // A close asked for during WM_NCCREATE comes due with the next message, still inside the creation.
+    entry.closeDuringNcCreate = true;
+    const DWORD blocksBefore = OmemTestLiveBlocks();
+    seen = Seen{};
+    EXPECT_EQ(create(), 0);
+    EXPECT_GT(seen.handlerCalls, 1);
+    EXPECT_EQ(OmemTestLiveBlocks(), blocksBefore);
+}
+
+TEST_F(WindowFrameworkTest, AccessorsOfANullPointerGiveZero) {
+    EXPECT_EQ(ORVAWNDPROCGETFLAGS(nullptr), 0);
+    EXPECT_EQ(ORVAWNDPROCGETBUSYCOUNT(nullptr), 0);
+    EXPECT_EQ(ORVAWNDPROCGETRESULT(nullptr), 0);
+    EXPECT_EQ(ORVAWNDPROCGETCLOSESTATE(nullptr), 0);
+    EXPECT_EQ(ORVAWNDPROCSETRESULT(nullptr, 3), 0);
+    EXPECT_EQ(ORVAWNDPROCSETCLOSESTATE(nullptr, 1), 0);
+}
+
+TEST_F(WindowFrameworkTest, DataBlocksLiveInTheWindowsSlot) {
+    const HWND plain = createWindow("Plain", 0, 0, 100, 100);  // no extra bytes
+    EXPECT_EQ(ORVAWNDDATACREATE(HWND(0x7FF0), 0, 4), nullptr);
+    const DWORD blocksBefore = OmemTestLiveBlocks();
+    EXPECT_EQ(ORVAWNDDATACREATE(plain, 0, 4), nullptr);  // a slot it does not have keeps nothing
+    EXPECT_EQ(OmemTestLiveBlocks(), blocksBefore);
+
+    entry.instanceSize = 2;
+    const HWND window = create();
+    ASSERT_NE(window, 0);
+    LPVOID own = GetWindowPtr(window, kSlot);
+    EXPECT_EQ(ORVAWNDDATADESTROY(window, kSlot), 0);
+    EXPECT_EQ(GetWindowPtr(window, kSlot), nullptr);
+    EXPECT_FALSE(OMEMISBLOCK(own));
+    EXPECT_EQ(ORVAWNDDATADESTROY(window, kSlot), 0);  // an empty slot stays empty
+
+    auto* block = static_cast<BYTE*>(ORVAWNDDATACREATE(window, kSlot, 12));
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(GetWindowPtr(window, kSlot), block);
+    EXPECT_EQ(OMEMSIZE(block), 12);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(block[i], 0);
+}
+
+TEST_F(WindowFrameworkTest, ModelessWindowsJoinTheTasksListUntilTheyAreDestroyed) {
+    entry.flags = ORVAWND_MODELESS;
+    EXPECT_EQ(ORVADIALOGGETCOUNT(), 0);
+    const HWND first = create(WS_POPUP);
+    const HWND second = create(WS_POPUP);
+    ASSERT_NE(first, 0);
+    ASSERT_NE(second, 0);
+    EXPECT_EQ(ORVADIALOGGETCOUNT(), 2);
+    EXPECT_EQ(ORVADIALOGGETWINDOW(0), first);
+    EXPECT_EQ(ORVADIALOGGETWINDOW(1), second);
+    EXPECT_EQ(ORVADIALOGGETWINDOW(2), 0);
+    EXPECT_EQ(ORVAWNDPROCGETFLAGS(ORVAWNDPROCACCESSDATA(first)), ORVAWND_MODELESS);
+
+    const DWORD blocksWithList = OmemTestLiveBlocks();
+    DestroyWindow(first);
+    EXPECT_EQ(ORVADIALOGGETCOUNT(), 1);
+    EXPECT_EQ(ORVADIALOGGETWINDOW(0), second);
+    DestroyWindow(second);
+    EXPECT_EQ(ORVADIALOGGETCOUNT(), 0);
+    EXPECT_LT(OmemTestLiveBlocks(), blocksWithList - 2);  // both instance blocks and the list are gone
+}
+
+TEST_F(WindowFrameworkTest, TheListIsFreedWithItsLastWindowAndMadeAgain) {
+    const HWND a = createWindow("A", 0, 0, 50, 50);
+    const HWND b = createWindow("B", 0, 0, 50, 50);
+    const DWORD blocksBefore = OmemTestLiveBlocks();
+    EXPECT_FALSE(ORVADIALOGADDWINDOW(HWND(0x7FF0)));
+    EXPECT_FALSE(ORVADIALOGREMOVEWINDOW(a));  // no list yet
+    EXPECT_TRUE(ORVADIALOGADDWINDOW(a));
+    EXPECT_TRUE(ORVADIALOGADDWINDOW(a));  // listed once
+    EXPECT_TRUE(ORVADIALOGADDWINDOW(b));
+    EXPECT_EQ(ORVADIALOGGETCOUNT(), 2);
+    EXPECT_GT(OmemTestLiveBlocks(), blocksBefore);
+    EXPECT_TRUE(ORVADIALOGREMOVEWINDOW(a));
+    EXPECT_FALSE(ORVADIALOGREMOVEWINDOW(a));
+    EXPECT_TRUE(ORVADIALOGREMOVEWINDOW(b));
+    EXPECT_EQ(ORVADIALOGGETCOUNT(), 0);
+    EXPECT_EQ(OmemTestLiveBlocks(), blocksBefore);
+    EXPECT_TRUE(ORVADIALOGADDWINDOW(b));
+    EXPECT_EQ(ORVADIALOGGETCOUNT(), 1);
+    EXPECT_EQ(ORVADIALOGGETWINDOW(0), b);
+}
+
+TEST_F(WindowFrameworkTest, EachTaskHasItsOwnList) {
+    const HWND mine = createWindow("Mine", 0, 0, 50, 50);
+    ASSERT_TRUE(ORVADIALOGADDWINDOW(mine));
+    WORD countInOtherTask = 0xFFFF;
+    BOOL removedThere = TRUE;
+    startTask("other", [&] {
+        countInOtherTask = ORVADIALOGGETCOUNT();
+        removedThere = ORVADIALOGREMOVEWINDOW(mine);
+        return 0;
+    });
+    EXPECT_EQ(countInOtherTask, 0);
+    EXPECT_FALSE(removedThere);
+    EXPECT_EQ(ORVADIALOGGETCOUNT(), 1);
+}
+
+}  // namespace
