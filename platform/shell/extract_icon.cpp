@@ -1,0 +1,232 @@
+// ExtractIcon: the icons of icon files, of NE module files on a drive, and of the modules of the session
+// (whose module files may be stubs that name a built-in module). Every byte read comes from the file or the
+// module's table and is checked against its size first.
+#include <windows.h>
+
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "kernel/ne_file.h"
+#include "kernel/resources_internal.h"
+
+namespace orva::shell {
+namespace {
+
+using Bytes = std::span<const BYTE>;
+
+// Icon files and module files larger than this are not read (no icon file or 16-bit module comes close).
+constexpr LONG kLargestFile = 16 * 1024 * 1024;
+constexpr size_t kIcoEntrySize = 16;
+constexpr size_t kGroupEntrySize = 14;
+
+WORD word(Bytes b, size_t at) {
+    return WORD(b[at] | b[at + 1] << 8);
+}
+DWORD dword(Bytes b, size_t at) {
+    return word(b, at) | DWORD(word(b, at + 2)) << 16;
+}
+
+// The whole of a file found as OpenFile finds it, and its full path; nothing when it is missing, unreadable
+// or too large.
+std::optional<std::vector<BYTE>> readFile(const char* name, std::string& path) {
+    OFSTRUCT of{};
+    const HFILE file = OpenFile(name, &of, OF_READ | OF_SHARE_DENY_NONE);
+    if (file == HFILE_ERROR) return std::nullopt;
+    char ansi[sizeof(of.szPathName)];
+    OemToAnsi(of.szPathName, ansi);
+    path = ansi;
+    const LONG size = _llseek(file, 0, 2);
+    std::optional<std::vector<BYTE>> bytes;
+    if (size >= 0 && size <= kLargestFile && _llseek(file, 0, 0) == 0) {
+        bytes.emplace(static_cast<size_t>(size));
+        DWORD done = 0;
+        while (done < DWORD(size)) {
+            const UINT chunk = static_cast<UINT>(std::min<DWORD>(DWORD(size) - done, 0x8000));
+            const UINT got = _lread(file, bytes->data() + done, chunk);
+            if (got == 0 || got == UINT(HFILE_ERROR)) break;
+            done += got;
+        }
+        if (done != DWORD(size)) bytes.reset();
+    }
+    _lclose(file);
+    return bytes;
+}
+
+// Where icons come from: the icon groups in order, and the images by id.
+struct IconSource {
+    std::vector<Bytes> groups;
+    std::function<Bytes(WORD id)> image;
+};
+
+// The 16 colours of the display, for mapping an image's colour table.
+constexpr BYTE kDisplayColours[16][3] = {
+    {0, 0, 0},     {128, 0, 0},     {0, 128, 0},     {128, 128, 0},   {0, 0, 128}, {128, 0, 128},
+    {0, 128, 128}, {192, 192, 192}, {128, 128, 128}, {255, 0, 0},     {0, 255, 0}, {255, 255, 0},
+    {0, 0, 255},   {255, 0, 255},   {0, 255, 255},   {255, 255, 255},
+};
+
+BYTE nearestDisplayColour(BYTE red, BYTE green, BYTE blue) {
+    int best = 0;
+    long bestDistance = -1;
+    for (int i = 0; i < 16; ++i) {
+        const long dr = red - kDisplayColours[i][0], dg = green - kDisplayColours[i][1],
+                   db = blue - kDisplayColours[i][2];
+        const long distance = dr * dr + dg * dg + db * db;
+        if (bestDistance < 0 || distance < bestDistance) {
+            best = i;
+            bestDistance = distance;
+        }
+    }
+    return BYTE(best);
+}
+
+// An icon image (a DIB header, colours, the XOR image and the AND mask, rows bottom first) as a GDI icon in
+// the display's four planes. 0 when the image is damaged.
+HICON iconFromImage(HINSTANCE instance, Bytes image) {
+    if (image.size() < 40) return {};
+    const DWORD headerSize = dword(image, 0);
+    const LONG width = LONG(dword(image, 4));
+    const LONG height = LONG(dword(image, 8)) / 2;  // the XOR image and the AND mask, one above the other
+    const WORD bitCount = word(image, 14);
+    if (headerSize < 40 || headerSize > image.size() || width < 1 || width > 256 || height < 1 ||
+        height > 256 || (bitCount != 1 && bitCount != 4 && bitCount != 8)) {
+        return {};
+    }
+    const DWORD used = dword(image, 32);
+    const size_t colours = used != 0 && used < (1u << bitCount) ? used : (1u << bitCount);
+    const size_t xorStride = ((size_t(width) * bitCount + 31) / 32) * 4;
+    const size_t andStride = ((size_t(width) + 31) / 32) * 4;
+    const size_t xorAt = headerSize + colours * 4;
+    const size_t andAt = xorAt + xorStride * height;
+    if (andAt + andStride * height > image.size()) return {};
+
+    std::vector<BYTE> palette(colours);
+    for (size_t i = 0; i < colours; ++i) {
+        const size_t at = headerSize + i * 4;  // blue, green, red, reserved
+        palette[i] = nearestDisplayColour(image[at + 2], image[at + 1], image[at]);
+    }
+    // GDI's layout: rows top first, each row the planes 0..3, each plane row padded to 16 bits.
+    const size_t planeStride = ((size_t(width) + 15) / 16) * 2;
+    std::vector<BYTE> xorBits(planeStride * 4 * height), andBits(planeStride * height);
+    for (LONG y = 0; y < height; ++y) {
+        const size_t sourceRow = size_t(height - 1 - y);
+        const BYTE* xorRow = image.data() + xorAt + sourceRow * xorStride;
+        const BYTE* andRow = image.data() + andAt + sourceRow * andStride;
+        for (LONG x = 0; x < width; ++x) {
+            const size_t bit = size_t(x) * bitCount;
+            const BYTE packed = xorRow[bit / 8];
+            const unsigned index = (packed >> (8 - bitCount - bit % 8)) & ((1u << bitCount) - 1);
+            const BYTE colour = index < colours ? palette[index] : 0;
+            const BYTE mask = BYTE(0x80 >> (x % 8));
+            for (int plane = 0; plane < 4; ++plane) {
+                if (colour & (1 << plane)) xorBits[(size_t(y) * 4 + plane) * planeStride + x / 8] |= mask;
+            }
+            if (andRow[x / 8] & mask) andBits[size_t(y) * planeStride + x / 8] |= mask;
+        }
+    }
+    return CreateIcon(instance, int(width), int(height), 4, 1, andBits.data(), xorBits.data());
+}
+
+// An icon file's directory as an icon group (whose entries name images by number, from 1), so one rule
+// picks the best image of both.
+bool isIconFile(const std::vector<BYTE>& file) {
+    return file.size() >= 6 && word(Bytes(file), 0) == 0 && word(Bytes(file), 2) == 1;
+}
+
+// Nothing when the directory or an image lies outside the file.
+std::optional<IconSource> iconFileSource(const std::vector<BYTE>& file, std::vector<BYTE>& group) {
+    const Bytes bytes(file);
+    const WORD count = word(bytes, 4);
+    if (count == 0 || 6 + size_t(count) * kIcoEntrySize > bytes.size()) return std::nullopt;
+    std::vector<Bytes> images;
+    group.assign(bytes.begin(), bytes.begin() + 6);
+    for (WORD i = 0; i < count; ++i) {
+        const size_t entry = 6 + size_t(i) * kIcoEntrySize;
+        const DWORD length = dword(bytes, entry + 8), offset = dword(bytes, entry + 12);
+        if (offset > bytes.size() || length > bytes.size() - offset) return std::nullopt;
+        images.push_back(bytes.subspan(offset, length));
+        group.insert(group.end(), bytes.begin() + entry, bytes.begin() + entry + 12);
+        group.push_back(BYTE(i + 1));
+        group.push_back(0);
+    }
+    IconSource source;
+    source.groups.push_back(Bytes(group));
+    source.image = [images](WORD id) { return id >= 1 && id <= images.size() ? images[id - 1] : Bytes(); };
+    return source;
+}
+
+bool hasNeHeader(const std::vector<BYTE>& file) {
+    if (file.size() < 0x40 || file[0] != 'M' || file[1] != 'Z') return false;
+    const DWORD at = dword(Bytes(file), 0x3C);
+    return at <= file.size() - 2 && file[at] == 'N' && file[at + 1] == 'E';
+}
+
+IconSource moduleFileSource(const kernel::NeFile& module) {
+    IconSource source;
+    for (const kernel::NeResource& r : module.resources()) {
+        if (r.type == kernel::NeResourceId{kernel::kNeTypeGroupIcon, {}})
+            source.groups.push_back(module.bytesOf(r));
+    }
+    source.image = [&module](WORD id) {
+        const kernel::NeResource* r = module.find({kernel::kNeTypeIcon, {}}, {id, {}});
+        return r ? module.bytesOf(*r) : Bytes();
+    };
+    return source;
+}
+
+IconSource moduleTableSource(const kernel::ResourceTable& table) {
+    IconSource source;
+    for (DWORD i = 0; i < table.count; ++i) {
+        const kernel::ResourceEntry& e = table.entries[i];
+        if (!e.type.name && e.type.id == kernel::kNeTypeGroupIcon)
+            source.groups.push_back(Bytes(e.data, e.size));
+    }
+    source.image = [&table](WORD id) {
+        return kernel::resourceBytes(table, MAKEINTRESOURCE(kernel::kNeTypeIcon), MAKEINTRESOURCE(id));
+    };
+    return source;
+}
+
+// True when a loaded module's file is the one at `path` (a module of the same name elsewhere is another).
+bool isModuleFile(HMODULE module, const std::string& path) {
+    char file[128];
+    if (GetModuleFileName(module, file, sizeof(file)) == 0) return false;
+    return lstrcmpi(file, path.c_str()) == 0;
+}
+
+HICON extract(HINSTANCE instance, const IconSource& source, UINT index) {
+    if (index == 0xFFFF) return HICON(static_cast<UINT>(source.groups.size()));
+    if (index >= source.groups.size()) return {};
+    const WORD id = kernel::bestGroupImage(source.groups[index], false, kernel::kIconSize, kernel::kIconSize,
+                                           kernel::kIconBitCount);
+    return id ? iconFromImage(instance, source.image(id)) : HICON();
+}
+
+}  // namespace
+}  // namespace orva::shell
+
+using namespace orva::shell;
+
+WINAPI_EXPORT HICON WINAPI ExtractIcon(HINSTANCE instance, LPCSTR file, UINT index) {
+    if (!file || !*file) return {};
+    std::string path;
+    const std::optional<std::vector<BYTE>> bytes = readFile(file, path);
+    if (!bytes) return {};
+    if (isIconFile(*bytes)) {
+        std::vector<BYTE> group;
+        const std::optional<IconSource> icons = iconFileSource(*bytes, group);
+        return icons ? extract(instance, *icons, index) : HICON();
+    }
+    if (hasNeHeader(*bytes)) {
+        const std::optional<orva::kernel::NeFile> module = orva::kernel::NeFile::parse(*bytes);
+        return module ? extract(instance, moduleFileSource(*module), index) : HICON();
+    }
+    // A module file that names a module of the session carries that module's compiled resources.
+    if (const HMODULE module = GetModuleHandle(path.c_str()); module && isModuleFile(module, path)) {
+        if (const orva::kernel::ResourceTable* table = orva::kernel::resourceTableOf(module))
+            return extract(instance, moduleTableSource(*table), index);
+    }
+    return HICON(1);
+}

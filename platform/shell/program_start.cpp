@@ -1,0 +1,256 @@
+// Starting programs: WinExec, LoadModule, ShellExecute and FindExecutable share one resolver (OpenFile's
+// search, with the caller's directory first) and the associations of WIN.INI [Extensions]. Programs are
+// built-in modules named by their module files; DOS programs run in a DOS window task. Nothing here runs a
+// host executable, whatever the INI files say.
+#include <windows.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "kernel/module.h"
+#include "kernel/session.h"
+#include "program_start.h"
+
+namespace orva::shell {
+namespace {
+
+// FindExecutable has no instance to return; any value above 32 means success.
+constexpr UINT kFoundExecutable = 33;
+
+std::string upper(std::string s) {
+    for (char& c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// The extension of a path's last component, upper case, without the dot ("" when none).
+std::string extensionOf(const std::string& path) {
+    const size_t slash = path.find_last_of("\\/:");
+    const size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+    return upper(path.substr(dot + 1));
+}
+
+bool hasDirectory(const std::string& name) {
+    return name.find_first_of("\\/:") != std::string::npos;
+}
+
+// DOS errors of a failed search as start results: only the causes a caller can tell apart, never a value
+// above 32 (which would read as an instance).
+UINT startErrorOf(UINT dosError) {
+    switch (dosError) {
+        case 3:
+        case 15:  // no such drive
+            return SE_ERR_PNF;
+        case 5:
+        case 32:  // sharing violation
+            return SE_ERR_ACCESSDENIED;
+        default:
+            return SE_ERR_FNF;
+    }
+}
+
+bool exists(const std::string& path, std::string& found, UINT& error) {
+    OFSTRUCT of{};
+    if (OpenFile(path.c_str(), &of, OF_EXIST | OF_READ | OF_SHARE_DENY_NONE) == HFILE_ERROR) {
+        error = startErrorOf(of.nErrCode);
+        return false;
+    }
+    char ansi[sizeof(of.szPathName)];
+    OemToAnsi(of.szPathName, ansi);
+    found = ansi;
+    return true;
+}
+
+// The first few bytes of a file on a drive (fewer when it is shorter).
+std::vector<BYTE> headOf(const std::string& path, size_t count) {
+    std::vector<BYTE> bytes(count);
+    OFSTRUCT of{};
+    const HFILE file = OpenFile(path.c_str(), &of, OF_READ | OF_SHARE_DENY_NONE);
+    if (file == HFILE_ERROR) return {};
+    const UINT got = _lread(file, bytes.data(), static_cast<UINT>(count));
+    _lclose(file);
+    bytes.resize(got == static_cast<UINT>(HFILE_ERROR) ? 0 : got);
+    return bytes;
+}
+
+// An MZ executable without a Windows header behind it is a DOS program.
+bool isDosImage(const std::string& path) {
+    const std::vector<BYTE> head = headOf(path, 0x40);
+    if (head.size() < 2 || head[0] != 'M' || head[1] != 'Z') return false;
+    if (head.size() < 0x40) return true;
+    const DWORD newHeader = head[0x3C] | head[0x3D] << 8 | head[0x3E] << 16 | DWORD(head[0x3F]) << 24;
+    const std::vector<BYTE> all = headOf(path, newHeader + 2);
+    return all.size() < size_t(newHeader) + 2 || all[newHeader] != 'N' || all[newHeader + 1] != 'E';
+}
+
+bool isDosProgramExtension(const std::string& extension) {
+    return extension == "COM" || extension == "BAT" || extension == "PIF";
+}
+
+// WIN.INI [windows] Programs: the extensions that are programs rather than documents.
+bool isProgramExtension(const std::string& extension) {
+    if (extension.empty()) return false;
+    char list[256];
+    GetProfileString("windows", "Programs", "com exe bat pif", list, sizeof(list));
+    const std::string programs = " " + upper(list) + " ";
+    return programs.find(" " + extension + " ") != std::string::npos;
+}
+
+HINSTANCE instanceOfStart(HTASK task, WORD error) {
+    if (task == 0) return HINSTANCE(error);
+    return kernel::Session::current() ? kernel::Session::current()->scheduler().instanceOf(task)
+                                      : HINSTANCE();
+}
+
+HINSTANCE startDosWindow(const std::string& program, const std::string& parameters, UINT show) {
+    std::string tail = parameters;
+    tail += '\0';
+    tail += program;
+    WORD error = 0;
+    const HTASK task = kernel::startProgram(kDosWindowModuleFile, tail, show, error);
+    return instanceOfStart(task, error);
+}
+
+// Splits "PROGRAM rest of line" at the first blank; the tail loses its leading blanks.
+void splitCommandLine(const std::string& line, std::string& program, std::string& tail) {
+    const size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos) {
+        program.clear();
+        tail.clear();
+        return;
+    }
+    const size_t end = line.find_first_of(" \t", start);
+    program = line.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    const size_t rest = end == std::string::npos ? std::string::npos : line.find_first_not_of(" \t", end);
+    tail = rest == std::string::npos ? std::string() : line.substr(rest);
+}
+
+std::string withDefaultExtension(const std::string& program) {
+    return extensionOf(program).empty() && program.back() != '.' ? program + ".EXE" : program;
+}
+
+// The command line WIN.INI associates with a document ("NOTEPAD.EXE ^.TXT" with the document's path, less
+// its extension, for the caret), or "" when its extension has no association.
+std::string associatedCommand(const std::string& document) {
+    const std::string extension = extensionOf(document);
+    if (extension.empty()) return {};
+    char value[256];
+    GetProfileString("Extensions", extension.c_str(), "", value, sizeof(value));
+    std::string command = value;
+    if (command.find_first_not_of(" \t") == std::string::npos) return {};
+    const size_t dot = document.find_last_of('.');
+    const std::string stem = document.substr(0, dot);
+    std::string line;
+    for (char c : command) {
+        if (c == '^')
+            line += stem;
+        else
+            line += c;
+    }
+    return line;
+}
+
+}  // namespace
+
+Resolved resolveFile(const std::string& file, const std::string& directory) {
+    Resolved result;
+    if (file.empty()) {
+        result.error = SE_ERR_FNF;
+        return result;
+    }
+    if (!directory.empty() && !hasDirectory(file)) {
+        const bool endsInSeparator = directory.back() == '\\' || directory.back() == '/';
+        UINT ignored = 0;
+        if (exists(directory + (endsInSeparator ? "" : "\\") + file, result.path, ignored)) return result;
+    }
+    UINT error = 0;
+    if (!exists(file, result.path, error)) {
+        result.path.clear();
+        result.error = error;
+    }
+    return result;
+}
+
+HINSTANCE startProgramFile(const std::string& path, const std::string& tail, UINT show) {
+    if (isDosProgramExtension(extensionOf(path))) return startDosWindow(path, tail, show);
+    WORD error = 0;
+    const HTASK task = kernel::startProgram(path.c_str(), tail, show, error);
+    if (task == 0 && error == SE_ERR_INVALIDEXE && isDosImage(path)) return startDosWindow(path, tail, show);
+    return instanceOfStart(task, error);
+}
+
+HINSTANCE startCommandLine(const std::string& line, const std::string& directory, UINT show) {
+    std::string program, tail;
+    splitCommandLine(line, program, tail);
+    if (program.empty()) return HINSTANCE(SE_ERR_FNF);
+    const Resolved found = resolveFile(withDefaultExtension(program), directory);
+    if (found.error) return HINSTANCE(found.error);
+    return startProgramFile(found.path, tail, show);
+}
+
+}  // namespace orva::shell
+
+using namespace orva::shell;
+
+WINAPI_EXPORT UINT WINAPI WinExec(LPCSTR commandLine, UINT showCommand) {
+    if (!commandLine) return SE_ERR_FNF;
+    return startCommandLine(commandLine, {}, showCommand);
+}
+
+WINAPI_EXPORT HINSTANCE WINAPI LoadModule(LPCSTR moduleFile, LPVOID parameterBlock) {
+    if (!moduleFile) return HINSTANCE(SE_ERR_FNF);
+    std::string tail;
+    UINT show = SW_SHOWNORMAL;
+    if (const auto* parameters = static_cast<const LOADPARMS*>(parameterBlock)) {
+        if (const char* line = parameters->lpszCmdLine) {
+            const size_t length = static_cast<unsigned char>(line[0]);
+            tail.assign(line + 1, strnlen(line + 1, length));
+            const size_t end = tail.find('\r');
+            if (end != std::string::npos) tail.resize(end);
+        }
+        if (parameters->lpShow && parameters->lpShow[0] == 2) show = parameters->lpShow[1];
+    }
+    const Resolved found = resolveFile(moduleFile, {});
+    if (found.error) return HINSTANCE(found.error);
+    return startProgramFile(found.path, tail, show);
+}
+
+WINAPI_EXPORT HINSTANCE WINAPI ShellExecute(HWND, LPCSTR verb, LPCSTR file, LPCSTR parameters,
+                                            LPCSTR directory, int showCommand) {
+    const std::string action = verb ? upper(verb) : "OPEN";
+    if (action != "OPEN" && action != "PRINT") return HINSTANCE(SE_ERR_NOASSOC);
+    const Resolved found = resolveFile(file ? file : "", directory ? directory : "");
+    if (found.error) return HINSTANCE(found.error);
+    const UINT show = static_cast<UINT>(showCommand);
+    if (isProgramExtension(extensionOf(found.path))) {
+        // A program can be opened, not printed.
+        if (action == "PRINT") return HINSTANCE(SE_ERR_NOASSOC);
+        return startProgramFile(found.path, parameters ? parameters : "", show);
+    }
+    // [Extensions] names the program that opens a document; there is no print command to be had.
+    if (action == "PRINT") return HINSTANCE(SE_ERR_NOASSOC);
+    const std::string command = associatedCommand(found.path);
+    if (command.empty()) return HINSTANCE(SE_ERR_NOASSOC);
+    return startCommandLine(command, directory ? directory : "", show);
+}
+
+WINAPI_EXPORT HINSTANCE WINAPI FindExecutable(LPCSTR file, LPCSTR directory, LPSTR result) {
+    if (result) result[0] = '\0';
+    const Resolved found = resolveFile(file ? file : "", directory ? directory : "");
+    if (found.error) return HINSTANCE(found.error);
+    std::string program = found.path;
+    if (!isProgramExtension(extensionOf(found.path))) {
+        std::string name, tail;
+        splitCommandLine(associatedCommand(found.path), name, tail);
+        if (name.empty()) return HINSTANCE(SE_ERR_NOASSOC);
+        const Resolved executable = resolveFile(withDefaultExtension(name), directory ? directory : "");
+        if (executable.error) return HINSTANCE(executable.error);
+        program = executable.path;
+    }
+    if (result) lstrcpyn(result, program.c_str(), 128);
+    return HINSTANCE(kFoundExecutable);
+}
