@@ -2,6 +2,7 @@
 // PNG pages and one PDF, and injected faults.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -129,10 +130,14 @@ TEST_F(GdiPrinter, AbortProcedureAndInjectedFaultsEndTheJobAndLeaveNothing) {
 }
 
 TEST_F(GdiPrinter, TheDriverIsAModuleWhoseSetupEntryIsRecorded) {
-    // Without its module file on the drive the driver cannot be loaded as a library.
+    // A new prefix carries the driver's module file; without it the driver cannot be loaded as a library.
+    HINSTANCE driver = LoadLibrary("ORVAPRN.DRV");
+    ASSERT_GE(WORD(driver), 32);
+    FreeLibrary(driver);
+    ASSERT_TRUE(std::filesystem::remove(prefix() / "drive_c" / "WINDOWS" / "SYSTEM" / "ORVAPRN.DRV"));
     EXPECT_LT(WORD(LoadLibrary("ORVAPRN.DRV")), 32);
     writeDriveFile("WINDOWS\\SYSTEM\\ORVAPRN.DRV", "");
-    HINSTANCE driver = LoadLibrary("ORVAPRN.DRV");
+    driver = LoadLibrary("ORVAPRN.DRV");
     ASSERT_GE(WORD(driver), 32);
     using DeviceMode = int(WINAPI*)(HWND, HMODULE, LPSTR, LPSTR);
     auto setup = reinterpret_cast<DeviceMode>(GetProcAddress(driver, "DEVICEMODE"));
