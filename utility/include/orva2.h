@@ -9,6 +9,63 @@
 #include <windows.h>
 
 // =========================================================================================================
+// Handle containers
+//
+// The twins of the core's arrays with signed 32-bit indexes and counts (never negative; a range ends below
+// 0x7FFFFFFF) and the elements in one locked, moveable block of global memory that may exceed 64 KB.
+// Flags, compare procedures and algorithms are the core's, except that a new element goes in front of its
+// equals in both orders, a sorted find reports the first of equal elements in both orders and an unsorted
+// find always scans upwards. ORVAH_NOINDEX is the "no result" of find and the failure result of the 32-bit
+// getters.
+// =========================================================================================================
+
+typedef struct tagORVAHARRAY* HORVAHARRAY;  // the address of the container's header
+typedef SHORT(WINAPI* ORVAHCOMPAREPROC)(HORVAHARRAY container, LPCVOID element, LPCVOID key);
+
+#define ORVAH_NOINDEX 0x7FFFFFFFu
+
+// ---- Handle arrays --------------------------------------------------------------------------------------
+
+WINAPI_EXPORT HORVAHARRAY WINAPI ORVAHARRAYCREATE(LONG elementSize, BOOL shared);  // null for size <= 0
+WINAPI_EXPORT HORVAHARRAY WINAPI ORVAHARRAYDESTROY(HORVAHARRAY array);             // returns null
+WINAPI_EXPORT BOOL WINAPI ORVAHARRAYGET(HORVAHARRAY array, LONG index, LPVOID destination, LONG n);
+WINAPI_EXPORT BOOL WINAPI ORVAHARRAYSET(HORVAHARRAY array, LONG index, LPCVOID source, LONG n);
+WINAPI_EXPORT BOOL WINAPI ORVAHARRAYADD(HORVAHARRAY array, LPCVOID source, LONG n);
+WINAPI_EXPORT BOOL WINAPI ORVAHARRAYINSERT(HORVAHARRAY array, LONG index, LPCVOID source, LONG n);
+WINAPI_EXPORT BOOL WINAPI ORVAHARRAYDELETE(HORVAHARRAY array, LONG index, LONG n);
+WINAPI_EXPORT HORVAHARRAY WINAPI ORVAHARRAYCOPY(HORVAHARRAY array, LONG index, LONG n);
+WINAPI_EXPORT HORVAHARRAY WINAPI ORVAHARRAYCUT(HORVAHARRAY array, LONG index, LONG n);
+WINAPI_EXPORT BOOL WINAPI ORVAHARRAYSORT(HORVAHARRAY array);
+WINAPI_EXPORT LONG WINAPI ORVAHARRAYFIND(HORVAHARRAY array, LPCVOID key);
+// Inserts the element where a find places it (sorted: where it belongs; unsorted: in front of its first
+// equal, or at the end) unless `unique` is set and an equal exists. *index (when given) is set to
+// ORVAH_NOINDEX first, then to the new or the existing element's index. 1 when an element was inserted.
+WINAPI_EXPORT BOOL WINAPI ORVAHARRAYADDUNIQUE(HORVAHARRAY array, LPCVOID element, BOOL unique, LPLONG index);
+WINAPI_EXPORT BOOL WINAPI ORVAHARRAYSETARRAY(HORVAHARRAY array, LONG index, HORVAHARRAY source,
+                                             LONG sourceIndex, LONG n, BOOL move);
+WINAPI_EXPORT BOOL WINAPI ORVAHARRAYADDARRAY(HORVAHARRAY array, HORVAHARRAY source, LONG sourceIndex, LONG n,
+                                             BOOL move);
+WINAPI_EXPORT BOOL WINAPI ORVAHARRAYINSERTARRAY(HORVAHARRAY array, LONG index, HORVAHARRAY source,
+                                                LONG sourceIndex, LONG n, BOOL move);
+WINAPI_EXPORT BOOL WINAPI ORVAHARRAYSETCOUNT(HORVAHARRAY array, LONG count);
+// The element at index, growing the array with zeroed elements to index + 1 when needed.
+WINAPI_EXPORT LPVOID WINAPI ORVAHARRAYACCESS(HORVAHARRAY array, LONG index);
+WINAPI_EXPORT LONG WINAPI ORVAHARRAYGETCOUNT(HORVAHARRAY array);
+WINAPI_EXPORT LONG WINAPI ORVAHARRAYGETELEMENTSIZE(HORVAHARRAY array);
+WINAPI_EXPORT BOOL WINAPI ORVAHARRAYGETSHARE(HORVAHARRAY array);
+WINAPI_EXPORT BOOL WINAPI ORVAHARRAYGETSORTORDER(HORVAHARRAY array);  // 1 ascending, 0 descending
+WINAPI_EXPORT BOOL WINAPI ORVAHARRAYGETSORTSTATE(HORVAHARRAY array);  // 1 sorted
+WINAPI_EXPORT DWORD WINAPI ORVAHARRAYGETUSERDATA(HORVAHARRAY array);
+WINAPI_EXPORT BOOL WINAPI ORVAHARRAYSETUSERDATA(HORVAHARRAY array, DWORD userData);
+WINAPI_EXPORT BOOL WINAPI ORVAHARRAYSETSORTORDER(HORVAHARRAY array, BOOL ascending);
+WINAPI_EXPORT BOOL WINAPI ORVAHARRAYSETSORTSTATE(HORVAHARRAY array, BOOL sorted);
+WINAPI_EXPORT ORVAHCOMPAREPROC WINAPI ORVAHARRAYGETCOMPAREPROC(HORVAHARRAY array);
+WINAPI_EXPORT BOOL WINAPI ORVAHARRAYSETCOMPAREPROC(HORVAHARRAY array,
+                                                   ORVAHCOMPAREPROC compare);  // null: default
+// The default order: element-size bytes compared as unsigned bytes, the first difference deciding.
+WINAPI_EXPORT SHORT WINAPI ORVAHARRAYCOMPAREPROC(HORVAHARRAY array, LPCVOID element, LPCVOID key);
+
+// =========================================================================================================
 // Strings and reference-counted strings
 //
 // NUL-terminated ANSI strings; case changes use AnsiLower/AnsiUpper. A blank is a space.
