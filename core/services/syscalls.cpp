@@ -47,11 +47,6 @@ UINT errorStringId(UINT result) {
     return kUnknownErrorString;
 }
 
-// The platform's program start. SHELL has no WinExec yet: every start is reported as "file not found".
-UINT winExec(LPCSTR, UINT) {
-    return 2;
-}
-
 // INT 2Fh on the resident component's id; true when it answered by clearing carry.
 bool callResident(BYTE id, BYTE function, DOSREGS& regs) {
     regs.setAh(id);
@@ -247,7 +242,7 @@ WINAPI_EXPORT DWORD WINAPI ORVAGETELAPSEDMILLISECONDS(DWORD startTicks) {
 
 WINAPI_EXPORT UINT WINAPI ORVAEXTENDEDWINEXEC(LPCSTR commandLine, UINT showCommand) {
     if (!commandLine || !OMEMISUSABLEPOINTER(commandLine)) commandLine = nullptr;
-    const UINT result = winExec(commandLine, showCommand);
+    const UINT result = commandLine ? WinExec(commandLine, showCommand) : 2;  // no command: file not found
     ORVALAUNCHDISPLAYERROR(result, commandLine);
     return result;
 }
