@@ -2,6 +2,8 @@
 // count, the deferred close and the modeless lists.
 #include <orvaomem.h>
 
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "core_session.h"
@@ -15,6 +17,7 @@ constexpr int kSlot = 0;
 constexpr UINT kOuter = WM_USER + 1;
 constexpr UINT kInner = WM_USER + 2;
 constexpr UINT kQuery = WM_USER + 3;
+constexpr UINT kDestroyNow = WM_USER + 4;
 
 struct TestInstance {
     HWND window;
@@ -77,6 +80,9 @@ LRESULT WINAPI handler(LPVOID instance, UINT message, WPARAM wParam, LPARAM lPar
             return 0;
         case kQuery:
             return reinterpret_cast<LRESULT>(instance);
+        case kDestroyNow:
+            DestroyWindow(data->window);  // frees the block under this very call
+            return 5;
     }
     return DefWindowProc(data->window, message, wParam, lParam);
 }
@@ -93,17 +99,24 @@ class WindowFrameworkTest : public CoreSessionTest {
         entry = Entry{};
         seen = Seen{};
         startCore();
+        instance = testInstance();
+        registerClass();
+    }
+
+    void registerClass() {
         WNDCLASS wc{};
         wc.lpfnWndProc = frameworkProc;
-        wc.hInstance = testInstance();
+        wc.hInstance = instance;
         wc.cbWndExtra = sizeof(void*);
         wc.lpszClassName = kFrameClass;
         ASSERT_NE(RegisterClass(&wc), 0);
     }
 
     HWND create(DWORD style = WS_OVERLAPPEDWINDOW) {
-        return CreateWindow(kFrameClass, "Framework", style, 10, 10, 200, 150, 0, 0, testInstance(), nullptr);
+        return CreateWindow(kFrameClass, "Framework", style, 10, 10, 200, 150, 0, 0, instance, nullptr);
     }
+
+    HINSTANCE instance = 0;
 };
 
 TEST_F(WindowFrameworkTest, BadInstanceSizeOrFlagsFailTheCreation) {
@@ -202,6 +215,41 @@ TEST_F(WindowFrameworkTest, ACloseFromANestedMessageWaitsForTheOuterCall) {
     EXPECT_TRUE(seen.aliveAfterInner);
     EXPECT_EQ(seen.busyAfterInner, 1);
     EXPECT_FALSE(IsWindow(window));
+}
+
+TEST_F(WindowFrameworkTest, AWindowDestroyedUnderItsHandlerIsLeftAlone) {
+    const HWND window = create();
+    ASSERT_NE(window, 0);
+    const DWORD blocksBefore = OmemTestLiveBlocks();
+    EXPECT_EQ(SendMessage(window, kDestroyNow, 0, 0), 5);
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(OmemTestLiveBlocks(), blocksBefore - 1);
+}
+
+TEST_F(WindowFrameworkTest, ANewSessionRegistersTheDataMessageAgain) {
+    ASSERT_NE(create(), 0);
+    const UINT earlier = RegisterWindowMessage("ORVAWINDOWDATA");
+    reopenSession([](const std::filesystem::path&) {});
+    writeDriveFile("WINDOWS\\SYSTEM\\CORETEST.DLL", "MZ");
+    startCore();
+    instance = LoadLibrary("CORETEST");
+    ASSERT_GE(instance, 32);
+    registerClass();
+    // Another message takes the earlier session's number; it must reach the handler like any other.
+    UINT other = 0;
+    for (int i = 0; i < 256 && other != earlier; ++i)
+        other = RegisterWindowMessage(("FILLER " + std::to_string(i)).c_str());
+    ASSERT_EQ(other, earlier);
+    const HWND window = create();
+    ASSERT_NE(window, 0);
+    const LPVOID instancePointer = reinterpret_cast<LPVOID>(SendMessage(window, kQuery, 0, 0));
+    ASSERT_NE(instancePointer, nullptr);
+    const int callsBefore = seen.handlerCalls;
+    SendMessage(window, other, 0, 0);
+    EXPECT_EQ(seen.handlerCalls, callsBefore + 1);
+    const UINT dataMessage = RegisterWindowMessage("ORVAWINDOWDATA");
+    EXPECT_EQ(reinterpret_cast<LPVOID>(SendMessage(window, dataMessage, 0, 0)), instancePointer);
+    EXPECT_EQ(ORVAWNDPROCACCESSDATA(window), instancePointer);
 }
 
 TEST_F(WindowFrameworkTest, AClosePendingOutsideAnyCallWaitsForTheNextMessage) {
