@@ -3,18 +3,43 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
 #include <string_view>
+#include <vector>
+
+#include "desk.h"
+#include "script.h"
+#include "viewer.h"
 
 namespace {
 
+using orva::app::Desk;
+using orva::kernel::ClockMode;
+
 int usage(FILE* out) {
     std::fputs(
-        "usage: orva COMMAND\n"
+        "usage: orva COMMAND [OPTIONS]\n"
+        "  desktop [--prefix DIR] [--scale N] [--seconds N] [--headless] [--output FILE]\n"
+        "               show the desktop in a window; without a display run for --seconds (default 2)\n"
+        "               and save a screenshot (into the prefix, or FILE)\n"
+        "  screenshot [--prefix DIR] --output FILE\n"
+        "               start the desktop, let it settle and save the screen as PNG\n"
+        "  run SCRIPT [--prefix DIR]\n"
+        "               run a script of desktop commands on a virtual clock\n"
         "  selfcheck    check that the libraries of this build work\n"
         "  --version    print the version\n"
         "  --help       print this help\n",
         out);
     return out == stdout ? 0 : 2;
+}
+
+int badUsage(const std::string& message) {
+    std::fprintf(stderr, "orva: %s\n", message.c_str());
+    std::fputs("Try 'orva --help'.\n", stderr);
+    return 2;
 }
 
 bool check(const char* what, bool ok) {
@@ -35,6 +60,140 @@ int selfcheck() {
     return ok ? 0 : 1;
 }
 
+// The options of the subcommands; each subcommand says which it accepts.
+struct Options {
+    std::filesystem::path prefix;
+    std::optional<std::filesystem::path> output;
+    int scale = 1;
+    int seconds = 2;
+    bool headless = false;
+    std::vector<std::string> positional;
+};
+
+bool parseCount(const char* text, int low, int high, int& out) {
+    char* end = nullptr;
+    const long v = std::strtol(text, &end, 10);
+    if (!*text || *end || v < low || v > high) return false;
+    out = int(v);
+    return true;
+}
+
+// Parses argv[2...]. `allowed` names the options the subcommand takes. A message on failure.
+std::optional<std::string> parseOptions(int argc, char** argv,
+                                        std::initializer_list<std::string_view> allowed, Options& o) {
+    auto accepts = [&](std::string_view name) {
+        for (std::string_view a : allowed)
+            if (a == name) return true;
+        return false;
+    };
+    for (int i = 2; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg.size() < 2 || arg.substr(0, 2) != "--") {
+            o.positional.emplace_back(arg);
+            continue;
+        }
+        if (!accepts(arg)) return "unknown option '" + std::string(arg) + "' for '" + argv[1] + "'";
+        if (arg == "--headless") {
+            o.headless = true;
+            continue;
+        }
+        if (i + 1 >= argc) return "option '" + std::string(arg) + "' needs a value";
+        const char* value = argv[++i];
+        if (arg == "--prefix") {
+            o.prefix = value;
+        } else if (arg == "--output") {
+            o.output = std::filesystem::path(value);
+        } else if (arg == "--scale") {
+            if (!parseCount(value, 1, 4, o.scale)) return "--scale takes 1 to 4";
+        } else if (arg == "--seconds") {
+            if (!parseCount(value, 0, 24 * 60 * 60, o.seconds)) return "--seconds takes 0 to 86400";
+        }
+    }
+    return std::nullopt;
+}
+
+std::unique_ptr<Desk> openDesk(const Options& o, ClockMode clock) {
+    std::string error;
+    std::unique_ptr<Desk> desk = Desk::open(o.prefix, clock, error);
+    if (!desk) std::fprintf(stderr, "orva: %s\n", error.c_str());
+    return desk;
+}
+
+// Starts the shell of SYSTEM.INI when one is named and can be started; says why not otherwise.
+void startShell(Desk& desk) {
+    const std::string shell = desk.shellName();
+    if (shell.empty()) {
+        std::fputs("orva: SYSTEM.INI names no shell; the desktop starts empty\n", stderr);
+        return;
+    }
+    std::string error;
+    if (!desk.start(shell, "", error)) std::fprintf(stderr, "orva: shell not started: %s\n", error.c_str());
+}
+
+bool saveScreen(Desk& desk, const std::filesystem::path& file) {
+    std::string error;
+    if (desk.saveScreen(file, error)) return true;
+    std::fprintf(stderr, "orva: %s\n", error.c_str());
+    return false;
+}
+
+int desktop(int argc, char** argv) {
+    Options o;
+    if (auto problem =
+            parseOptions(argc, argv, {"--prefix", "--scale", "--seconds", "--headless", "--output"}, o))
+        return badUsage(*problem);
+    if (!o.positional.empty()) return badUsage("desktop takes no argument '" + o.positional[0] + "'");
+    std::unique_ptr<Desk> desk = openDesk(o, ClockMode::Real);
+    if (!desk) return 1;
+    startShell(*desk);
+    if (!o.headless && orva::app::displayPresent()) {
+        std::string error;
+        if (orva::app::showDesktop(*desk, o.scale, error)) return 0;
+        std::fprintf(stderr, "orva: %s; running headless\n", error.c_str());
+    }
+    orva::app::runHeadless(*desk, o.seconds);
+    const std::filesystem::path file = o.output ? *o.output : desk->session().prefix() / "screenshot.png";
+    if (!saveScreen(*desk, file)) return 1;
+    std::printf("%s\n", file.string().c_str());
+    return 0;
+}
+
+int screenshot(int argc, char** argv) {
+    Options o;
+    if (auto problem = parseOptions(argc, argv, {"--prefix", "--output"}, o)) return badUsage(*problem);
+    if (!o.positional.empty()) return badUsage("screenshot takes no argument '" + o.positional[0] + "'");
+    if (!o.output) return badUsage("screenshot needs --output FILE");
+    std::unique_ptr<Desk> desk = openDesk(o, ClockMode::Virtual);
+    if (!desk) return 1;
+    startShell(*desk);
+    if (!desk->runUntilIdle()) return 1;
+    return saveScreen(*desk, *o.output) ? 0 : 1;
+}
+
+int run(int argc, char** argv) {
+    Options o;
+    if (auto problem = parseOptions(argc, argv, {"--prefix"}, o)) return badUsage(*problem);
+    if (o.positional.size() != 1) return badUsage("run takes one SCRIPT");
+    const std::string scriptName = o.positional[0];
+    std::ifstream in(scriptName, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "orva: cannot read %s\n", scriptName.c_str());
+        return 1;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::vector<orva::app::ScriptCommand> commands;
+    orva::app::ScriptError error;
+    if (!orva::app::parseScript(text.str(), commands, error)) {
+        std::fprintf(stderr, "%s:%d: %s\n", scriptName.c_str(), error.line, error.message.c_str());
+        return 2;
+    }
+    std::unique_ptr<Desk> desk = openDesk(o, ClockMode::Virtual);
+    if (!desk) return 1;
+    if (!desk->runUntilIdle()) return 1;
+    return orva::app::runScript(*desk, commands, scriptName);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -46,6 +205,9 @@ int main(int argc, char** argv) {
     }
     if (command == "--help" || command == "-h") return usage(stdout);
     if (command == "selfcheck") return selfcheck();
+    if (command == "desktop") return desktop(argc, argv);
+    if (command == "screenshot") return screenshot(argc, argv);
+    if (command == "run") return run(argc, argv);
     std::fprintf(stderr, "orva: unknown command '%s'\n", argv[1]);
     return usage(stderr);
 }

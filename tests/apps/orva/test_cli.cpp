@@ -1,0 +1,217 @@
+// The built `orva` run as a user runs it: exit codes, messages, and the files it writes.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "session_test.h"
+
+extern char** environ;
+
+namespace {
+
+struct Outcome {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string readFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Runs orva with `args`, without a display and with ORVA_PREFIX pointing into `dir`.
+Outcome runOrva(const std::filesystem::path& dir, const std::vector<std::string>& args) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        if (entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("WAYLAND_DISPLAY=", 0) == 0 ||
+            entry.rfind("ORVA_PREFIX=", 0) == 0)
+            continue;
+        env.push_back(entry);
+    }
+    env.push_back("ORVA_PREFIX=" + (dir / "default-prefix").string());
+    std::vector<std::string> argv{ORVA_EXECUTABLE};
+    argv.insert(argv.end(), args.begin(), args.end());
+
+    const std::filesystem::path outFile = dir / "stdout.txt", errFile = dir / "stderr.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<char*> argp, envp;
+    for (std::string& a : argv)
+        argp.push_back(a.data());
+    argp.push_back(nullptr);
+    for (std::string& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    pid_t pid = 0;
+    Outcome o;
+    const int spawned = posix_spawn(&pid, argp[0], &actions, nullptr, argp.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        ADD_FAILURE() << "cannot run " << argp[0] << ": " << std::strerror(spawned);
+        return o;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    o.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    o.out = readFile(outFile);
+    o.err = readFile(errFile);
+    return o;
+}
+
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+// PNG signature and the IHDR width and height.
+void expectPng(const std::filesystem::path& file, unsigned width, unsigned height) {
+    const std::string bytes = readFile(file);
+    ASSERT_GE(bytes.size(), 24u) << file;
+    EXPECT_EQ(bytes.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    auto be32 = [&](size_t at) {
+        return (unsigned(uint8_t(bytes[at])) << 24) | (unsigned(uint8_t(bytes[at + 1])) << 16) |
+               (unsigned(uint8_t(bytes[at + 2])) << 8) | unsigned(uint8_t(bytes[at + 3]));
+    };
+    EXPECT_EQ(be32(16), width);
+    EXPECT_EQ(be32(20), height);
+}
+
+class Cli : public ::testing::Test {
+  protected:
+    std::filesystem::path dir() const { return temp_.path(); }
+    std::filesystem::path prefix() const { return temp_.path() / "prefix"; }
+    std::filesystem::path writeScript(const std::string& name, const std::string& text) {
+        const std::filesystem::path file = dir() / name;
+        std::ofstream(file, std::ios::binary) << text;
+        return file;
+    }
+
+    orva::test::TempDirectory temp_;
+};
+
+TEST_F(Cli, UsageAndExitCodes) {
+    const struct {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string inOut, inErr;
+    } cases[] = {
+        {{"--help"}, 0, "usage: orva COMMAND", ""},
+        {{"-h"}, 0, "run SCRIPT", ""},
+        {{"--version"}, 0, "orva 0.", ""},
+        {{}, 2, "", "usage: orva COMMAND"},
+        {{"fly"}, 2, "", "orva: unknown command 'fly'"},
+        {{"desktop", "--colour"}, 2, "", "unknown option '--colour' for 'desktop'"},
+        {{"desktop", "--scale", "9"}, 2, "", "--scale takes 1 to 4"},
+        {{"desktop", "--seconds", "soon"}, 2, "", "--seconds takes"},
+        {{"desktop", "--prefix"}, 2, "", "option '--prefix' needs a value"},
+        {{"desktop", "extra"}, 2, "", "desktop takes no argument 'extra'"},
+        {{"screenshot"}, 2, "", "screenshot needs --output FILE"},
+        {{"screenshot", "--seconds", "1"}, 2, "", "unknown option '--seconds' for 'screenshot'"},
+        {{"run"}, 2, "", "run takes one SCRIPT"},
+        {{"run", "a", "b"}, 2, "", "run takes one SCRIPT"},
+        {{"run", "/nonexistent/script.orva"}, 1, "", "cannot read /nonexistent/script.orva"},
+    };
+    for (const auto& c : cases) {
+        const Outcome o = runOrva(dir(), c.args);
+        std::string shown;
+        for (const std::string& a : c.args)
+            shown += a + " ";
+        EXPECT_EQ(o.exitCode, c.exitCode) << shown << o.err;
+        EXPECT_TRUE(contains(o.out, c.inOut)) << shown << "stdout: " << o.out;
+        EXPECT_TRUE(contains(o.err, c.inErr)) << shown << "stderr: " << o.err;
+    }
+}
+
+TEST_F(Cli, HeadlessDesktopSavesAScreenshotAndPrintsItsPath) {
+    const Outcome o = runOrva(dir(), {"desktop", "--prefix", prefix().string(), "--seconds", "1"});
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    const std::filesystem::path shot = prefix() / "screenshot.png";
+    EXPECT_EQ(o.out, shot.string() + "\n");
+    expectPng(shot, 640, 480);
+    // A shell that is not there yet is reported, not fatal.
+    EXPECT_TRUE(contains(o.err, "shell")) << o.err;
+
+    const std::filesystem::path chosen = dir() / "chosen.png";
+    const Outcome second = runOrva(dir(), {"desktop", "--headless", "--prefix", prefix().string(),
+                                           "--seconds", "0", "--output", chosen.string()});
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_EQ(second.out, chosen.string() + "\n");
+    expectPng(chosen, 640, 480);
+}
+
+TEST_F(Cli, DefaultPrefixComesFromTheEnvironment) {
+    const Outcome o = runOrva(dir(), {"desktop", "--seconds", "0"});
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_EQ(o.out, (dir() / "default-prefix" / "screenshot.png").string() + "\n");
+}
+
+TEST_F(Cli, ScreenshotWritesTheScreen) {
+    const std::filesystem::path shot = dir() / "screen.png";
+    const Outcome o =
+        runOrva(dir(), {"screenshot", "--prefix", prefix().string(), "--output", shot.string()});
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    expectPng(shot, 640, 480);
+
+    const Outcome bad =
+        runOrva(dir(), {"screenshot", "--prefix", prefix().string(), "--output", "/nonexistent/dir/x.png"});
+    EXPECT_EQ(bad.exitCode, 1);
+    EXPECT_TRUE(contains(bad.err, "orva: ")) << bad.err;
+}
+
+TEST_F(Cli, ScriptRunsItsCommandsOnTheDesktop) {
+    const std::filesystem::path shot = dir() / "step.png";
+    const std::filesystem::path script = writeScript("demo.orva",
+                                                     "# every command that needs no program\n"
+                                                     "idle\n"
+                                                     "wait 250\n"
+                                                     "click 320 240\n"
+                                                     "double-click 10 10\n"
+                                                     "type hello\n"
+                                                     "key Esc\n"
+                                                     "key Ctrl+Shift+Tab\n"
+                                                     "screenshot " +
+                                                         shot.string() + "\n");
+    const Outcome o = runOrva(dir(), {"run", script.string(), "--prefix", prefix().string()});
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    expectPng(shot, 640, 480);
+}
+
+TEST_F(Cli, ScriptFailuresAndBadLines) {
+    const std::filesystem::path never = dir() / "never.png";
+    const struct {
+        std::string text;
+        int exitCode;
+        std::string message;
+    } cases[] = {
+        {"idle\nexpect-window \"Nobody Here\"\n", 1, "s.orva:2: expected a window \"Nobody Here\""},
+        {"start NOSUCH.EXE\n", 1, "s.orva:1: cannot start NOSUCH.EXE: file not found"},
+        // A bad line is found before anything runs: the screenshot of line 1 is never taken.
+        {"screenshot " + never.string() + "\nidle\nwait a while\n", 2, "s.orva:3: usage: wait"},
+        {"key Hyper\n", 2, "s.orva:1: unknown key 'Hyper'"},
+        {"idle\n\n# fine\nrm -rf /\n", 2, "s.orva:4: unknown command 'rm'"},
+    };
+    for (const auto& c : cases) {
+        const std::filesystem::path script = writeScript("s.orva", c.text);
+        const Outcome o = runOrva(dir(), {"run", script.string(), "--prefix", prefix().string()});
+        EXPECT_EQ(o.exitCode, c.exitCode) << c.text << o.err;
+        EXPECT_TRUE(contains(o.err, c.message)) << c.text << "stderr: " << o.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(never));
+}
+
+}  // namespace
