@@ -311,8 +311,10 @@ LRESULT CALLBACK journalHook(int code, WPARAM wParam, LPARAM lParam) {
 LRESULT CALLBACK keyboardHook(int code, WPARAM wParam, LPARAM lParam) {
     HookState* s = g_live;
     if (!s) return 0;
+    // A key that is only looked at leaves the queue too when the hook swallows it, so a hot key fires on
+    // whichever look comes first, and only once.
     const bool down = !(DWORD(lParam) & 0x80000000u);
-    if (code == HC_ACTION && down && !isModifierKey(wParam) && !s->hotKeys.empty()) {
+    if ((code == HC_ACTION || code == HC_NOREMOVE) && down && !isModifierKey(wParam) && !s->hotKeys.empty()) {
         const DWORD modifiers = currentModifiers();
         const bool inDosWindow = keysGoToDosWindow();
         for (const HotKey& h : s->hotKeys) {

@@ -372,6 +372,33 @@ TEST_F(Hook, CallbackHotKeysFireWithTheirDataAndSwallowTheKey) {
     EXPECT_TRUE(g_seen.hotKeys.empty());
 }
 
+TEST_F(Hook, AHotKeyFiresOnceWhenItsKeyIsOnlyPeekedAt) {
+    const HWND window = plainPopup();
+    SetFocus(window);
+    ASSERT_TRUE(driver().runUntilIdle());
+    ASSERT_TRUE(ORVAHOTKEYADDCALLBACK(recordHotKey, 4, ORVAHOTKEY_MAKE(VK_F7, 0), 0));
+    orva::user::injectKey(VK_F7, true);
+    MSG msg{};
+    EXPECT_FALSE(PeekMessage(&msg, 0, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE)) << "the key is swallowed";
+    EXPECT_FALSE(PeekMessage(&msg, 0, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE));
+    orva::user::injectKey(VK_F7, false);
+    ASSERT_TRUE(driver().runUntilIdle());
+    ASSERT_EQ(g_seen.hotKeys.size(), 1u);
+    EXPECT_EQ(g_seen.hotKeys[0].second, 4u);
+}
+
+TEST_F(Hook, ANewSessionStartsClean) {
+    ASSERT_TRUE(ORVAWININICHANGEADDCALLBACK(recordWinIni));
+    ASSERT_TRUE(ORVAHOOKCLIENTREGISTER());
+    LPVOID list = ORVATASKCREATELIST();
+    ASSERT_NE(list, nullptr);
+    reopenSession([](const std::filesystem::path&) {});
+    EXPECT_EQ(HookTestClientCount(), 0);
+    EXPECT_EQ(ORVATASKCREATEINSTANCE(list, 4), nullptr) << "a list of the session before";
+    ORVAWININICHANGE(0, "intl");
+    EXPECT_TRUE(g_seen.winIni.empty());
+}
+
 TEST_F(Hook, AHotKeyDefersItsWorkOutsideTheHook) {
     const HWND window = topLevel();
     SetFocus(window);
