@@ -100,10 +100,42 @@ bool isProgramExtension(const std::string& extension) {
     return programs.find(" " + extension + " ") != std::string::npos;
 }
 
-HINSTANCE instanceOfStart(HTASK task, WORD error) {
+// The instances of tasks that ended during a start, so that a program whose WinMain returns before its
+// first yield still reports its instance as started.
+struct EndedDuringStart {
+    bool listening = false;
+    int startsUnderWay = 0;
+    std::vector<std::pair<HTASK, HINSTANCE>> ended;
+};
+
+EndedDuringStart& endedDuringStart() {
+    kernel::Session& session = *kernel::Session::current();
+    EndedDuringStart& state = session.state<EndedDuringStart>();
+    if (!state.listening) {
+        state.listening = true;
+        kernel::Scheduler& scheduler = session.scheduler();
+        scheduler.addExitListener([&state, &scheduler](HTASK task) {
+            if (state.startsUnderWay > 0) state.ended.emplace_back(task, scheduler.instanceOf(task));
+        });
+    }
+    return state;
+}
+
+// Starts a program module through the kernel and gives the new instance, or the cause of the failure.
+HINSTANCE startModule(const char* moduleFile, const std::string& tail, UINT show, WORD& error) {
+    error = 0;
+    if (!kernel::Session::current()) return HINSTANCE(SE_ERR_OOM);
+    EndedDuringStart& state = endedDuringStart();
+    ++state.startsUnderWay;
+    const HTASK task = kernel::startProgram(moduleFile, tail, static_cast<WORD>(show), error);
+    --state.startsUnderWay;
     if (task == 0) return HINSTANCE(error);
-    return kernel::Session::current() ? kernel::Session::current()->scheduler().instanceOf(task)
-                                      : HINSTANCE();
+    HINSTANCE instance = kernel::Session::current()->scheduler().instanceOf(task);
+    for (const auto& [ended, endedInstance] : state.ended) {
+        if (ended == task) instance = endedInstance;
+    }
+    if (state.startsUnderWay == 0) state.ended.clear();
+    return instance;
 }
 
 HINSTANCE startDosWindow(const std::string& program, const std::string& parameters, UINT show) {
@@ -111,8 +143,7 @@ HINSTANCE startDosWindow(const std::string& program, const std::string& paramete
     tail += '\0';
     tail += program;
     WORD error = 0;
-    const HTASK task = kernel::startProgram(kDosWindowModuleFile, tail, show, error);
-    return instanceOfStart(task, error);
+    return startModule(kDosWindowModuleFile, tail, show, error);
 }
 
 // Splits "PROGRAM rest of line" at the first blank; the tail loses its leading blanks.
@@ -178,9 +209,9 @@ Resolved resolveFile(const std::string& file, const std::string& directory) {
 HINSTANCE startProgramFile(const std::string& path, const std::string& tail, UINT show) {
     if (isDosProgramExtension(extensionOf(path))) return startDosWindow(path, tail, show);
     WORD error = 0;
-    const HTASK task = kernel::startProgram(path.c_str(), tail, show, error);
-    if (task == 0 && error == SE_ERR_INVALIDEXE && isDosImage(path)) return startDosWindow(path, tail, show);
-    return instanceOfStart(task, error);
+    const HINSTANCE instance = startModule(path.c_str(), tail, show, error);
+    if (error == SE_ERR_INVALIDEXE && isDosImage(path)) return startDosWindow(path, tail, show);
+    return instance;
 }
 
 HINSTANCE startCommandLine(const std::string& line, const std::string& directory, UINT show) {

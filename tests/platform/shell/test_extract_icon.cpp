@@ -8,9 +8,18 @@
 #include <iterator>
 #include <string>
 
+#include "kernel/module.h"
 #include "session_test.h"
 
+extern const orva::kernel::ResourceTable orva_resources_shicons;
+
 namespace {
+
+// A library whose module file on the drive is a stub: its icons are the compiled ones.
+const orva::kernel::ModuleDescriptor kStubLibrary = {
+    "SHSTUB", "C:\\WINDOWS\\SYSTEM\\SHSTUB.DLL", true, nullptr, &orva_resources_shicons,
+};
+ORVA_BUILTIN_MODULE(kStubLibrary);
 
 std::string readHostFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -65,6 +74,22 @@ TEST_F(ExtractIconTest, AModuleFileGivesItsIconCountAndEachIcon) {
         DestroyIcon(icon);
     }
     EXPECT_EQ(ExtractIcon(0, "C:\\ICONS\\SHICONS.DLL", 2), 0);
+}
+
+TEST_F(ExtractIconTest, ALoadedModuleWhoseFileIsAStubGivesItsCompiledIcons) {
+    writeDriveFile("WINDOWS\\SYSTEM\\SHSTUB.DLL", "MZ");
+    writeDriveFile("OTHER\\SHSTUB.DLL", "MZ");
+    // Before the library is loaded the stub is just a file that is no module.
+    EXPECT_EQ(ExtractIcon(0, "C:\\WINDOWS\\SYSTEM\\SHSTUB.DLL", 0xFFFF), 1);
+    const HINSTANCE library = LoadLibrary("SHSTUB.DLL");
+    ASSERT_GT(library, 32);
+    EXPECT_EQ(ExtractIcon(library, "C:\\WINDOWS\\SYSTEM\\SHSTUB.DLL", 0xFFFF), 2);
+    const HICON icon = ExtractIcon(library, "c:\\windows\\system\\shstub.dll", 1);
+    expectLargeTestIcon(icon);
+    DestroyIcon(icon);
+    // A file of the same name elsewhere is not the module's.
+    EXPECT_EQ(ExtractIcon(library, "C:\\OTHER\\SHSTUB.DLL", 0xFFFF), 1);
+    FreeLibrary(library);
 }
 
 TEST_F(ExtractIconTest, AnIconFileHoldsOneIcon) {

@@ -46,6 +46,16 @@ const ModuleDescriptor kViewer = {
 };
 ORVA_BUILTIN_MODULE(kViewer);
 
+// A program that ends before its first yield.
+int WINAPI quickWinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int show) {
+    g_runs.push_back({"QUICK", instance, commandLine, show});
+    return 0;
+}
+const ModuleDescriptor kQuick = {
+    "QUICK", "C:\\WINDOWS\\QUICK.EXE", false, nullptr, nullptr, nullptr, nullptr, &quickWinMain,
+};
+ORVA_BUILTIN_MODULE(kQuick);
+
 std::string lower(std::string s) {
     for (char& c : s)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -166,6 +176,30 @@ TEST_F(ProgramStartTest, FailuresGiveTheirWin16Causes) {
     EXPECT_STREQ(program, "");
     EXPECT_EQ(FindExecutable("C:\\DOCS\\LOST.GON", nullptr, program), 2);
     EXPECT_EQ(FindExecutable("C:\\NODIR\\X.TXT", nullptr, program), 3);
+    EXPECT_TRUE(g_runs.empty());
+}
+
+TEST_F(ProgramStartTest, AProgramThatEndsAtOnceStillReportsItsInstance) {
+    writeDriveFile("WINDOWS\\QUICK.EXE", "MZ");
+    const UINT instance = WinExec("QUICK", SW_SHOWNORMAL);
+    ASSERT_EQ(g_runs.size(), 1u);
+    EXPECT_GT(instance, 32u);
+    EXPECT_EQ(HINSTANCE(instance), g_runs[0].instance);
+}
+
+TEST_F(ProgramStartTest, AssociationsOnlyReachProgramsOnTheDrives) {
+    // Host paths and host commands in WIN.INI name no file on a drive ("/bin/sh" is C:\\BIN\\SH.EXE, and
+    // ".." stops at the root), and a file on the drive that is no module we carry does not run.
+    writeDriveFile("DOCS\\A.SH1", "x");
+    writeDriveFile("DOCS\\A.SH2", "x");
+    writeDriveFile("DOCS\\A.SH3", "x");
+    writeDriveFile("BIN\\SH.EXE", "#!/bin/sh");
+    ASSERT_TRUE(WriteProfileString("Extensions", "sh1", "/bin/sh -c ^.sh1"));
+    ASSERT_TRUE(WriteProfileString("Extensions", "sh2", "..\\..\\..\\bin\\true.exe ^.sh2"));
+    ASSERT_TRUE(WriteProfileString("Extensions", "sh3", "C:\\BIN\\SH ^.sh3"));
+    EXPECT_EQ(ShellExecute(0, nullptr, "C:\\DOCS\\A.SH1", nullptr, nullptr, SW_SHOWNORMAL), 11);
+    EXPECT_LE(ShellExecute(0, nullptr, "C:\\DOCS\\A.SH2", nullptr, nullptr, SW_SHOWNORMAL), 3);
+    EXPECT_EQ(ShellExecute(0, nullptr, "C:\\DOCS\\A.SH3", nullptr, nullptr, SW_SHOWNORMAL), 11);
     EXPECT_TRUE(g_runs.empty());
 }
 
