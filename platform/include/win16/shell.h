@@ -9,11 +9,11 @@
 #define SE_ERR_FNF 2  // file not found
 #define SE_ERR_PNF 3  // path not found
 #define SE_ERR_ACCESSDENIED 5
-#define SE_ERR_VERSION 10    // needs a later version of Windows
+#define SE_ERR_VERSION 10     // needs a later version of Windows
 #define SE_ERR_INVALIDEXE 11  // not a program this system can run
 #define SE_ERR_NOASSOC 31     // no program is associated with the document's extension
 
-// Starts the program of a command line ("NOTEPAD C:\\README.TXT"): the first word names the program (".EXE"
+// Starts the program of a command line ("NOTEPAD C:\README.TXT"): the first word names the program (".EXE"
 // is added when it has no extension), found as OpenFile finds a file; the rest is its command tail.
 WINAPI_EXPORT UINT WINAPI WinExec(LPCSTR commandLine, UINT showCommand);
 
