@@ -148,11 +148,19 @@ bool showDesktop(Desk& desk, int scale, std::string& error) {
         error = "the session has no screen";
         return false;
     }
+    SdlWindow sdl;
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
-    SdlWindow sdl;
+    // When no display answers, SDL falls back to drivers that draw nowhere; nobody could see or close
+    // such a window, so that counts as having no display.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
+        error = std::string("no display to show the desktop on (video driver ") + (driver ? driver : "none") +
+                ")";
+        return false;
+    }
     const int width = screen->width(), height = screen->height();
     sdl.window = SDL_CreateWindow("Orva", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width * scale,
                                   height * scale, 0);

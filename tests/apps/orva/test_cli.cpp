@@ -32,17 +32,25 @@ std::string readFile(const std::filesystem::path& file) {
     return text.str();
 }
 
-// Runs orva with `args`, without a display and with ORVA_PREFIX pointing into `dir`.
-Outcome runOrva(const std::filesystem::path& dir, const std::vector<std::string>& args) {
+// Runs orva with `args`, without a display (or with the one given, which is not there) and with ORVA_PREFIX
+// pointing into `dir`.
+Outcome runOrva(const std::filesystem::path& dir, const std::vector<std::string>& args,
+                const std::string& display = "") {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         const std::string entry = *e;
         if (entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("WAYLAND_DISPLAY=", 0) == 0 ||
-            entry.rfind("ORVA_PREFIX=", 0) == 0)
+            entry.rfind("ORVA_PREFIX=", 0) == 0 || (!display.empty() && entry.rfind("ASAN_OPTIONS=", 0) == 0))
             continue;
         env.push_back(entry);
     }
     env.push_back("ORVA_PREFIX=" + (dir / "default-prefix").string());
+    if (!display.empty()) {
+        env.push_back("DISPLAY=" + display);
+        // The host's display libraries keep what they allocated while looking for a display; that is
+        // not ours to report.
+        env.push_back("ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=0");
+    }
     std::vector<std::string> argv{ORVA_EXECUTABLE};
     argv.insert(argv.end(), args.begin(), args.end());
 
@@ -152,6 +160,17 @@ TEST_F(Cli, HeadlessDesktopSavesAScreenshotAndPrintsItsPath) {
     ASSERT_EQ(second.exitCode, 0) << second.err;
     EXPECT_EQ(second.out, chosen.string() + "\n");
     expectPng(chosen, 640, 480);
+}
+
+TEST_F(Cli, ADisplayThatDoesNotAnswerRunsHeadless) {
+    const std::filesystem::path shot = dir() / "fallback.png";
+    const Outcome o = runOrva(
+        dir(), {"desktop", "--prefix", prefix().string(), "--seconds", "0", "--output", shot.string()},
+        ":987");
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_EQ(o.out, shot.string() + "\n");
+    EXPECT_TRUE(contains(o.err, "running headless")) << o.err;
+    expectPng(shot, 640, 480);
 }
 
 TEST_F(Cli, DefaultPrefixComesFromTheEnvironment) {
