@@ -19,6 +19,8 @@ namespace {
 
 // FindExecutable has no instance to return; any value above 32 means success.
 constexpr UINT kFoundExecutable = 33;
+// The Windows version this system is (major in the high byte), as a module's header asks for it.
+constexpr WORD kWindowsVersion = 0x030A;
 
 std::string upper(std::string s) {
     for (char& c : s)
@@ -65,26 +67,33 @@ bool exists(const std::string& path, std::string& found, UINT& error) {
     return true;
 }
 
-// The first few bytes of a file on a drive (fewer when it is shorter).
-std::vector<BYTE> headOf(const std::string& path, size_t count) {
+// Up to `count` bytes of a file on a drive from `offset` (fewer when it is shorter).
+std::vector<BYTE> bytesAt(const std::string& path, DWORD offset, UINT count) {
     std::vector<BYTE> bytes(count);
     OFSTRUCT of{};
     const HFILE file = OpenFile(path.c_str(), &of, OF_READ | OF_SHARE_DENY_NONE);
     if (file == HFILE_ERROR) return {};
-    const UINT got = _lread(file, bytes.data(), static_cast<UINT>(count));
+    UINT got = 0;
+    if (offset <= 0x7FFFFFFF && _llseek(file, LONG(offset), 0) == LONG(offset))
+        got = _lread(file, bytes.data(), count);
     _lclose(file);
     bytes.resize(got == static_cast<UINT>(HFILE_ERROR) ? 0 : got);
     return bytes;
 }
 
-// An MZ executable without a Windows header behind it is a DOS program.
-bool isDosImage(const std::string& path) {
-    const std::vector<BYTE> head = headOf(path, 0x40);
-    if (head.size() < 2 || head[0] != 'M' || head[1] != 'Z') return false;
-    if (head.size() < 0x40) return true;
+enum class ImageKind { Other, Dos, Windows };
+
+// What an executable's headers say it is: an MZ program without a Windows (NE) header behind it is a DOS
+// program. `expectedVersion` is the Windows version a Windows module asks for.
+ImageKind imageKindOf(const std::string& path, WORD& expectedVersion) {
+    const std::vector<BYTE> head = bytesAt(path, 0, 0x40);
+    if (head.size() < 2 || head[0] != 'M' || head[1] != 'Z') return ImageKind::Other;
+    if (head.size() < 0x40) return ImageKind::Dos;
     const DWORD newHeader = head[0x3C] | head[0x3D] << 8 | head[0x3E] << 16 | DWORD(head[0x3F]) << 24;
-    const std::vector<BYTE> all = headOf(path, newHeader + 2);
-    return all.size() < size_t(newHeader) + 2 || all[newHeader] != 'N' || all[newHeader + 1] != 'E';
+    const std::vector<BYTE> header = bytesAt(path, newHeader, 0x40);
+    if (header.size() < 2 || header[0] != 'N' || header[1] != 'E') return ImageKind::Dos;
+    expectedVersion = header.size() >= 0x40 ? WORD(header[0x3E] | header[0x3F] << 8) : 0;
+    return ImageKind::Windows;
 }
 
 bool isDosProgramExtension(const std::string& extension) {
@@ -210,7 +219,13 @@ HINSTANCE startProgramFile(const std::string& path, const std::string& tail, UIN
     if (isDosProgramExtension(extensionOf(path))) return startDosWindow(path, tail, show);
     WORD error = 0;
     const HINSTANCE instance = startModule(path.c_str(), tail, show, error);
-    if (error == SE_ERR_INVALIDEXE && isDosImage(path)) return startDosWindow(path, tail, show);
+    if (error != SE_ERR_INVALIDEXE) return instance;
+    // A file that names no module of ours: a DOS program runs in a DOS window; a Windows module made for a
+    // later Windows says so.
+    WORD expectedVersion = 0;
+    const ImageKind kind = imageKindOf(path, expectedVersion);
+    if (kind == ImageKind::Dos) return startDosWindow(path, tail, show);
+    if (kind == ImageKind::Windows && expectedVersion > kWindowsVersion) return HINSTANCE(SE_ERR_VERSION);
     return instance;
 }
 

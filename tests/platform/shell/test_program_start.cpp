@@ -62,13 +62,17 @@ std::string lower(std::string s) {
     return s;
 }
 
-// An MZ header whose new-header offset points at `signature` ("NE" for a Windows module, else a DOS one).
-std::string executable(const std::string& signature) {
+// An MZ header whose new-header offset points at `signature` ("NE" for a Windows module, else a DOS one);
+// a Windows module asks for a Windows version (major in the high byte).
+std::string executable(const std::string& signature, WORD expectedVersion = 0x030A) {
     std::string bytes(0x40, '\0');
     bytes[0] = 'M';
     bytes[1] = 'Z';
     bytes[0x3C] = 0x40;
-    return bytes + signature + std::string(0x40, '\0');
+    std::string header = signature + std::string(0x40, '\0');
+    header[0x3E] = char(expectedVersion & 0xFF);
+    header[0x3F] = char(expectedVersion >> 8);
+    return bytes + header;
 }
 
 class ProgramStartTest : public orva::test::SessionTest {
@@ -136,6 +140,7 @@ TEST_F(ProgramStartTest, ProgramsStartWithTheirTailAndShowCommand) {
 
 TEST_F(ProgramStartTest, FailuresGiveTheirWin16Causes) {
     writeDriveFile("APPS\\FOREIGN.EXE", executable("NE"));  // a Windows module nobody carries
+    writeDriveFile("APPS\\LATER.EXE", executable("NE", 0x0400));
     ASSERT_TRUE(WriteProfileString("Extensions", "gon", "gone.exe ^.gon"));
     writeDriveFile("DOCS\\LOST.GON", "its program is missing");
     struct Case {
@@ -152,6 +157,7 @@ TEST_F(ProgramStartTest, FailuresGiveTheirWin16Causes) {
         {"C:\\DOCS\\README.TXT", "explore", 31},
         {"C:\\DOCS\\LOST.GON", "open", 2},  // associated with a program that is not there
         {"C:\\APPS\\FOREIGN.EXE", "open", 11},
+        {"C:\\APPS\\LATER.EXE", "open", 10},
         {"", "open", 2},
     };
     for (const Case& c : cases)
@@ -207,6 +213,9 @@ TEST_F(ProgramStartTest, DosProgramsRunInADosWindowTask) {
     writeDriveFile("DOS\\EDIT.COM", "\xCD\x20");
     writeDriveFile("DOS\\TOOL.EXE", executable("PE"));  // an MZ program with no Windows header
     writeDriveFile("DOS\\GO.BAT", "@echo off");
+    std::string farHeader = executable("NE");
+    farHeader[0x3F] = '\x7F';  // its Windows header would be 2 GB into the file, so it has none
+    writeDriveFile("DOS\\FAR.EXE", farHeader);
     struct Case {
         const char* commandLine;
         const char* title;
@@ -216,6 +225,7 @@ TEST_F(ProgramStartTest, DosProgramsRunInADosWindowTask) {
         {"C:\\DOS\\EDIT.COM notes.txt", "EDIT", std::string("notes.txt\0C:\\DOS\\EDIT.COM", 25)},
         {"C:\\DOS\\TOOL.EXE /q", "TOOL", std::string("/q\0C:\\DOS\\TOOL.EXE", 18)},
         {"C:\\DOS\\GO.BAT", "GO", std::string("\0C:\\DOS\\GO.BAT", 14)},
+        {"C:\\DOS\\FAR.EXE", "FAR", std::string("\0C:\\DOS\\FAR.EXE", 15)},
     };
     for (const Case& c : cases) {
         const UINT instance = WinExec(c.commandLine, SW_SHOWNORMAL);
