@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "menu_internal.h"
 #include "user_state.h"
 
 namespace orva::user {
@@ -121,6 +122,7 @@ using namespace orva::user;
 WINAPI_EXPORT LRESULT WINAPI DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     Window* w = find(hwnd);
     if (!w) return 0;
+    if (menuDefaultAction(hwnd, message, wParam, lParam)) return 0;
     switch (message) {
         case WM_NCCREATE: {
             auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);

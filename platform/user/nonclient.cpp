@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "kernel/session.h"
+#include "menu_internal.h"
 #include "user_state.h"
 
 namespace orva::user {
@@ -59,7 +60,8 @@ Layout layoutOf(const Window& w, const Box& windowBox) {
         if (w.style & WS_MINIMIZEBOX) l.minBox = {right - size, l.caption.top, right, l.caption.bottom};
     }
     if (w.menu != 0 && !(w.style & WS_CHILD)) {
-        l.menuBar = {client.left, client.top, client.right, client.top + m[SM_CYMENU]};
+        l.menuBar = {client.left, client.top, client.right,
+                     client.top + menuBarHeight(w, client.right - client.left)};
         client.top = std::min(client.bottom, l.menuBar.bottom);
     }
     if (w.style & WS_VSCROLL) {
@@ -209,7 +211,9 @@ LRESULT defaultHitTest(Window& w, POINT screen) {
 void drawNonClient(Window& w) {
     if (w.style & WS_MINIMIZE) return;
     const Layout l = layoutOf(w, w.rect);
-    if (l.frame == Frame::None && !l.hasCaption && l.vscroll.empty() && l.hscroll.empty()) return;
+    if (l.frame == Frame::None && !l.hasCaption && l.vscroll.empty() && l.hscroll.empty() &&
+        l.menuBar.empty())
+        return;
     HDC dc = GetWindowDC(w.handle);
     if (!dc) return;
     // Keep the client area out of reach of the frame drawing.
@@ -285,6 +289,7 @@ void drawNonClient(Window& w) {
     scrollBar(dc, l.vscroll, true);
     scrollBar(dc, l.hscroll, false);
     fill(dc, l.corner, COLOR_BTNFACE);
+    if (!l.menuBar.empty()) drawMenuBar(w, dc, l.menuBar);
     ReleaseDC(w.handle, dc);
 }
 

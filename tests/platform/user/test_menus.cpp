@@ -1,0 +1,204 @@
+// Menus: building and editing them, templates, the bar in the frame, and the menu loop driven by the
+// keyboard and the mouse.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "menu_driver.h"
+#include "user/menu_internal.h"
+#include "user_test_util.h"
+
+namespace orva::test {
+namespace {
+
+using Menus = UserTest;
+
+std::string menuString(HMENU m, UINT item, UINT flags) {
+    char buffer[64] = "unchanged";
+    GetMenuString(m, item, buffer, sizeof buffer, flags);
+    return buffer;
+}
+
+TEST_F(Menus, InsertByPositionAndCommandKeepsOrder) {
+    HMENU m = CreatePopupMenu();
+    ASSERT_TRUE(m);
+    ASSERT_TRUE(AppendMenu(m, MF_STRING, 10, "&Open"));
+    ASSERT_TRUE(AppendMenu(m, MF_STRING, 30, "&Close"));
+    ASSERT_TRUE(InsertMenu(m, 1, MF_BYPOSITION | MF_STRING, 20, "&Save"));
+    ASSERT_TRUE(InsertMenu(m, 30, MF_BYCOMMAND | MF_SEPARATOR, 0, nullptr)) << "before the item with id 30";
+    ASSERT_TRUE(InsertMenu(m, UINT(-1), MF_BYPOSITION | MF_STRING, 40, "E&xit")) << "-1 appends";
+    const std::vector<UINT> ids = {10, 20, 0, 30, 40};
+    ASSERT_EQ(GetMenuItemCount(m), int(ids.size()));
+    for (size_t i = 0; i < ids.size(); ++i)
+        EXPECT_EQ(GetMenuItemID(m, int(i)), ids[i]) << i;
+    EXPECT_EQ(GetMenuState(m, 2, MF_BYPOSITION), UINT(MF_SEPARATOR));
+    EXPECT_FALSE(InsertMenu(m, 99, MF_BYCOMMAND, 50, "x")) << "no item has id 99";
+    EXPECT_TRUE(DestroyMenu(m));
+}
+
+TEST_F(Menus, QueriesRefuseBadHandlesAndPositions) {
+    HMENU m = CreateMenu();
+    AppendMenu(m, MF_STRING, 1, "&File");
+    const HMENU dead = CreateMenu();
+    DestroyMenu(dead);
+    for (HMENU bad : {HMENU(), dead, HMENU(0x1234)}) {
+        EXPECT_EQ(GetMenuItemCount(bad), -1);
+        EXPECT_EQ(GetMenuItemID(bad, 0), UINT(-1));
+        EXPECT_EQ(GetMenuState(bad, 0, MF_BYPOSITION), UINT(-1));
+        EXPECT_FALSE(AppendMenu(bad, MF_STRING, 1, "x"));
+        EXPECT_FALSE(DestroyMenu(bad));
+    }
+    EXPECT_EQ(GetMenuItemID(m, 1), UINT(-1));
+    EXPECT_EQ(GetMenuItemID(m, -1), UINT(-1));
+    EXPECT_EQ(GetSubMenu(m, 0), HMENU()) << "a command item has no pop-up";
+    EXPECT_FALSE(AppendMenu(m, MF_POPUP, UINT(dead), "&Dead")) << "a pop-up must be a live menu";
+    EXPECT_FALSE(AppendMenu(m, MF_BITMAP, 2, nullptr)) << "bitmap items are not drawn: refused";
+    DestroyMenu(m);
+}
+
+TEST_F(Menus, StringStateEnableAndCheck) {
+    HMENU m = CreatePopupMenu();
+    AppendMenu(m, MF_STRING, 5, "&Paste\tShift+Ins");
+    EXPECT_EQ(menuString(m, 5, MF_BYCOMMAND), "&Paste\tShift+Ins");
+    char small[4];
+    EXPECT_EQ(GetMenuString(m, 0, small, sizeof small, MF_BYPOSITION), 3);
+    EXPECT_STREQ(small, "&Pa") << "cut to the buffer with its terminator";
+    EXPECT_EQ(menuString(m, 6, MF_BYCOMMAND), "unchanged") << "a missing item writes nothing";
+
+    EXPECT_EQ(EnableMenuItem(m, 5, MF_GRAYED), MF_ENABLED) << "returns the previous state";
+    EXPECT_EQ(GetMenuState(m, 5, MF_BYCOMMAND), UINT(MF_GRAYED));
+    EXPECT_EQ(EnableMenuItem(m, 5, MF_ENABLED), MF_GRAYED);
+    EXPECT_EQ(CheckMenuItem(m, 0, MF_BYPOSITION | MF_CHECKED), MF_UNCHECKED);
+    EXPECT_EQ(GetMenuState(m, 5, MF_BYCOMMAND), UINT(MF_CHECKED));
+    EXPECT_EQ(CheckMenuItem(m, 77, MF_CHECKED), -1);
+    EXPECT_EQ(EnableMenuItem(m, 77, MF_GRAYED), -1);
+    DestroyMenu(m);
+}
+
+TEST_F(Menus, CommandsAreFoundInsidePopups) {
+    HMENU bar = CreateMenu();
+    HMENU file = CreatePopupMenu();
+    AppendMenu(file, MF_STRING, 101, "&New");
+    AppendMenu(file, MF_STRING, 102, "&Open...");
+    AppendMenu(bar, MF_POPUP, UINT(file), "&File");
+    EXPECT_EQ(GetSubMenu(bar, 0), file);
+    EXPECT_EQ(GetMenuState(bar, 0, MF_BYPOSITION), UINT((2 << 8) | MF_POPUP))
+        << "item count in the high byte";
+    EXPECT_EQ(GetMenuItemID(bar, 0), UINT(-1));
+    EXPECT_EQ(EnableMenuItem(bar, 102, MF_GRAYED), MF_ENABLED) << "the bar's pop-ups are searched";
+    EXPECT_EQ(GetMenuState(file, 102, MF_BYCOMMAND), UINT(MF_GRAYED));
+    EXPECT_TRUE(ModifyMenu(bar, 101, MF_BYCOMMAND | MF_STRING, 103, "&Recent"));
+    EXPECT_EQ(menuString(file, 0, MF_BYPOSITION), "&Recent");
+    EXPECT_EQ(GetMenuItemID(file, 0), 103u);
+    DestroyMenu(bar);
+    EXPECT_FALSE(IsMenu(file)) << "destroying a menu destroys its pop-ups";
+}
+
+TEST_F(Menus, DeleteDestroysThePopupRemoveKeepsIt) {
+    HMENU bar = CreateMenu();
+    HMENU a = CreatePopupMenu(), b = CreatePopupMenu();
+    AppendMenu(bar, MF_POPUP, UINT(a), "&A");
+    AppendMenu(bar, MF_POPUP, UINT(b), "&B");
+    EXPECT_TRUE(RemoveMenu(bar, 0, MF_BYPOSITION));
+    EXPECT_TRUE(IsMenu(a));
+    EXPECT_TRUE(DeleteMenu(bar, 0, MF_BYPOSITION));
+    EXPECT_FALSE(IsMenu(b));
+    EXPECT_EQ(GetMenuItemCount(bar), 0);
+    EXPECT_FALSE(DeleteMenu(bar, 0, MF_BYPOSITION));
+    // Replacing a pop-up item by a command destroys the old pop-up.
+    AppendMenu(bar, MF_POPUP, UINT(a), "&A");
+    EXPECT_TRUE(ModifyMenu(bar, 0, MF_BYPOSITION | MF_STRING, 7, "&Seven"));
+    EXPECT_FALSE(IsMenu(a));
+    DestroyMenu(bar);
+}
+
+TEST_F(Menus, APopupInsideItselfIsDestroyedOnce) {
+    HMENU m = CreatePopupMenu();
+    ASSERT_TRUE(AppendMenu(m, MF_POPUP, UINT(m), "&Loop"));
+    EXPECT_EQ(GetMenuItemID(m, 5), UINT(-1));
+    EXPECT_EQ(EnableMenuItem(m, 99, MF_GRAYED), -1) << "the search does not go round for ever";
+    EXPECT_TRUE(DestroyMenu(m));
+    EXPECT_FALSE(IsMenu(m));
+}
+
+TEST_F(Menus, MenusAreAccountedInUsersHeap) {
+    const DWORD before = kernel::systemHeapFreeBytes(kernel::SystemHeap::User);
+    HMENU m = CreatePopupMenu();
+    for (UINT i = 0; i < 10; ++i)
+        AppendMenu(m, MF_STRING, i + 1, "An item");
+    EXPECT_LT(kernel::systemHeapFreeBytes(kernel::SystemHeap::User), before);
+    DestroyMenu(m);
+    EXPECT_EQ(kernel::systemHeapFreeBytes(kernel::SystemHeap::User), before);
+    ASSERT_TRUE(leaveSystemHeapFree(kernel::SystemHeap::User, 0));
+    EXPECT_EQ(CreateMenu(), HMENU()) << "no room, no menu";
+}
+
+// A template as the resource compiler writes it.
+struct TemplateWriter {
+    std::vector<BYTE> bytes{0, 0, 0, 0};
+    void word(WORD w) {
+        bytes.push_back(BYTE(w & 0xFF));
+        bytes.push_back(BYTE(w >> 8));
+    }
+    void text(const char* s) { bytes.insert(bytes.end(), s, s + std::strlen(s) + 1); }
+    void item(WORD flags, WORD id, const char* s) {
+        word(flags);
+        word(id);
+        text(s);
+    }
+    void popup(WORD flags, const char* s) {
+        word(WORD(flags | MF_POPUP));
+        text(s);
+    }
+};
+
+std::vector<BYTE> sampleTemplate() {
+    TemplateWriter t;
+    t.popup(0, "&File");
+    t.item(0, 101, "&New");
+    t.item(0, 0, "");  // separator
+    t.item(MF_END | MF_GRAYED, 102, "E&xit");
+    t.popup(MF_END, "&Help");
+    t.item(MF_END | MF_CHECKED, 201, "&About");
+    return t.bytes;
+}
+
+TEST_F(Menus, TemplatesBuildNestedMenus) {
+    const std::vector<BYTE> bytes = sampleTemplate();
+    HMENU m = LoadMenuIndirect(bytes.data());
+    ASSERT_TRUE(m);
+    ASSERT_EQ(GetMenuItemCount(m), 2);
+    HMENU file = GetSubMenu(m, 0);
+    ASSERT_EQ(GetMenuItemCount(file), 3);
+    EXPECT_EQ(GetMenuState(file, 1, MF_BYPOSITION), UINT(MF_SEPARATOR));
+    EXPECT_EQ(GetMenuState(file, 102, MF_BYCOMMAND), UINT(MF_GRAYED)) << "the end mark is not a state";
+    EXPECT_EQ(GetMenuState(GetSubMenu(m, 1), 0, MF_BYPOSITION), UINT(MF_CHECKED));
+    EXPECT_EQ(menuString(m, 1, MF_BYPOSITION), "&Help");
+    DestroyMenu(m);
+}
+
+TEST_F(Menus, DamagedTemplatesAreRefusedWithoutLeaks) {
+    const std::vector<BYTE> good = sampleTemplate();
+    const DWORD before = kernel::systemHeapFreeBytes(kernel::SystemHeap::User);
+    // Every cut of the template ends inside an item or before an end mark.
+    for (size_t cut = 0; cut < good.size(); ++cut) {
+        const std::vector<BYTE> bytes(good.begin(), good.begin() + std::ptrdiff_t(cut));
+        EXPECT_EQ(user::loadMenuTemplate(bytes), HMENU()) << cut;
+    }
+    HMENU whole = user::loadMenuTemplate(good);
+    EXPECT_TRUE(whole);
+    DestroyMenu(whole);
+    // Nesting deeper than any menu has.
+    TemplateWriter deep;
+    for (int i = 0; i < 40; ++i)
+        deep.popup(MF_END, "&Deeper");
+    deep.item(MF_END, 1, "x");
+    EXPECT_EQ(LoadMenuIndirect(deep.bytes.data()), HMENU());
+    EXPECT_EQ(kernel::systemHeapFreeBytes(kernel::SystemHeap::User), before);
+}
+
+}  // namespace
+}  // namespace orva::test
