@@ -12,6 +12,7 @@
 
 #include "kernel/module.h"
 #include "kernel/session.h"
+#include "orvacrt.h"
 #include "program_start.h"
 
 namespace orva::shell {
@@ -194,6 +195,49 @@ std::string associatedCommand(const std::string& document) {
     return line;
 }
 
+// While a program starts from ShellExecute, the caller stands in the directory given, so that the new task
+// begins there (a task starts in its parent's current drive and directories); the caller gets its own
+// drive, directories and errno back afterwards. A directory that cannot be entered changes nothing.
+class StartIn {
+  public:
+    explicit StartIn(const std::string& directory) {
+        if (directory.empty()) return;
+        char full[260];
+        if (!crt::_fullpath(full, directory.c_str(), sizeof(full))) return;
+        savedErrno_ = *crt::_errno();
+        savedDosErrno_ = *crt::__doserrno();
+        const int drive = std::toupper(static_cast<unsigned char>(full[0])) - 'A' + 1;
+        if (!crt::_getcwd(callerDirectory_, sizeof(callerDirectory_)) ||
+            !crt::_getdcwd(drive, driveDirectory_, sizeof(driveDirectory_)) || crt::_chdrive(drive) != 0) {
+            restoreErrno();
+            return;
+        }
+        active_ = true;
+        crt::_chdir(full);
+    }
+    ~StartIn() {
+        if (!active_) return;
+        crt::_chdir(driveDirectory_);
+        crt::_chdir(callerDirectory_);
+        crt::_chdrive(std::toupper(static_cast<unsigned char>(callerDirectory_[0])) - 'A' + 1);
+        restoreErrno();
+    }
+    StartIn(const StartIn&) = delete;
+    StartIn& operator=(const StartIn&) = delete;
+
+  private:
+    void restoreErrno() {
+        *crt::_errno() = savedErrno_;
+        *crt::__doserrno() = savedDosErrno_;
+    }
+
+    bool active_ = false;
+    int savedErrno_ = 0;
+    int savedDosErrno_ = 0;
+    char callerDirectory_[260] = "";
+    char driveDirectory_[260] = "";
+};
+
 }  // namespace
 
 Resolved resolveFile(const std::string& file, const std::string& directory) {
@@ -272,6 +316,7 @@ WINAPI_EXPORT HINSTANCE WINAPI ShellExecute(HWND, LPCSTR verb, LPCSTR file, LPCS
     const Resolved found = resolveFile(file ? file : "", directory ? directory : "");
     if (found.error) return HINSTANCE(found.error);
     const UINT show = static_cast<UINT>(showCommand);
+    const StartIn startIn(directory ? directory : "");
     if (isProgramExtension(extensionOf(found.path))) {
         // A program can be opened, not printed.
         if (action == "PRINT") return HINSTANCE(SE_ERR_NOASSOC);

@@ -25,6 +25,11 @@ struct ProgramRun {
 };
 std::vector<ProgramRun> g_runs;
 
+std::string currentDirectory() {
+    char directory[260] = "";
+    return crt::_getcwd(directory, sizeof(directory)) ? directory : "";
+}
+
 // Records what it was started with, then waits like a program in its message loop.
 template <const char* kName>
 int WINAPI recordingWinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int show) {
@@ -103,6 +108,8 @@ TEST_F(ProgramStartTest, ADocumentStartsInItsAssociatedProgram) {
         EXPECT_EQ(g_runs[0].instance, instance);
         EXPECT_EQ(g_runs[0].commandLine, "C:\\DOCS\\README.txt");  // the caret is the path less its extension
         EXPECT_EQ(g_runs[0].show, SW_SHOWMINIMIZED);
+        // The caller is back in its own directory after the start.
+        EXPECT_EQ(currentDirectory(), "C:\\");
     }
     char program[128] = "x";
     EXPECT_GT(FindExecutable("C:\\DOCS\\README.TXT", nullptr, program), 32);
@@ -130,6 +137,7 @@ TEST_F(ProgramStartTest, ProgramsStartWithTheirTailAndShowCommand) {
     ASSERT_EQ(g_runs.size(), 3u);
     EXPECT_EQ(g_runs[0].commandLine, "one two");
     EXPECT_EQ(g_runs[0].show, SW_SHOWMAXIMIZED);
+    EXPECT_EQ(currentDirectory(), "C:\\");
     EXPECT_EQ(g_runs[1].commandLine, "-x");
     EXPECT_EQ(g_runs[1].show, SW_SHOWNORMAL);
     EXPECT_EQ(g_runs[2].commandLine, "hello");
