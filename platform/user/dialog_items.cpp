@@ -15,8 +15,10 @@ std::vector<HWND> childrenOf(HWND dialog) {
     return out;
 }
 
+// By its own style bits: a dialog still hidden while it is made has usable items.
 bool usable(HWND hwnd) {
-    return IsWindowVisible(hwnd) && IsWindowEnabled(hwnd);
+    const DWORD style = DWORD(GetWindowLong(hwnd, GWL_STYLE));
+    return (style & WS_VISIBLE) && !(style & WS_DISABLED);
 }
 
 bool hasStyle(HWND hwnd, DWORD bits) {

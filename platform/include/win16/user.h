@@ -1213,78 +1213,6 @@ WINAPI_EXPORT HACCEL WINAPI LoadAccelerators(HINSTANCE instance, LPCSTR name);
 WINAPI_EXPORT int WINAPI TranslateAccelerator(HWND hwnd, HACCEL table, MSG* msg);
 
 // ---------------------------------------------------------------------------------------------------------
-// Menus and accelerators
-// ---------------------------------------------------------------------------------------------------------
-
-#define MF_INSERT 0x0000
-#define MF_CHANGE 0x0080
-#define MF_APPEND 0x0100
-#define MF_DELETE 0x0200
-#define MF_REMOVE 0x1000
-#define MF_BYCOMMAND 0x0000
-#define MF_BYPOSITION 0x0400
-#define MF_SEPARATOR 0x0800
-#define MF_ENABLED 0x0000
-#define MF_GRAYED 0x0001
-#define MF_DISABLED 0x0002
-#define MF_UNCHECKED 0x0000
-#define MF_CHECKED 0x0008
-#define MF_USECHECKBITMAPS 0x0200
-#define MF_STRING 0x0000
-#define MF_BITMAP 0x0004
-#define MF_OWNERDRAW 0x0100
-#define MF_POPUP 0x0010
-#define MF_MENUBARBREAK 0x0020
-#define MF_MENUBREAK 0x0040
-#define MF_UNHILITE 0x0000
-#define MF_HILITE 0x0080
-#define MF_SYSMENU 0x2000
-#define MF_HELP 0x4000
-#define MF_MOUSESELECT 0x8000
-#define MF_END 0x0080
-
-#define TPM_LEFTBUTTON 0x0000
-#define TPM_RIGHTBUTTON 0x0002
-#define TPM_LEFTALIGN 0x0000
-#define TPM_CENTERALIGN 0x0004
-#define TPM_RIGHTALIGN 0x0008
-
-// Accelerator flags
-#define FVIRTKEY 0x01
-#define FNOINVERT 0x02
-#define FSHIFT 0x04
-#define FCONTROL 0x08
-#define FALT 0x10
-
-WINAPI_EXPORT HMENU WINAPI CreateMenu(void);
-WINAPI_EXPORT HMENU WINAPI CreatePopupMenu(void);
-WINAPI_EXPORT HMENU WINAPI LoadMenu(HINSTANCE instance, LPCSTR name);
-WINAPI_EXPORT HMENU WINAPI LoadMenuIndirect(const void* menuTemplate);
-WINAPI_EXPORT BOOL WINAPI DestroyMenu(HMENU menu);
-WINAPI_EXPORT BOOL WINAPI IsMenu(HMENU menu);
-WINAPI_EXPORT BOOL WINAPI AppendMenu(HMENU menu, UINT flags, UINT idOrPopup, LPCSTR text);
-WINAPI_EXPORT BOOL WINAPI InsertMenu(HMENU menu, UINT position, UINT flags, UINT idOrPopup, LPCSTR text);
-WINAPI_EXPORT BOOL WINAPI ModifyMenu(HMENU menu, UINT position, UINT flags, UINT idOrPopup, LPCSTR text);
-WINAPI_EXPORT BOOL WINAPI DeleteMenu(HMENU menu, UINT position, UINT flags);
-WINAPI_EXPORT BOOL WINAPI RemoveMenu(HMENU menu, UINT position, UINT flags);
-WINAPI_EXPORT int WINAPI GetMenuItemCount(HMENU menu);
-WINAPI_EXPORT UINT WINAPI GetMenuItemID(HMENU menu, int position);
-WINAPI_EXPORT int WINAPI GetMenuString(HMENU menu, UINT item, LPSTR buffer, int size, UINT flags);
-WINAPI_EXPORT UINT WINAPI GetMenuState(HMENU menu, UINT item, UINT flags);
-WINAPI_EXPORT HMENU WINAPI GetSubMenu(HMENU menu, int position);
-WINAPI_EXPORT BOOL WINAPI EnableMenuItem(HMENU menu, UINT item, UINT flags);
-WINAPI_EXPORT BOOL WINAPI CheckMenuItem(HMENU menu, UINT item, UINT flags);
-WINAPI_EXPORT BOOL WINAPI HiliteMenuItem(HWND hwnd, HMENU menu, UINT item, UINT flags);
-WINAPI_EXPORT HMENU WINAPI GetMenu(HWND hwnd);
-WINAPI_EXPORT BOOL WINAPI SetMenu(HWND hwnd, HMENU menu);
-WINAPI_EXPORT void WINAPI DrawMenuBar(HWND hwnd);
-WINAPI_EXPORT HMENU WINAPI GetSystemMenu(HWND hwnd, BOOL revert);
-WINAPI_EXPORT BOOL WINAPI TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner,
-                                         const RECT* reserved2);
-WINAPI_EXPORT HACCEL WINAPI LoadAccelerators(HINSTANCE instance, LPCSTR name);
-WINAPI_EXPORT int WINAPI TranslateAccelerator(HWND hwnd, HACCEL table, MSG* msg);
-
-// ---------------------------------------------------------------------------------------------------------
 // Dialogs
 // ---------------------------------------------------------------------------------------------------------
 
@@ -1322,5 +1250,22 @@ WINAPI_EXPORT HWND WINAPI GetNextDlgGroupItem(HWND dialog, HWND control, BOOL pr
 // Handles the keyboard interface of a dialog (or any window with controls) for one message: TRUE when the
 // message was processed, whether by the dialog's keys or by dispatching it.
 WINAPI_EXPORT BOOL WINAPI IsDialogMessage(HWND dialog, MSG* msg);
+
+// Dialogs from Win16 DIALOG templates. The dialog procedure is called first for every message by
+// DefDlgProc, the class procedure of the dialog class (MAKEINTATOM(0x8002), "#32770") and of private dialog
+// classes; DialogBox runs a modal loop with the owner disabled until EndDialog.
+typedef BOOL(CALLBACK* DLGPROC)(HWND, UINT, WPARAM, LPARAM);
+WINAPI_EXPORT LRESULT WINAPI DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+WINAPI_EXPORT BOOL WINAPI EndDialog(HWND dialog, int result);
+WINAPI_EXPORT HWND WINAPI CreateDialog(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc);
+WINAPI_EXPORT HWND WINAPI CreateDialogParam(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc,
+                                            LPARAM param);
+WINAPI_EXPORT HWND WINAPI CreateDialogIndirectParam(HINSTANCE instance, const void* dialogTemplate,
+                                                    HWND owner, DLGPROC proc, LPARAM param);
+WINAPI_EXPORT int WINAPI DialogBox(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc);
+WINAPI_EXPORT int WINAPI DialogBoxParam(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc,
+                                        LPARAM param);
+WINAPI_EXPORT int WINAPI DialogBoxIndirectParam(HINSTANCE instance, const void* dialogTemplate, HWND owner,
+                                                DLGPROC proc, LPARAM param);
 
 #endif

@@ -1,0 +1,339 @@
+// The dialog manager: dialogs made from Win16 DIALOG templates (from a module's resources or from memory),
+// the dialog class and DefDlgProc, EndDialog and the modal loop with the owner disabled.
+#include <windows.h>
+
+#include <cstring>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "kernel/resources_internal.h"
+#include "kernel/session.h"
+#include "user/controls/controls.h"
+
+namespace {
+
+constexpr WORD kDialogClassAtom = 0x8002;
+constexpr DWORD kSetFont = 0x40L;  // DS_SETFONT: a point size and face name follow the caption
+
+struct DialogState {
+    bool ended = false;
+    int result = 0;
+    WORD defaultId = 0;
+};
+
+struct Dialogs {
+    std::unordered_map<uint16_t, DialogState> states;
+    bool registered = false;
+};
+
+Dialogs& dialogs() {
+    return orva::kernel::Session::current()->state<Dialogs>();
+}
+
+// Reads a template without ever going past its end.
+class TemplateReader {
+  public:
+    TemplateReader(const BYTE* data, size_t size) : data_(data), size_(size) {}
+    bool ok() const { return ok_; }
+    BYTE byte() {
+        if (pos_ + 1 > size_) return fail<BYTE>();
+        return data_[pos_++];
+    }
+    WORD word() {
+        if (pos_ + 2 > size_) return fail<WORD>();
+        const WORD w = WORD(data_[pos_] | (data_[pos_ + 1] << 8));
+        pos_ += 2;
+        return w;
+    }
+    DWORD dword() {
+        const DWORD low = word();
+        return low | (DWORD(word()) << 16);
+    }
+    std::string string() {
+        std::string s;
+        while (true) {
+            if (pos_ >= size_) return fail<std::string>();
+            const char c = char(data_[pos_++]);
+            if (c == 0) return s;
+            s.push_back(c);
+        }
+    }
+    // A name that is a string, or 0xFF and a 16-bit id (kept as "#id").
+    std::string nameOrId() {
+        if (pos_ < size_ && data_[pos_] == 0xFF) {
+            ++pos_;
+            return "#" + std::to_string(word());
+        }
+        return string();
+    }
+    void skip(size_t n) {
+        if (pos_ + n > size_) {
+            fail<int>();
+            return;
+        }
+        pos_ += n;
+    }
+
+  private:
+    template <class T>
+    T fail() {
+        ok_ = false;
+        pos_ = size_;
+        return T{};
+    }
+    const BYTE* data_;
+    size_t size_;
+    size_t pos_ = 0;
+    bool ok_ = true;
+};
+
+struct ItemTemplate {
+    int x = 0, y = 0, cx = 0, cy = 0;
+    WORD id = 0;
+    DWORD style = 0;
+    std::string className;
+    std::string text;
+};
+
+struct DialogTemplate {
+    DWORD style = 0;
+    int x = 0, y = 0, cx = 0, cy = 0;
+    std::string menu, className, caption;
+    std::vector<ItemTemplate> items;
+};
+
+std::optional<DialogTemplate> parseTemplate(const BYTE* data, size_t size) {
+    if (!data) return std::nullopt;
+    TemplateReader r(data, size);
+    DialogTemplate t;
+    t.style = r.dword();
+    const int count = r.byte();
+    t.x = int16_t(r.word());
+    t.y = int16_t(r.word());
+    t.cx = int16_t(r.word());
+    t.cy = int16_t(r.word());
+    t.menu = r.nameOrId();
+    t.className = r.nameOrId();
+    t.caption = r.string();
+    if (t.style & kSetFont) {
+        r.word();
+        r.string();
+    }
+    static const char* const kPredefined[] = {"Button", "Edit", "Static", "ListBox", "ScrollBar", "ComboBox"};
+    for (int i = 0; i < count && r.ok(); ++i) {
+        ItemTemplate item;
+        item.x = int16_t(r.word());
+        item.y = int16_t(r.word());
+        item.cx = int16_t(r.word());
+        item.cy = int16_t(r.word());
+        item.id = r.word();
+        item.style = r.dword();
+        const BYTE first = r.byte();
+        if (first >= 0x80) {
+            if (first - 0x80 >= 6) return std::nullopt;
+            item.className = kPredefined[first - 0x80];
+        } else {
+            item.className = first ? std::string(1, char(first)) + r.string() : "";
+        }
+        item.text = r.nameOrId();
+        r.skip(r.byte());  // creation data for the control
+        t.items.push_back(std::move(item));
+    }
+    if (!r.ok()) return std::nullopt;
+    return t;
+}
+
+RECT dialogUnitsToPixels(int x, int y, int cx, int cy) {
+    const LONG base = GetDialogBaseUnits();
+    const int bx = LOWORD(base), by = HIWORD(base);
+    return RECT{int16_t(x * bx / 4), int16_t(y * by / 8), int16_t((x + cx) * bx / 4),
+                int16_t((y + cy) * by / 8)};
+}
+
+DLGPROC procOf(HWND dialog) {
+    return reinterpret_cast<DLGPROC>(GetWindowPtr(dialog, DWL_DLGPROC));
+}
+
+// Messages whose answer is the dialog procedure's return value rather than DWL_MSGRESULT.
+bool answersDirectly(UINT message) {
+    switch (message) {
+        case WM_CTLCOLOR:
+        case WM_COMPAREITEM:
+        case WM_VKEYTOITEM:
+        case WM_CHARTOITEM:
+        case WM_QUERYDRAGICON:
+        case WM_INITDIALOG:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void registerDialogClass() {
+    Dialogs& d = dialogs();
+    if (d.registered) return;
+    d.registered = true;
+    orva::user::controls::registerControlClasses();
+    WNDCLASS wc{};
+    wc.style = CS_SAVEBITS | CS_DBLCLKS;
+    wc.lpfnWndProc = DefDlgProc;
+    wc.cbWndExtra = DLGWINDOWEXTRA;
+    wc.hCursor = LoadCursor(0, IDC_ARROW);
+    wc.lpszClassName = MAKEINTATOM(kDialogClassAtom);
+    RegisterClass(&wc);
+}
+
+HWND createFromTemplate(HINSTANCE instance, const BYTE* data, size_t size, HWND owner, DLGPROC proc,
+                        LPARAM param) {
+    registerDialogClass();
+    const std::optional<DialogTemplate> t = parseTemplate(data, size);
+    if (!t) return 0;
+    RECT r = dialogUnitsToPixels(t->x, t->y, t->cx, t->cy);
+    const DWORD style = t->style & ~(WS_VISIBLE | kSetFont);
+    AdjustWindowRect(&r, style, FALSE);
+    POINT origin{r.left, r.top};
+    if (owner && !(style & WS_CHILD)) ClientToScreen(owner, &origin);
+    LPCSTR className = t->className.empty() ? MAKEINTATOM(kDialogClassAtom) : t->className.c_str();
+    HWND dialog = CreateWindowEx(0, className, t->caption.c_str(), style, origin.x, origin.y,
+                                 r.right - r.left, r.bottom - r.top, owner, 0, instance, nullptr);
+    if (!dialog) return 0;
+    dialogs().states[dialog.value] = DialogState{};
+    SetWindowPtr(dialog, DWL_DLGPROC, reinterpret_cast<void*>(proc));
+    for (const ItemTemplate& item : t->items) {
+        const RECT ir = dialogUnitsToPixels(item.x, item.y, item.cx, item.cy);
+        HWND control = CreateWindowEx(0, item.className.c_str(), item.text.c_str(), item.style | WS_CHILD,
+                                      ir.left, ir.top, ir.right - ir.left, ir.bottom - ir.top, dialog,
+                                      HMENU(item.id), instance, nullptr);
+        if (!control) {
+            DestroyWindow(dialog);
+            return 0;
+        }
+    }
+    HWND first = GetNextDlgTabItem(dialog, 0, FALSE);
+    if (SendMessage(dialog, WM_INITDIALOG, WPARAM(first.value), param) && first) {
+        if (SendMessage(first, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
+            SendMessage(first, EM_SETSEL, 0, MAKELPARAM(0, -1));
+        SetFocus(first);
+    }
+    if (t->style & WS_VISIBLE) ShowWindow(dialog, SW_SHOWNORMAL);
+    return dialog;
+}
+
+int runModal(HWND dialog, HWND owner) {
+    if (!dialog) return -1;
+    const bool ownerWasEnabled = owner && IsWindowEnabled(owner);
+    if (ownerWasEnabled) EnableWindow(owner, FALSE);
+    DialogState* s = &dialogs().states[dialog.value];
+    if (!s->ended) ShowWindow(dialog, SW_SHOWNORMAL);
+    MSG msg;
+    while (IsWindow(dialog) && !dialogs().states[dialog.value].ended) {
+        if (!GetMessage(&msg, 0, 0, 0)) {
+            // The task is quitting: pass the quit on and give up the dialog.
+            PostQuitMessage(int(msg.wParam));
+            dialogs().states[dialog.value].result = -1;
+            break;
+        }
+        if (!IsDialogMessage(dialog, &msg)) {
+            TranslateMessage(&msg);
+            DispatchMessage(&msg);
+        }
+    }
+    const int result = dialogs().states[dialog.value].result;
+    if (ownerWasEnabled) EnableWindow(owner, TRUE);
+    if (owner) SetActiveWindow(owner);
+    DestroyWindow(dialog);
+    return result;
+}
+
+orva::kernel::ResourceBytes dialogResource(HINSTANCE instance, LPCSTR name) {
+    return orva::kernel::moduleResourceBytes(instance, MAKEINTRESOURCE(5), name);
+}
+
+}  // namespace
+
+WINAPI_EXPORT LRESULT WINAPI DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (DLGPROC proc = procOf(dialog)) {
+        SetWindowLong(dialog, DWL_MSGRESULT, 0);
+        const BOOL handled = proc(dialog, message, wParam, lParam);
+        if (handled)
+            return answersDirectly(message) ? LRESULT(handled) : GetWindowLong(dialog, DWL_MSGRESULT);
+    }
+    auto& states = dialogs().states;
+    switch (message) {
+        case WM_CLOSE: {
+            HWND cancel = GetDlgItem(dialog, IDCANCEL);
+            PostMessage(dialog, WM_COMMAND, IDCANCEL, MAKELPARAM(cancel.value, BN_CLICKED));
+            return 0;
+        }
+        case WM_NCDESTROY:
+            states.erase(dialog.value);
+            return DefWindowProc(dialog, message, wParam, lParam);
+        case DM_GETDEFID: {
+            auto it = states.find(dialog.value);
+            return it != states.end() && it->second.defaultId ? MAKELRESULT(it->second.defaultId, DC_HASDEFID)
+                                                              : 0;
+        }
+        case DM_SETDEFID:
+            states[dialog.value].defaultId = WORD(wParam);
+            return TRUE;
+        case WM_ERASEBKGND: {
+            RECT r;
+            GetClientRect(dialog, &r);
+            HDC dc = HDC(wParam);
+            HBRUSH brush = HBRUSH(
+                WORD(SendMessage(dialog, WM_CTLCOLOR, wParam, MAKELPARAM(dialog.value, CTLCOLOR_DLG))));
+            if (!brush)
+                brush = HBRUSH(
+                    WORD(DefWindowProc(dialog, WM_CTLCOLOR, wParam, MAKELPARAM(dialog.value, CTLCOLOR_DLG))));
+            FillRect(dc, &r, brush);
+            return 1;
+        }
+        case WM_SETFOCUS:
+            if (HWND first = GetNextDlgTabItem(dialog, 0, FALSE)) SetFocus(first);
+            return 0;
+        default:
+            return DefWindowProc(dialog, message, wParam, lParam);
+    }
+}
+
+WINAPI_EXPORT BOOL WINAPI EndDialog(HWND dialog, int result) {
+    if (!IsWindow(dialog)) return FALSE;
+    DialogState& s = dialogs().states[dialog.value];
+    s.ended = true;
+    s.result = result;
+    return TRUE;
+}
+
+WINAPI_EXPORT HWND WINAPI CreateDialogIndirectParam(HINSTANCE instance, const void* dialogTemplate,
+                                                    HWND owner, DLGPROC proc, LPARAM param) {
+    // A template in the caller's own memory carries no length: its item count bounds the reading.
+    return createFromTemplate(instance, static_cast<const BYTE*>(dialogTemplate), SIZE_MAX, owner, proc,
+                              param);
+}
+
+WINAPI_EXPORT HWND WINAPI CreateDialogParam(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc,
+                                            LPARAM param) {
+    const orva::kernel::ResourceBytes bytes = dialogResource(instance, name);
+    if (bytes.empty()) return 0;
+    return createFromTemplate(instance, bytes.data(), bytes.size(), owner, proc, param);
+}
+
+WINAPI_EXPORT HWND WINAPI CreateDialog(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc) {
+    return CreateDialogParam(instance, name, owner, proc, 0);
+}
+
+WINAPI_EXPORT int WINAPI DialogBoxIndirectParam(HINSTANCE instance, const void* dialogTemplate, HWND owner,
+                                                DLGPROC proc, LPARAM param) {
+    return runModal(CreateDialogIndirectParam(instance, dialogTemplate, owner, proc, param), owner);
+}
+
+WINAPI_EXPORT int WINAPI DialogBoxParam(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc,
+                                        LPARAM param) {
+    return runModal(CreateDialogParam(instance, name, owner, proc, param), owner);
+}
+
+WINAPI_EXPORT int WINAPI DialogBox(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc) {
+    return DialogBoxParam(instance, name, owner, proc, 0);
+}
