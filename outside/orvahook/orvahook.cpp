@@ -335,11 +335,13 @@ LRESULT CALLBACK keyboardHook(int code, WPARAM wParam, LPARAM lParam) {
 LRESULT CALLBACK windowProcedureHook(int code, WPARAM wParam, LPARAM lParam) {
     HookState* s = g_live;
     if (!s) return 0;
-    if (code == HC_ACTION && lParam && !s->notifying) {
+    if (code == HC_ACTION && lParam) {
         const CWPSTRUCT cwp = *reinterpret_cast<const CWPSTRUCT*>(lParam);
         std::vector<HWND> watchers;
-        for (const auto& [watcher, message] : s->watches) {
-            if (message == cwp.message && watcher != cwp.hwnd) watchers.push_back(watcher);
+        if (!s->notifying) {
+            for (const auto& [watcher, message] : s->watches) {
+                if (message == cwp.message && watcher != cwp.hwnd) watchers.push_back(watcher);
+            }
         }
         if (!watchers.empty()) {
             // Messages that the notifications cause are not reported again.
@@ -351,6 +353,7 @@ LRESULT CALLBACK windowProcedureHook(int code, WPARAM wParam, LPARAM lParam) {
             }
             if (g_live) g_live->notifying = false;
         }
+        // Also while notifying: a window destroyed by a watcher must not stay in the lists.
         if (cwp.message == WM_DESTROY && g_live) forgetWindow(*g_live, cwp.hwnd);
     }
     return g_live ? CallNextHookEx(g_live->windowProcedures, code, wParam, lParam) : 0;

@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "driver.h"
@@ -26,6 +27,7 @@ struct Seen {
     std::vector<UINT> timerCallbacks;
     bool inHotKey = false;
     bool callRanInHotKey = false;
+    HWND destroyOnNotify = 0;  // a window the watcher destroys when it is notified
 };
 Seen g_seen;
 
@@ -63,6 +65,7 @@ void CALLBACK recordTimer(HWND, UINT, UINT id, DWORD) {
 LRESULT CALLBACK watcherProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == ORVATLM_HOOKNOTIFY) {
         g_seen.notifications.push_back(*reinterpret_cast<const ORVAHOOKNOTIFY*>(lParam));
+        if (const HWND victim = std::exchange(g_seen.destroyOnNotify, HWND())) DestroyWindow(victim);
         return 0;
     }
     return DefWindowProc(hwnd, message, wParam, lParam);
@@ -511,6 +514,18 @@ TEST_F(Hook, TheMessageWatchReportsWindowLifeAnywhereInTheSession) {
     g_seen.notifications.clear();
     topLevel("after", 0);
     EXPECT_TRUE(g_seen.notifications.empty());
+}
+
+TEST_F(Hook, AWindowDestroyedByAWatcherLeavesTheLists) {
+    const HWND watcher = topLevel("watcher", 0);
+    const HWND victim = topLevel("victim", 0);
+    ASSERT_TRUE(ORVAHOOKMESSAGEADD(watcher, WM_SHOWWINDOW));
+    ASSERT_TRUE(ORVAHOOKMESSAGEADD(victim, WM_CREATE));
+    ASSERT_TRUE(ORVAWININICHANGEADDWINDOW(victim));
+    g_seen.destroyOnNotify = victim;
+    ShowWindow(topLevel("shown", 0), SW_SHOW);
+    ASSERT_FALSE(IsWindow(victim));
+    EXPECT_FALSE(ORVAHOOKMESSAGEDELETE(victim, WM_CREATE)) << "the destroyed window's watch stayed";
 }
 
 TEST_F(Hook, TimersSendWmTimerOrCallTheirCallback) {
