@@ -465,6 +465,8 @@ WINAPI_EXPORT BOOL WINAPI ORVADIALOGADDWINDOW(HWND window);     // 1 also when a
 WINAPI_EXPORT BOOL WINAPI ORVADIALOGREMOVEWINDOW(HWND window);  // 1 when it was listed
 WINAPI_EXPORT WORD WINAPI ORVADIALOGGETCOUNT(void);
 WINAPI_EXPORT HWND WINAPI ORVADIALOGGETWINDOW(WORD index);  // 0 past the end
+// 1 when a listed dialog holding the focus took the message (IsDialogMessage); a loop then skips it.
+WINAPI_EXPORT BOOL WINAPI ORVADIALOGISMESSAGE(MSG* message);
 
 // ---- Positioning ------------------------------------------------------------------------------------------
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core_session.h"
+#include "user/controls/controls.h"
 
 namespace {
 
@@ -347,6 +348,42 @@ TEST_F(WindowFrameworkTest, TheListIsFreedWithItsLastWindowAndMadeAgain) {
     EXPECT_TRUE(ORVADIALOGADDWINDOW(b));
     EXPECT_EQ(ORVADIALOGGETCOUNT(), 1);
     EXPECT_EQ(ORVADIALOGGETWINDOW(0), b);
+}
+
+TEST_F(WindowFrameworkTest, KeysReachTheModelessDialogHoldingTheFocus) {
+    orva::user::controls::registerControlClasses();
+    entry.flags = ORVAWND_MODELESS;
+    HWND dialogs[2], edits[2];
+    for (int i = 0; i < 2; ++i) {
+        dialogs[i] = create(WS_POPUP | WS_VISIBLE);
+        ASSERT_NE(dialogs[i], 0);
+        edits[i] = CreateWindow("EDIT", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 5, 5, 100, 20, dialogs[i],
+                                HMENU(10), instance, nullptr);
+        ASSERT_NE(edits[i], 0);
+    }
+    ASSERT_EQ(ORVADIALOGGETWINDOW(0), dialogs[0]);  // the first was added first
+    SetFocus(edits[1]);
+    MSG key = {edits[1], WM_CHAR, 'x', 1, 0, {0, 0}};
+    EXPECT_TRUE(ORVADIALOGISMESSAGE(&key));
+    char text[16] = "";
+    GetWindowText(edits[1], text, sizeof(text));
+    EXPECT_STREQ(text, "x");
+    GetWindowText(edits[0], text, sizeof(text));
+    EXPECT_STREQ(text, "");
+    // The first dialog does not hold the focus: even a message for its own edit is left to the loop.
+    MSG toFirst = {edits[0], WM_CHAR, 'z', 1, 0, {0, 0}};
+    EXPECT_FALSE(ORVADIALOGISMESSAGE(&toFirst));
+    GetWindowText(edits[0], text, sizeof(text));
+    EXPECT_STREQ(text, "");
+
+    const HWND outside = createWindow("Outside", 0, 0, 50, 50);
+    SetFocus(outside);
+    MSG elsewhere = {outside, WM_CHAR, 'y', 1, 0, {0, 0}};
+    EXPECT_FALSE(ORVADIALOGISMESSAGE(&elsewhere));  // no listed dialog holds the focus
+    EXPECT_FALSE(ORVADIALOGISMESSAGE(nullptr));
+    DestroyWindow(dialogs[0]);
+    DestroyWindow(dialogs[1]);
+    EXPECT_FALSE(ORVADIALOGISMESSAGE(&key));  // no list any more
 }
 
 TEST_F(WindowFrameworkTest, EachTaskHasItsOwnList) {
