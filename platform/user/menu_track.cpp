@@ -384,6 +384,7 @@ void runLoop(Tracker& t) {
         switch (msg.message) {
             case WM_KEYDOWN:
             case WM_SYSKEYDOWN:
+                TranslateMessage(&msg);  // the characters of mnemonics
                 onKey(t, msg.wParam);
                 break;
             case WM_CHAR:

@@ -200,5 +200,176 @@ TEST_F(Menus, DamagedTemplatesAreRefusedWithoutLeaks) {
     EXPECT_EQ(kernel::systemHeapFreeBytes(kernel::SystemHeap::User), before);
 }
 
+// Three pop-up items of every kind: checked, greyed, a separator, and a column break.
+HMENU editMenu() {
+    HMENU m = CreatePopupMenu();
+    AppendMenu(m, MF_STRING, 301, "&Undo\tAlt+BkSp");
+    AppendMenu(m, MF_SEPARATOR, 0, nullptr);
+    AppendMenu(m, MF_STRING | MF_GRAYED, 302, "Cu&t\tShift+Del");
+    AppendMenu(m, MF_STRING | MF_CHECKED, 303, "&Word Wrap");
+    AppendMenu(m, MF_STRING, 304, "&Paste\tShift+Ins");
+    return m;
+}
+
+// An application task with a window that opens a pop-up menu and then serves its queue; the test plays the
+// user. The posted WM_COMMAND lands in `commands`.
+class PopupMenus : public Menus {
+  protected:
+    void open(HMENU menu, int x = 40, int y = 40) {
+        reactions()[WM_COMMAND] = [this](HWND, UINT, WPARAM w, LPARAM, LRESULT&) {
+            commands.push_back(w);
+            return true;
+        };
+        reactions()[WM_INITMENUPOPUP] = [this](HWND, UINT, WPARAM w, LPARAM, LRESULT&) {
+            initPopups.push_back(HMENU(w));
+            return true;
+        };
+        startTask("app", [this, menu, x, y] {
+            owner = CreateWindow("Plain", "App", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, 0, 0, 0,
+                                 nullptr);
+            tracked = TrackPopupMenu(menu, TPM_LEFTALIGN, x, y, 0, owner, nullptr);
+            MSG m;
+            while (GetMessage(&m, 0, 0, 0))
+                DispatchMessage(&m);
+            return 0;
+        });
+        ASSERT_TRUE(driver().runUntilIdle());
+        ASSERT_EQ(openMenuWindows().size(), 1u) << "the pop-up is shown while the loop waits";
+    }
+    void TearDown() override {
+        if (owner) PostMessage(owner, WM_QUIT, 0, 0);
+        if (owner) driver().runUntilIdle();
+        Menus::TearDown();
+    }
+    HWND owner = 0;
+    std::optional<BOOL> tracked;  // set when TrackPopupMenu returned
+    std::vector<WPARAM> commands;
+    std::vector<HMENU> initPopups;
+};
+
+TEST_F(PopupMenus, KeyboardChoosesSkippingSeparatorsAndIgnoringGreyedItems) {
+    HMENU m = editMenu();
+    open(m);
+    EXPECT_EQ(initPopups, std::vector<HMENU>{m});
+    driver().pressKey(VK_DOWN);  // Undo
+    driver().pressKey(VK_DOWN);  // over the separator to Cut
+    driver().pressKey(VK_RETURN);
+    EXPECT_FALSE(tracked) << "Enter on a greyed item does nothing";
+    driver().pressKey(VK_DOWN);  // Word Wrap
+    driver().pressKey(VK_RETURN);
+    EXPECT_TRUE(tracked);
+    EXPECT_EQ(tracked, std::optional<BOOL>(TRUE));
+    EXPECT_EQ(commands, std::vector<WPARAM>{303});
+    EXPECT_TRUE(openMenuWindows().empty());
+    DestroyMenu(m);
+}
+
+TEST_F(PopupMenus, MnemonicsChooseAndWrapAround) {
+    struct Case {
+        std::vector<BYTE> keys;
+        std::string typed;
+        std::vector<WPARAM> expected;
+    };
+    const std::vector<Case> cases = {
+        {{}, "p", {304}},                 // the mnemonic chooses at once
+        {{}, "W", {303}},                 // without regard to case
+        {{VK_UP, VK_RETURN}, "", {304}},  // up from nothing wraps to the last item
+        {{}, "t", {}},                    // a greyed item's mnemonic does nothing
+    };
+    for (const Case& c : cases) {
+        commands.clear();
+        tracked.reset();
+        HMENU m = editMenu();
+        open(m);
+        for (BYTE k : c.keys)
+            driver().pressKey(k);
+        if (!c.typed.empty()) driver().typeText(c.typed);
+        EXPECT_EQ(commands, c.expected) << c.typed;
+        if (!tracked) {
+            driver().pressKey(VK_ESCAPE);
+            EXPECT_TRUE(tracked) << "Escape leaves the menu";
+            EXPECT_TRUE(commands.empty());
+        }
+        PostMessage(owner, WM_QUIT, 0, 0);
+        driver().runUntilIdle();
+        owner = 0;
+        DestroyMenu(m);
+    }
+}
+
+TEST_F(PopupMenus, MouseClickChoosesAndAClickOutsideCancels) {
+    HMENU m = editMenu();
+    open(m);
+    ASSERT_TRUE(clickMenuItem(driver(), m, 2)) << "greyed";
+    EXPECT_FALSE(tracked);
+    ASSERT_TRUE(clickMenuItem(driver(), m, 4));
+    EXPECT_TRUE(tracked);
+    EXPECT_EQ(commands, std::vector<WPARAM>{304});
+    PostMessage(owner, WM_QUIT, 0, 0);
+    driver().runUntilIdle();
+
+    commands.clear();
+    tracked.reset();
+    open(m);
+    driver().click(POINT{250, 150});
+    EXPECT_TRUE(tracked);
+    EXPECT_TRUE(commands.empty());
+    DestroyMenu(m);
+}
+
+TEST_F(PopupMenus, ScreenshotOfAnOpenPopup) {
+    HMENU m = editMenu();
+    HMENU sub = CreatePopupMenu();
+    AppendMenu(sub, MF_STRING, 401, "&Left");
+    AppendMenu(m, MF_POPUP, UINT(sub), "&Align");
+    AppendMenu(m, MF_STRING | MF_MENUBARBREAK, 305, "&Second column");
+    AppendMenu(m, MF_STRING, 306, "&More");
+    open(m);
+    driver().pressKey(VK_DOWN);
+    driver().pressKey(VK_DOWN);
+    driver().pressKey(VK_DOWN);
+    const auto file = std::filesystem::current_path() / "user_menu_popup.png";
+    ASSERT_TRUE(driver().saveScreen(file));
+    EXPECT_EQ(GetMenuState(m, 3, MF_BYPOSITION) & MF_HILITE, UINT(MF_HILITE)) << "Word Wrap is selected";
+    driver().pressKey(VK_ESCAPE);
+    EXPECT_TRUE(tracked);
+    DestroyMenu(m);
+}
+
+TEST_F(Menus, TheBarWrapsAndTheClientAreaShrinks) {
+    HMENU bar = CreateMenu();
+    for (const char* title : {"&File", "&Edit", "&Search", "&View", "&Options", "&Window", "&Help"})
+        AppendMenu(bar, MF_POPUP, UINT(CreatePopupMenu()), title);
+    HWND w =
+        CreateWindow("Plain", "Bar", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 500, 200, 0, bar, 0, nullptr);
+    ASSERT_TRUE(driver().runUntilIdle());
+    RECT wide;
+    GetClientRect(w, &wide);
+    const RECT firstWide = menuItemRect(bar, 0), lastWide = menuItemRect(bar, 6);
+    EXPECT_EQ(firstWide.top, lastWide.top) << "one line when there is room";
+    SetWindowPos(w, 0, 0, 0, 200, 200, SWP_NOMOVE | SWP_NOZORDER);
+    ASSERT_TRUE(driver().runUntilIdle());
+    RECT narrow;
+    GetClientRect(w, &narrow);
+    const RECT firstNarrow = menuItemRect(bar, 0), lastNarrow = menuItemRect(bar, 6);
+    EXPECT_GT(lastNarrow.top, firstNarrow.top) << "the last title moved to a line below";
+    const int lines = (lastNarrow.bottom - firstNarrow.top) / GetSystemMetrics(SM_CYMENU);
+    EXPECT_GE(lines, 2);
+    EXPECT_EQ(wide.bottom - narrow.bottom, (lines - 1) * GetSystemMetrics(SM_CYMENU));
+    ASSERT_TRUE(driver().saveWindow(w, std::filesystem::current_path() / "user_menu_bar_wrapped.png"));
+    // A shorter bar gives the lines back.
+    while (GetMenuItemCount(bar) > 2)
+        DeleteMenu(bar, 2, MF_BYPOSITION);
+    DrawMenuBar(w);
+    RECT fewer;
+    GetClientRect(w, &fewer);
+    EXPECT_EQ(fewer.bottom, wide.bottom);
+    EXPECT_TRUE(SetMenu(w, 0));
+    RECT none;
+    GetClientRect(w, &none);
+    EXPECT_EQ(none.bottom - wide.bottom, GetSystemMetrics(SM_CYMENU));
+    DestroyMenu(bar);
+}
+
 }  // namespace
 }  // namespace orva::test
