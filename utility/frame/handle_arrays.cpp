@@ -7,70 +7,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "../../core/containers/array_algorithms.h"
+#include "handle_array_internal.h"
+
+namespace orva::handles {
 
 namespace {
-
-using namespace orva::containers;
-
-#pragma pack(push, 2)
-// The header: one memory-manager block, fields in their on-disk order, with native addresses.
-struct Header {
-    WORD flags;
-    WORD growthStep;
-    WORD minBufferSize;
-    DWORD elementSize;
-    DWORD count;
-    DWORD capacity;
-    DWORD userData;
-    BYTE* data;
-    ORVAHCOMPAREPROC compare;
-};
-#pragma pack(pop)
-static_assert(sizeof(Header) == Win16RecordSize(30, 2));
-
-constexpr WORD kSorted = 0x01;
-constexpr WORD kAscending = 0x02;
-constexpr WORD kHoldCapacity = 0x04;
-constexpr WORD kShared = 0x08;
-
-constexpr DWORD kLimit = 0x7FFFFFFF;
-
-// The 32-bit rules: new elements go in front of their equals, find reports the first of them, and an
-// unsorted find always scans upwards.
-struct HandlePolicy {
-    using Index = DWORD;
-    static constexpr Index kNoIndex = ORVAH_NOINDEX;
-    static constexpr uint64_t kCountLimit = kLimit;
-    static constexpr uint64_t kBlockLimit = kLimit;
-    static constexpr EqualKeys kEqualKeys = EqualKeys::BeforeInBothOrders;
-    static constexpr UnsortedScan kUnsortedScan = UnsortedScan::AlwaysForward;
-};
-using Policy = HandlePolicy;
-
-Header* headerOf(HORVAHARRAY handle) {
-    if (handle == nullptr || OMEMSIZE(handle) != sizeof(Header)) return nullptr;
-    return reinterpret_cast<Header*>(handle);
-}
-HORVAHARRAY handleOf(Header* a) {
-    return reinterpret_cast<HORVAHARRAY>(a);
-}
-
-bool isSorted(const Header* a) {
-    return (a->flags & kSorted) != 0;
-}
-bool isAscending(const Header* a) {
-    return (a->flags & kAscending) != 0;
-}
-bool isShared(const Header* a) {
-    return (a->flags & kShared) != 0;
-}
-size_t bytesOf(const Header* a, uint64_t elements) {
-    return static_cast<size_t>(elements * a->elementSize);
-}
-BYTE* elementAt(const Header* a, uint64_t index) {
-    return a->data + bytesOf(a, index);
-}
 
 // An index and a count from a caller: neither negative, and the range ending below 0x7FFFFFFF.
 bool validRange(LONG index, LONG n) {
@@ -103,11 +44,11 @@ bool resizeBlock(Header* a, uint64_t bytes) {
     return resized != 0;
 }
 
-// A callable giving the order of element i against the key, by the array's procedure.
-auto orderAgainst(const Header* a, const void* key) {
-    return [a, key](DWORD i) {
-        return static_cast<int>(a->compare(handleOf(const_cast<Header*>(a)), elementAt(a, i), key));
-    };
+}  // namespace
+
+Header* headerOf(HORVAHARRAY handle) {
+    if (handle == nullptr || OMEMSIZE(handle) != sizeof(Header)) return nullptr;
+    return handle;
 }
 
 Header* create(DWORD elementSize, bool shared) {
@@ -162,7 +103,12 @@ void releaseCapacity(Header* a) {
 }
 
 // Inserts n elements one by one at their sorted places; the capacity must already hold count + n.
-void insertSorted(Header* a, const BYTE* source, DWORD n) {
+void restoreCapacity(Header* a, DWORD capacity) {
+    if (a->capacity == capacity || capacity < a->count) return;
+    if (resizeBlock(a, bytesOf(a, capacity))) a->capacity = capacity;
+}
+
+static void insertSorted(Header* a, const BYTE* source, DWORD n) {
     for (DWORD j = 0; j < n; ++j) {
         const BYTE* element = source + bytesOf(a, j);
         const DWORD at = insertionPoint<Policy>(a->count, isAscending(a), orderAgainst(a, element));
@@ -289,9 +235,20 @@ DWORD find(const Header* a, const void* key) {
                        : findUnsorted<Policy>(a->count, isAscending(a), orderAgainst(a, key));
 }
 
-enum class Transfer { Set, Add, Insert };
+DWORD uniquePlace(const Header* a, const void* element, bool& equal) {
+    const auto order = orderAgainst(a, element);
+    DWORD at;
+    if (isSorted(a)) {
+        at = insertionPoint<Policy>(a->count, isAscending(a), order);
+    } else {
+        at = findUnsorted<Policy>(a->count, true, order);
+        if (at == Policy::kNoIndex) at = a->count;
+    }
+    equal = at < a->count && order(at) == 0;
+    return at;
+}
 
-bool runTransfer(Transfer kind, Header* destination, DWORD index, const void* source, DWORD n) {
+static bool runTransfer(Transfer kind, Header* destination, DWORD index, const void* source, DWORD n) {
     switch (kind) {
         case Transfer::Set:
             return set(destination, index, source, n);
@@ -343,7 +300,7 @@ bool transfer(Transfer kind, Header* destination, DWORD index, Header* source, D
 
 // Re-sorts after a change of order or procedure; `undo` puts the old setting back when that fails.
 template <class Undo>
-bool resortOr(Header* a, Undo&& undo) {
+static bool resortOr(Header* a, Undo&& undo) {
     if (isSorted(a) && !sort(a)) {
         undo();
         return false;
@@ -351,13 +308,15 @@ bool resortOr(Header* a, Undo&& undo) {
     return true;
 }
 
-}  // namespace
+}  // namespace orva::handles
+
+using namespace orva::handles;
 
 // ---- Exports --------------------------------------------------------------------------------------------
 
 HORVAHARRAY WINAPI ORVAHARRAYCREATE(LONG elementSize, BOOL shared) {
     if (elementSize <= 0) return nullptr;
-    return handleOf(create(static_cast<DWORD>(elementSize), shared != 0));
+    return create(static_cast<DWORD>(elementSize), shared != 0);
 }
 
 HORVAHARRAY WINAPI ORVAHARRAYDESTROY(HORVAHARRAY array) {
@@ -399,13 +358,13 @@ BOOL WINAPI ORVAHARRAYDELETE(HORVAHARRAY array, LONG index, LONG n) {
 HORVAHARRAY WINAPI ORVAHARRAYCOPY(HORVAHARRAY array, LONG index, LONG n) {
     const Header* a = headerOf(array);
     if (a == nullptr || index < 0 || n < 0) return nullptr;
-    return handleOf(copy(a, DWORD(index), DWORD(n)));
+    return copy(a, DWORD(index), DWORD(n));
 }
 
 HORVAHARRAY WINAPI ORVAHARRAYCUT(HORVAHARRAY array, LONG index, LONG n) {
     Header* a = headerOf(array);
     if (a == nullptr || index < 0 || n < 0) return nullptr;
-    return handleOf(cut(a, DWORD(index), DWORD(n)));
+    return cut(a, DWORD(index), DWORD(n));
 }
 
 BOOL WINAPI ORVAHARRAYSORT(HORVAHARRAY array) {
@@ -422,15 +381,8 @@ BOOL WINAPI ORVAHARRAYADDUNIQUE(HORVAHARRAY array, LPCVOID element, BOOL unique,
     if (index != nullptr) *index = LONG(ORVAH_NOINDEX);
     Header* a = headerOf(array);
     if (a == nullptr || element == nullptr) return FALSE;
-    const auto order = orderAgainst(a, element);
-    DWORD at;
-    if (isSorted(a)) {
-        at = insertionPoint<Policy>(a->count, isAscending(a), order);
-    } else {
-        at = findUnsorted<Policy>(a->count, true, order);
-        if (at == Policy::kNoIndex) at = a->count;
-    }
-    const bool equalExists = at < a->count && order(at) == 0;
+    bool equalExists = false;
+    const DWORD at = uniquePlace(a, element, equalExists);
     if (equalExists && unique) {
         if (index != nullptr) *index = LONG(at);
         return FALSE;
