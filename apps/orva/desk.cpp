@@ -1,5 +1,6 @@
 #include "desk.h"
 
+#include <cctype>
 #include <cstdio>
 
 #include "gdi/gdi_internal.h"
@@ -160,6 +161,78 @@ HWND findBelow(HWND parent, const std::string& name) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string lowerCase(std::string text) {
+    for (char& c : text)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// An item's text as a user reads it: without '&' marks and the shortcut after a tab, in lower case.
+std::string plainItemText(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size() && text[i] != '\t'; ++i) {
+        if (text[i] == '&') {
+            // "&&" stands for one '&'; a single one marks the next letter.
+            if (i + 1 == text.size() || text[i + 1] != '&') continue;
+            ++i;
+        }
+        out += char(std::tolower(static_cast<unsigned char>(text[i])));
+    }
+    return out;
+}
+
+int findItem(HMENU menu, const std::string& wanted) {
+    const int count = GetMenuItemCount(menu);
+    for (int i = 0; i < count; ++i) {
+        char text[256] = {};
+        GetMenuString(menu, UINT(i), text, sizeof text, MF_BYPOSITION);
+        // The wanted text may be written with its '&' marks or without them, and may hold a plain '&'.
+        const std::string item = plainItemText(text);
+        if (item == plainItemText(wanted) || item == lowerCase(wanted)) return i;
+    }
+    return -1;
+}
+
+}  // namespace
+
+bool Desk::chooseMenu(HWND hwnd, const std::vector<std::string>& path, std::string& error) {
+    HMENU menu = GetMenu(hwnd);
+    if (!menu || path.empty()) {
+        error = "the window has no menu";
+        return false;
+    }
+    SendMessage(hwnd, WM_INITMENU, WPARAM(menu), 0);
+    for (size_t level = 0; level < path.size(); ++level) {
+        const int position = findItem(menu, path[level]);
+        if (position < 0) {
+            error = "no menu item \"" + path[level] + "\"";
+            return false;
+        }
+        if (GetMenuState(menu, UINT(position), MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED)) {
+            error = "the menu item \"" + path[level] + "\" is disabled";
+            return false;
+        }
+        HMENU popup = GetSubMenu(menu, position);
+        if (level + 1 == path.size()) {
+            if (popup) {
+                error = "\"" + path[level] + "\" opens a menu; name one of its items too";
+                return false;
+            }
+            PostMessage(hwnd, WM_COMMAND, WPARAM(GetMenuItemID(menu, position)), 0);
+            return runUntilIdle();
+        }
+        if (!popup) {
+            error = "\"" + path[level] + "\" is a command, not a menu";
+            return false;
+        }
+        SendMessage(hwnd, WM_INITMENUPOPUP, WPARAM(popup), MAKELPARAM(position, 0));
+        menu = popup;
+    }
+    return false;
+}
 
 HWND Desk::findWindow(const std::string& name) const {
     return findBelow(GetDesktopWindow(), name);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "kernel/session.h"
 #include "user/user_internal.h"
@@ -51,6 +52,12 @@ class Desk {
     void pressKey(BYTE virtualKey, unsigned modifiers);
     // Text typed on the US layout; characters without a key arrive as WM_CHAR.
     void typeText(const std::string& text);
+
+    // Chooses a command from a window's menu bar by the texts of its items, outer first ("File", "Save
+    // As..."; '&' and the shortcut after a tab are ignored, case is not). The window is told the menus open
+    // as when a user opens them, then gets the command posted. False with `error` set when an item is
+    // missing or disabled, or the path ends at a pop-up.
+    bool chooseMenu(HWND hwnd, const std::vector<std::string>& path, std::string& error);
 
     // The first window (any depth, in Z order) whose class or title equals `name` (class without case).
     HWND findWindow(const std::string& name) const;

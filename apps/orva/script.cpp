@@ -80,6 +80,7 @@ const Syntax syntaxes[] = {
     {"key", CommandKind::Key, "key NAME"},
     {"screenshot", CommandKind::Screenshot, "screenshot FILE.png"},
     {"expect-window", CommandKind::ExpectWindow, "expect-window CLASS-OR-TITLE"},
+    {"menu", CommandKind::Menu, "menu ITEM [ITEM...]"},
 };
 
 // The longest wait one line may ask for: a day.
@@ -161,6 +162,10 @@ bool parseLine(const std::vector<std::string>& words, const std::string& rawRest
         case CommandKind::ExpectWindow:
             if (n != 1 || words[1].empty()) return usage();
             c.name = words[1];
+            return true;
+        case CommandKind::Menu:
+            if (n < 1) return usage();
+            c.menuPath.assign(words.begin() + 1, words.end());
             return true;
     }
     return usage();
@@ -261,6 +266,14 @@ bool runCommand(Desk& desk, const ScriptCommand& c, std::string& problem) {
             if (desk.findWindow(c.name)) return true;
             problem = "expected a window \"" + c.name + "\", there is none";
             return false;
+        case CommandKind::Menu: {
+            HWND active = GetActiveWindow();
+            if (!active) {
+                problem = "no active window to choose a menu command of";
+                return false;
+            }
+            return desk.chooseMenu(active, c.menuPath, problem);
+        }
     }
     return false;
 }

@@ -23,7 +23,8 @@ enum class CommandKind {
     Type,
     Key,
     Screenshot,
-    ExpectWindow
+    ExpectWindow,
+    Menu
 };
 
 struct ScriptCommand {
@@ -35,6 +36,7 @@ struct ScriptCommand {
     int x = 0, y = 0;
     int64_t ms = 0;
     KeyChord chord;
+    std::vector<std::string> menuPath;  // menu: item texts, outer first
 };
 
 // A line the parser refused: its number (from 1) and what is wrong with it.

@@ -26,9 +26,13 @@ struct PadRecord {
     std::vector<POINT> doubleClicks;  // of WM_LBUTTONDBLCLK
     std::string typed;                // WM_CHAR characters
     int timers = 0;
+    int menusOpened = 0;         // WM_INITMENUPOPUP
+    std::vector<UINT> commands;  // WM_COMMAND ids
     bool destroyed = false;
 };
 PadRecord pad;
+
+enum : UINT { padOpen = 101, padDisabled = 102, padExit = 103, padHelp = 200 };
 
 LRESULT CALLBACK padProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
@@ -43,6 +47,13 @@ LRESULT CALLBACK padProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
             return 0;
         case WM_TIMER:
             ++pad.timers;
+            return 0;
+        case WM_INITMENUPOPUP:
+            ++pad.menusOpened;
+            return 0;
+        case WM_COMMAND:
+            pad.commands.push_back(UINT(wParam));
+            if (wParam == padExit) DestroyWindow(hwnd);
             return 0;
         case WM_DESTROY:
             pad.destroyed = true;
@@ -62,8 +73,15 @@ int WINAPI padMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int show) {
     wc.hbrBackground = HBRUSH(GetStockObject(WHITE_BRUSH));
     wc.lpszClassName = "ScriptPad";
     if (!RegisterClass(&wc)) return 1;
-    HWND hwnd = CreateWindow("ScriptPad", "Script Pad", WS_OVERLAPPEDWINDOW, 40, 30, 300, 200, 0, 0, instance,
-                             nullptr);
+    HMENU file = CreatePopupMenu();
+    AppendMenu(file, MF_STRING, padOpen, "&Open...\tCtrl+O");
+    AppendMenu(file, MF_STRING | MF_GRAYED, padDisabled, "&Disabled");
+    AppendMenu(file, MF_STRING, padExit, "E&xit");
+    HMENU bar = CreateMenu();
+    AppendMenu(bar, MF_POPUP, UINT(file), "&File");
+    AppendMenu(bar, MF_STRING, padHelp, "&Help && More");
+    HWND hwnd = CreateWindow("ScriptPad", "Script Pad", WS_OVERLAPPEDWINDOW, 40, 30, 300, 200, 0, bar,
+                             instance, nullptr);
     ShowWindow(hwnd, show);
     SetTimer(hwnd, 1, 200, nullptr);
     MSG msg;
@@ -167,6 +185,7 @@ TEST(ScriptParser, RefusesBadLinesWithTheirNumber) {
         {"screenshot /home/someone/.profile\n", 1, "saved as a .png file"},
         {"expect-window\n", 1, "usage: expect-window"},
         {"expect-window \"\"\n", 1, "usage: expect-window"},
+        {"menu\n", 1, "usage: menu ITEM"},
     };
     for (const auto& c : cases) {
         std::vector<ScriptCommand> commands;
@@ -250,6 +269,8 @@ TEST_F(ScriptRun, EveryCommandReachesTheProgram) {
             "screenshot " +
             shot.string() +
             "\n"
+            "menu file open...\n"
+            "menu \"Help & More\"\n"
             "key Alt+F4\n");
     const std::string errors = testing::internal::GetCapturedStderr();
     ASSERT_EQ(result, 0) << errors;
@@ -263,6 +284,8 @@ TEST_F(ScriptRun, EveryCommandReachesTheProgram) {
     EXPECT_GT(pad.doubleClicks[0].y, 50);
     EXPECT_EQ(pad.typed, "Hi there!\r");
     EXPECT_GE(pad.timers, 1);
+    EXPECT_EQ(pad.commands, (std::vector<UINT>{padOpen, padHelp}));
+    EXPECT_EQ(pad.menusOpened, 1);
     EXPECT_TRUE(std::filesystem::file_size(shot) > 0);
     EXPECT_TRUE(pad.destroyed);
 }
@@ -281,6 +304,33 @@ TEST_F(ScriptRun, AMissingWindowStopsTheRunAtItsLine) {
     EXPECT_EQ(result, 1);
     EXPECT_NE(errors.find("test.orva:3: expected a window \"Script Pad\""), std::string::npos) << errors;
     EXPECT_FALSE(std::filesystem::exists(later));
+}
+
+TEST_F(ScriptRun, MenuCommandsAreFoundByTheirTexts) {
+    ASSERT_EQ(run("start SCRIPTPD.EXE\n"), 0);
+    const struct {
+        std::string script;
+        std::string message;
+    } refused[] = {
+        {"menu File Missing\n", "test.orva:1: no menu item \"Missing\""},
+        {"menu Edit\n", "test.orva:1: no menu item \"Edit\""},
+        {"menu File Disabled\n", "the menu item \"Disabled\" is disabled"},
+        {"menu File\n", "\"File\" opens a menu; name one of its items too"},
+        {"menu \"Help & More\" Topics\n", "\"Help & More\" is a command, not a menu"},
+    };
+    for (const auto& c : refused) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(run(c.script), 1) << c.script;
+        const std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_NE(errors.find(c.message), std::string::npos) << c.script << " gave: " << errors;
+    }
+    EXPECT_TRUE(pad.commands.empty());
+    ASSERT_EQ(run("menu &File E&xit\nidle\n"), 0);
+    EXPECT_EQ(pad.commands, std::vector<UINT>{padExit});
+    EXPECT_TRUE(pad.destroyed);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run("menu File Exit\n"), 1);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("no active window"), std::string::npos);
 }
 
 TEST_F(ScriptRun, FailuresNameTheLineAndTheCause) {
