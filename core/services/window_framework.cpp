@@ -81,10 +81,7 @@ void closeNow(HWND window, InstanceBlock* block) {
 }  // namespace
 
 void endDialogWindow(HWND window, int result) {
-    // Until the platform ends dialogs (EndDialog), a framework dialog closes as a plain window does; the
-    // result stays readable through ORVAWNDPROCGETRESULT up to its WM_NCDESTROY.
-    (void)result;
-    DestroyWindow(window);
+    EndDialog(window, result);
 }
 
 void resetWindowFrameworkState() {

@@ -71,7 +71,7 @@ LRESULT WINAPI handler(LPVOID instance, UINT message, WPARAM wParam, LPARAM lPar
             seen.busyAtCreate = ORVAWNDPROCGETBUSYCOUNT(instance);
             return 0;
         case kOuter:
-            SendMessage(data->window, kInner, 0, 0);
+            SendMessage(data->window, kInner, wParam, 0);  // kInner stores wParam as the result
             seen.aliveAfterInner = IsWindow(data->window);
             seen.busyAfterInner = ORVAWNDPROCGETBUSYCOUNT(instance);
             return 7;
@@ -85,6 +85,8 @@ LRESULT WINAPI handler(LPVOID instance, UINT message, WPARAM wParam, LPARAM lPar
             DestroyWindow(data->window);  // frees the block under this very call
             return 5;
     }
+    if (ORVAWNDPROCGETFLAGS(instance) & ORVAWND_DIALOG)
+        return DefDlgProc(data->window, message, wParam, lParam);
     return DefWindowProc(data->window, message, wParam, lParam);
 }
 
@@ -216,6 +218,59 @@ TEST_F(WindowFrameworkTest, ACloseFromANestedMessageWaitsForTheOuterCall) {
     EXPECT_TRUE(seen.aliveAfterInner);
     EXPECT_EQ(seen.busyAfterInner, 1);
     EXPECT_FALSE(IsWindow(window));
+}
+
+// A modal dialog of a private class whose procedure is a framework entry point with flag 1; the slot
+// lies past the dialog manager's own pointer slots.
+constexpr const char* kDialogClass = "FrameworkDialog";
+constexpr int kDialogSlot = 16;
+
+LRESULT WINAPI dialogClassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return ORVAWNDPROCHANDLER(hwnd, message, wParam, lParam, sizeof(TestInstance), kDialogSlot,
+                              ORVAWND_DIALOG, handler, DefDlgProc);
+}
+
+BOOL CALLBACK postCloseRequest(HWND dialog, UINT message, WPARAM, LPARAM) {
+    if (message == WM_INITDIALOG) PostMessage(dialog, kOuter, 42, 0);
+    return FALSE;
+}
+
+// A Win16 dialog template without items: style, count, x, y, cx, cy, no menu, the class, the caption.
+std::vector<BYTE> dialogTemplate(const char* className) {
+    std::vector<BYTE> bytes;
+    auto word = [&](WORD w) {
+        bytes.push_back(BYTE(w));
+        bytes.push_back(BYTE(w >> 8));
+    };
+    const DWORD style = WS_POPUP | WS_CAPTION | WS_VISIBLE;
+    word(LOWORD(style));
+    word(HIWORD(style));
+    bytes.push_back(0);
+    for (WORD v : {10, 10, 100, 60})
+        word(v);
+    bytes.push_back(0);
+    for (const char* c = className; *c; ++c)
+        bytes.push_back(BYTE(*c));
+    bytes.push_back(0);
+    for (const char* c = "Framework"; *c; ++c)
+        bytes.push_back(BYTE(*c));
+    bytes.push_back(0);
+    return bytes;
+}
+
+TEST_F(WindowFrameworkTest, ADeferredCloseEndsADialogWithTheStoredResult) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = dialogClassProc;
+    wc.hInstance = instance;
+    wc.cbWndExtra = DLGWINDOWEXTRA;
+    wc.lpszClassName = kDialogClass;
+    ASSERT_NE(RegisterClass(&wc), 0);
+    // The posted kOuter sends kInner, which stores 42 and asks for the close.
+    const std::vector<BYTE> bytes = dialogTemplate(kDialogClass);
+    const DWORD blocksBefore = OmemTestLiveBlocks();
+    EXPECT_EQ(DialogBoxIndirectParam(instance, bytes.data(), 0, postCloseRequest, 0), 42);
+    EXPECT_TRUE(seen.aliveAfterInner);  // the nested request waited for the outer call
+    EXPECT_EQ(OmemTestLiveBlocks(), blocksBefore);
 }
 
 TEST_F(WindowFrameworkTest, AWindowDestroyedUnderItsHandlerIsLeftAlone) {
