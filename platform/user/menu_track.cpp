@@ -515,7 +515,8 @@ bool menuDefaultAction(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                 return false;
             }
             t.altAlone = false;
-            if (wParam == VK_F10 && message == WM_SYSKEYDOWN) {
+            if (wParam == VK_F10 && !(GetKeyState(VK_SHIFT) & 0x8000) &&
+                !(GetKeyState(VK_CONTROL) & 0x8000)) {
                 send(hwnd, WM_SYSCOMMAND, SC_KEYMENU, 0);
                 return true;
             }

@@ -371,5 +371,109 @@ TEST_F(Menus, TheBarWrapsAndTheClientAreaShrinks) {
     DestroyMenu(bar);
 }
 
+// An application with a menu bar, serving its queue; commands and system commands are recorded.
+class BarMenus : public Menus {
+  protected:
+    void SetUp() override {
+        Menus::SetUp();
+        bar = CreateMenu();
+        file = CreatePopupMenu();
+        AppendMenu(file, MF_STRING, 101, "&New");
+        AppendMenu(file, MF_STRING | MF_GRAYED, 102, "&Print");
+        AppendMenu(file, MF_STRING, 103, "E&xit");
+        edit = editMenu();
+        AppendMenu(bar, MF_POPUP, UINT(file), "&File");
+        AppendMenu(bar, MF_POPUP, UINT(edit), "&Edit");
+        reactions()[WM_COMMAND] = [this](HWND, UINT, WPARAM w, LPARAM, LRESULT&) {
+            commands.push_back(w);
+            return true;
+        };
+        reactions()[WM_SYSCOMMAND] = [this](HWND h, UINT m, WPARAM w, LPARAM l, LRESULT& r) {
+            if ((w & 0xFFF0) != SC_KEYMENU && (w & 0xFFF0) != SC_MOUSEMENU) {
+                sysCommands.push_back(w);
+                return true;
+            }
+            r = DefWindowProc(h, m, w, l);
+            return true;
+        };
+        reactions()[WM_INITMENU] = [this](HWND, UINT, WPARAM w, LPARAM, LRESULT&) {
+            initMenus.push_back(HMENU(w));
+            return true;
+        };
+        startTask("app", [this] {
+            app = CreateWindow("Plain", "App", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, 0, bar, 0,
+                               nullptr);
+            MSG m;
+            while (GetMessage(&m, 0, 0, 0)) {
+                TranslateMessage(&m);
+                DispatchMessage(&m);
+            }
+            return 0;
+        });
+        ASSERT_TRUE(driver().runUntilIdle());
+    }
+    void TearDown() override {
+        PostMessage(app, WM_QUIT, 0, 0);
+        driver().runUntilIdle();
+        Menus::TearDown();
+    }
+    HMENU bar = 0, file = 0, edit = 0;
+    HWND app = 0;
+    std::vector<WPARAM> commands, sysCommands;
+    std::vector<HMENU> initMenus;
+};
+
+TEST_F(BarMenus, AltAndArrowsWalkTheBar) {
+    driver().pressKey(VK_MENU);  // Alt alone selects the first title
+    EXPECT_EQ(initMenus, std::vector<HMENU>{bar});
+    EXPECT_TRUE(openMenuWindows().empty()) << "nothing drops down yet";
+    driver().pressKey(VK_RIGHT);  // Edit
+    driver().pressKey(VK_DOWN);   // opens Edit, Undo selected
+    ASSERT_EQ(openMenuWindows().size(), 1u);
+    EXPECT_EQ(GetMenuState(edit, 0, MF_BYPOSITION) & MF_HILITE, UINT(MF_HILITE));
+    driver().pressKey(VK_LEFT);  // File, opened
+    EXPECT_EQ(GetMenuState(file, 0, MF_BYPOSITION) & MF_HILITE, UINT(MF_HILITE));
+    driver().pressKey(VK_DOWN);
+    driver().pressKey(VK_DOWN);
+    driver().pressKey(VK_RETURN);  // Exit
+    EXPECT_EQ(commands, std::vector<WPARAM>{103});
+    EXPECT_TRUE(openMenuWindows().empty());
+    EXPECT_EQ(GetMenuState(bar, 0, MF_BYPOSITION) & MF_HILITE, 0u) << "the bar is drawn plain again";
+}
+
+TEST_F(BarMenus, AltWithMnemonicsAndF10) {
+    driver().pressKey('F', Alt);
+    ASSERT_EQ(openMenuWindows().size(), 1u) << "Alt+F drops File down";
+    driver().typeText("p");  // greyed: nothing happens
+    EXPECT_TRUE(commands.empty());
+    driver().typeText("n");
+    EXPECT_EQ(commands, std::vector<WPARAM>{101});
+    commands.clear();
+    driver().pressKey(VK_F10);
+    driver().typeText("e");  // Edit's title
+    driver().typeText("w");
+    EXPECT_EQ(commands, std::vector<WPARAM>{303});
+    commands.clear();
+    driver().pressKey(VK_F10);
+    driver().pressKey(VK_ESCAPE);
+    driver().pressKey('N');  // the loop is over: a plain key
+    EXPECT_TRUE(commands.empty());
+    EXPECT_TRUE(openMenuWindows().empty());
+}
+
+TEST_F(BarMenus, MouseOnTheBarAndTheSystemMenu) {
+    ASSERT_TRUE(clickMenuItem(driver(), bar, 1));
+    ASSERT_EQ(openMenuWindows().size(), 1u);
+    ASSERT_TRUE(clickMenuItem(driver(), edit, 4));
+    EXPECT_EQ(commands, std::vector<WPARAM>{304});
+    // Alt+Space opens the system menu; its commands come as WM_SYSCOMMAND.
+    driver().pressKey(VK_SPACE, Alt);
+    HMENU sys = GetSystemMenu(app, FALSE);
+    ASSERT_EQ(openMenuWindows().size(), 1u);
+    EXPECT_EQ(GetMenuItemID(sys, 0), UINT(SC_RESTORE));
+    driver().typeText("n");
+    EXPECT_EQ(sysCommands, std::vector<WPARAM>{SC_MINIMIZE});
+}
+
 }  // namespace
 }  // namespace orva::test
