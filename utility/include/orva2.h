@@ -274,4 +274,71 @@ WINAPI_EXPORT BOOL WINAPI ORVALOCATEHELPFILE(HINSTANCE module, LPSTR path);
 // the output.
 WINAPI_EXPORT LPSTR WINAPI WILDCARD(LPSTR output, LPCSTR source, LPCSTR pattern);
 
+// =========================================================================================================
+// Window and message utilities
+//
+// The registered messages by which the product's programs ask each other to refresh or close, and small
+// window, cursor, timing and environment functions. Windows that are not windows get 0 and are left alone.
+// =========================================================================================================
+
+// Each registers its message once per session and returns the number: "ORVA_TREE_REFRESH",
+// "PX_FILES_REFRESH", "PX_KILL_APPS", "ORVA_KILL_TASKMAN_APPS", "ORVA_KILL_DOS_APPS",
+// "ORVALAUNCHMENUBUILD"; PXGETCLIPFORMAT1 the clipboard format "PLANIX_FILE_FORMAT1".
+WINAPI_EXPORT UINT WINAPI ORVAMSGTREEREFRESH(void);
+WINAPI_EXPORT UINT WINAPI ORVAMSGFILEREFRESH(void);
+WINAPI_EXPORT UINT WINAPI ORVAMSGKILLAPPS(void);
+WINAPI_EXPORT UINT WINAPI ORVAMSGKILLTASKMANAPPS(void);
+WINAPI_EXPORT UINT WINAPI ORVAMSGKILLDOSAPPS(void);
+WINAPI_EXPORT UINT WINAPI ORVAMSGLAUNCHMENUBUILD(void);
+WINAPI_EXPORT UINT WINAPI PXGETCLIPFORMAT1(void);
+
+// The child's window rectangle in the parent's client coordinates; width and height into size[0] and
+// size[1] when size is given. 1/0.
+WINAPI_EXPORT BOOL WINAPI ORVAGETCHILDRECT(HWND parent, HWND child, LPRECT rect, SHORT FAR* size);
+// values[0..3]: left and top in the parent's client coordinates, width and height. 1/0.
+WINAPI_EXPORT BOOL WINAPI GETCHILDRECT(HWND parent, HWND child, SHORT FAR* values);
+// Moves by (dx, dy) from where the window is (its parent's client coordinates for a child), or grows it by
+// (dw, dh); the z-order is kept and the flags are added to SetWindowPos's. SetWindowPos's result.
+WINAPI_EXPORT BOOL WINAPI ORVAADJUSTWINDOWPOSITION(HWND window, int dx, int dy, UINT flags);
+WINAPI_EXPORT BOOL WINAPI ORVAADJUSTWINDOWSIZE(HWND window, int dw, int dh, UINT flags);
+// 1 when the window is visible and some of its client area (its whole rectangle) lies on the screen; the
+// client test also needs a part not covered by other windows.
+WINAPI_EXPORT BOOL WINAPI ORVAISCLIENTRECTVISIBLE(HWND window);
+WINAPI_EXPORT BOOL WINAPI ORVAISWINDOWRECTVISIBLE(HWND window);
+// Character height plus external leading of the window's font (WM_GETFONT, else the DC's); 0 without DC.
+WINAPI_EXPORT int WINAPI ORVAGETDCTEXTHEIGHT(HWND window);
+WINAPI_EXPORT int WINAPI ORVAFILLRECT(HDC dc, int left, int top, int right, int bottom, HBRUSH brush);
+// Shows the window without activating it unless it is the topmost window at six points one pixel inside
+// its rectangle (clipped to the screen): the corners and the middles of the top and bottom edges.
+WINAPI_EXPORT void WINAPI ORVABRINGWINDOWTOTOP(HWND window);
+// Dispatches the caller's waiting messages, then posts, dispatching one message after each post that
+// found the queue full, until a post succeeds or the window is gone. Always 1. HWND_BROADCAST is posted
+// once without retries.
+WINAPI_EXPORT BOOL WINAPI ORVAPOSTMESSAGE(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// On: the hourglass, remembering the cursor before it (nothing when already on). Off: that cursor back.
+WINAPI_EXPORT void WINAPI WAITCURSOR(BOOL on);
+// The window of the class with the title (or else the second title); a visible one is restored when zoomed
+// or iconic, focused, shown normally and brought to the top. The window, or 0.
+WINAPI_EXPORT HWND WINAPI SHOWPREVINSTANCE(LPCSTR className, LPCSTR title, LPCSTR secondTitle);
+// The first top-level window of the instance is shown normally (its outermost owner instead, when that is
+// iconic) and brought to the top; its last active pop-up gets the focus. The window, or 0 for none.
+WINAPI_EXPORT HWND WINAPI ORVAACTIVATEPREVINSTANCE(HINSTANCE instance);
+// The list box's caret item; without one, from the last message's mouse position, the item index under it
+// in the low word and the offset within that item in the high word. LB_ERR for a point above the list.
+WINAPI_EXPORT DWORD WINAPI ORVAGETLBMOUSESELECTION(HWND listBox);
+
+// 1 when USER's WNetGetCaps (2) reports the multinet and the workgroups bits.
+WINAPI_EXPORT BOOL WINAPI ORVAISWFWGINSTALLED(void);
+// 1 under the workgroups network; 0 below DOS 3; else 1 unless locking a byte of a temporary file fails
+// with DOS error 1 (no such function). The file is deleted again.
+WINAPI_EXPORT BOOL WINAPI ORVAISSHAREINSTALLED(void);
+// a * b / c over a 64-bit product, truncated; for c above 0x0FFFFFFF the product and c are first divided
+// by 16. 0xFFFFFFFF for c = 0.
+WINAPI_EXPORT DWORD WINAPI ORVAMULDIV(DWORD a, DWORD b, DWORD c);
+// BIOS ticks now; ticks and seconds (ticks * 10 / 182) since such a start, across one midnight.
+WINAPI_EXPORT DWORD WINAPI STARTELAPSEDTIME(void);
+WINAPI_EXPORT DWORD WINAPI GETELAPSEDTICKS(DWORD start);
+WINAPI_EXPORT DWORD WINAPI GETELAPSEDSECONDS(DWORD start);
+WINAPI_EXPORT WORD WINAPI ORVAGETVERSION(void);  // 2
+
 #endif  // ORVA_ORVA2_H
