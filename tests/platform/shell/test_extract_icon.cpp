@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string>
 
+#include "driver.h"
 #include "kernel/module.h"
 #include "session_test.h"
 
@@ -74,6 +75,26 @@ TEST_F(ExtractIconTest, AModuleFileGivesItsIconCountAndEachIcon) {
         DestroyIcon(icon);
     }
     EXPECT_EQ(ExtractIcon(0, "C:\\ICONS\\SHICONS.DLL", 2), 0);
+
+    // Looked at: both icons side by side in a window, colour bars of two columns each below two rows that
+    // invert the window's white.
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DefWindowProc;
+    wc.lpszClassName = "IconSheet";
+    ASSERT_TRUE(RegisterClass(&wc));
+    const HWND window =
+        CreateWindow("IconSheet", "icons", WS_POPUP | WS_VISIBLE, 0, 0, 80, 40, 0, 0, 0, nullptr);
+    ASSERT_NE(window, 0);
+    const HDC dc = GetDC(window);
+    PatBlt(dc, 0, 0, 80, 40, WHITENESS);
+    for (UINT index : {0, 1}) {
+        const HICON icon = ExtractIcon(0, "C:\\ICONS\\SHICONS.DLL", index);
+        EXPECT_TRUE(DrawIcon(dc, 4 + 40 * int(index), 4, icon));
+        DestroyIcon(icon);
+    }
+    ReleaseDC(window, dc);
+    const orva::test::Driver driver(session());
+    ASSERT_TRUE(driver.saveWindow(window, std::filesystem::current_path() / "shell_extracted_icons.png"));
 }
 
 TEST_F(ExtractIconTest, ALoadedModuleWhoseFileIsAStubGivesItsCompiledIcons) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "driver.h"
 #include "kernel/module.h"
 #include "orvacrt.h"
 #include "session_test.h"
@@ -246,6 +247,10 @@ TEST_F(ProgramStartTest, DosProgramsRunInADosWindowTask) {
         EXPECT_EQ(HINSTANCE(GetWindowWord(window, GWW_HINSTANCE)), HINSTANCE(instance));
         EXPECT_EQ(scheduler().commandTailOf(GetWindowTask(window)), c.tail) << c.commandLine;
     }
+    // Looked at: a plain overlapped window captioned "EDIT" with a black client area.
+    const orva::test::Driver driver(session());
+    ASSERT_TRUE(
+        driver.saveWindow(dosWindow("EDIT"), std::filesystem::current_path() / "shell_dos_window.png"));
     // The same through ShellExecute: a DOS program is a program, its parameters the tail.
     ASSERT_GT(ShellExecute(0, nullptr, "EDIT.COM", "a.txt", "C:\\DOS", SW_SHOWNORMAL), 32);
     EXPECT_TRUE(g_runs.empty());
