@@ -3,6 +3,7 @@
 // Also the desktop window with its background and the titles of the icons on it.
 #include <algorithm>
 
+#include "controls/controls.h"
 #include "kernel/session.h"
 #include "menu_internal.h"
 #include "user_state.h"
@@ -371,6 +372,8 @@ void registerSystemClasses(UserState& s) {
         d->update.add(Box{0, 0, width, height});
         d->erase = true;
     }
+    // The system controls are there from the start, so GetClassInfo with a null instance finds them.
+    controls::registerControlClasses();
 }
 
 }  // namespace orva::user

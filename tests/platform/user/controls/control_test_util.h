@@ -20,7 +20,6 @@ class ControlTest : public UserTest {
   protected:
     void SetUp() override {
         UserTest::SetUp();
-        user::controls::registerControlClasses();
         notifications_.clear();
         reactions()[WM_COMMAND] = [this](HWND, UINT, WPARAM wParam, LPARAM lParam, LRESULT& result) {
             notifications_.push_back({WORD(wParam), HWND(LOWORD(lParam)), HIWORD(lParam)});
