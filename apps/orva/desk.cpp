@@ -58,7 +58,9 @@ bool Desk::start(const std::string& program, const std::string& arguments, std::
         error = "cannot start " + program + ": " + startErrorText(code) + " (" + std::to_string(code) + ")";
         return false;
     }
-    return runUntilIdle();
+    if (runUntilIdle()) return true;
+    error = program + " started, but the session's tasks do not rest";
+    return false;
 }
 
 bool Desk::runUntilIdle(int maxRounds) {

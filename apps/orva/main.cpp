@@ -2,7 +2,7 @@
 #include <orvaomem.h>
 
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <sstream>

@@ -228,8 +228,9 @@ bool runCommand(Desk& desk, const ScriptCommand& c, std::string& problem) {
         case CommandKind::Start:
             return desk.start(c.name, c.arguments, problem);
         case CommandKind::Wait:
-            desk.advance(c.ms);
-            return true;
+            if (desk.advance(c.ms)) return true;
+            problem = "the session's tasks do not rest";
+            return false;
         case CommandKind::Idle:
             if (desk.runUntilIdle()) return true;
             problem = "the session's tasks do not rest";
