@@ -198,6 +198,21 @@ int nextEntry(Tracker& t, size_t level, int from, int step) {
     return -1;
 }
 
+// The system menu's items follow the window's state: Restore only for an icon or a maximized window, Move
+// and Size not for a maximized one, Minimize and Maximize only when the window has the box and is not so.
+void updateSystemMenu(HWND hwnd, HMENU sys) {
+    const Window* w = find(hwnd);
+    if (!w) return;
+    const DWORD style = w->style;
+    const bool minimized = style & WS_MINIMIZE, maximized = style & WS_MAXIMIZE;
+    auto set = [&](UINT command, bool on) { EnableMenuItem(sys, command, on ? MF_ENABLED : MF_GRAYED); };
+    set(SC_RESTORE, minimized || maximized);
+    set(SC_MOVE, !maximized);
+    set(SC_SIZE, (style & WS_THICKFRAME) && !minimized && !maximized);
+    set(SC_MINIMIZE, (style & WS_MINIMIZEBOX) && !minimized);
+    set(SC_MAXIMIZE, (style & WS_MAXIMIZEBOX) && !maximized);
+}
+
 void openEntry(Tracker& t, size_t level, int entry, bool selectFirst) {
     closeFrom(t, level + 1);
     select(t, level, entry);
@@ -206,6 +221,7 @@ void openEntry(Tracker& t, size_t level, int entry, bool selectFirst) {
     MenuItem* item = entryItem(t, level, entry);
     if (item && (item->flags & (MF_GRAYED | MF_DISABLED))) return;
     const bool system = t.bar && t.systemMenu && popup == t.systemMenu;
+    if (system) updateSystemMenu(t.owner, popup);
     const int index = (level == 0 && t.bar && t.systemMenu) ? entry - 1 : entry;
     if (openPopup(t, popup, popupOrigin(t, level, entry), 0, std::max(index, 0), system) && selectFirst)
         select(t, level + 1, nextEntry(t, level + 1, -1, 1));

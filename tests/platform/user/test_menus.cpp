@@ -471,6 +471,11 @@ TEST_F(BarMenus, MouseOnTheBarAndTheSystemMenu) {
     HMENU sys = GetSystemMenu(app, FALSE);
     ASSERT_EQ(openMenuWindows().size(), 1u);
     EXPECT_EQ(GetMenuItemID(sys, 0), UINT(SC_RESTORE));
+    EXPECT_EQ(GetMenuState(sys, SC_RESTORE, MF_BYCOMMAND) & MF_GRAYED, UINT(MF_GRAYED))
+        << "the window is not minimized";
+    EXPECT_EQ(GetMenuState(sys, SC_MAXIMIZE, MF_BYCOMMAND) & MF_GRAYED, 0u);
+    driver().typeText("r");  // greyed Restore: nothing
+    EXPECT_TRUE(sysCommands.empty());
     driver().typeText("n");
     EXPECT_EQ(sysCommands, std::vector<WPARAM>{SC_MINIMIZE});
 }
