@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "gdi/gdi_internal.h"
-#include "kernel/module.h"
 
 namespace orva::app {
 
@@ -53,8 +52,10 @@ std::string startErrorText(WORD code) {
 }  // namespace
 
 bool Desk::start(const std::string& program, const std::string& arguments, std::string& error) {
-    WORD code = 0;
-    if (kernel::startProgram(program.c_str(), arguments, SW_SHOWNORMAL, code) == 0) {
+    const std::string commandLine = arguments.empty() ? program : program + " " + arguments;
+    const UINT result = WinExec(commandLine.c_str(), SW_SHOWNORMAL);
+    if (result <= 32) {
+        const WORD code = WORD(result);
         error = "cannot start " + program + ": " + startErrorText(code) + " (" + std::to_string(code) + ")";
         return false;
     }

@@ -32,7 +32,8 @@ class Desk {
 
     // The shell program of SYSTEM.INI [boot] shell=, empty when none is named.
     std::string shellName() const;
-    // Starts a program by its name or DOS path with a command tail; false with `error` set when it cannot.
+    // Starts a program as WinExec does (the search along the path, documents through their associations)
+    // with a command tail; false with `error` set when it cannot.
     bool start(const std::string& program, const std::string& arguments, std::string& error);
 
     // Runs every task until none has messages, paints or due timers, dispatching the front end's own
