@@ -199,6 +199,16 @@ void frameChanged(HWND hwnd) {
 
 }  // namespace
 
+void windowMenusGone(Window& w) {
+    MenuState& s = menus();
+    if (auto it = s.systemMenus.find(w.handle); it != s.systemMenus.end()) {
+        destroyMenuTree(it->second);
+        s.systemMenus.erase(it);
+    }
+    if (!(w.style & WS_CHILD) && w.menu) destroyMenuTree(w.menu);
+    w.menu = 0;
+}
+
 HMENU loadMenuTemplate(std::span<const BYTE> bytes) {
     return TemplateReader(bytes).read();
 }

@@ -38,6 +38,9 @@ Menu* findMenu(HMENU menu);
 // Builds a menu from a Win16 menu template, reading nothing outside `bytes`; 0 when it is damaged.
 HMENU loadMenuTemplate(std::span<const BYTE> bytes);
 
+// A window is being freed: its menu bar and its system menu go with it.
+void windowMenusGone(Window& w);
+
 // The height of the menu bar of a window whose bar is `width` pixels wide: SM_CYMENU for each line it takes.
 int menuBarHeight(const Window& w, int width);
 // Draws the bar of a window into its window DC at `bar` (window coordinates).

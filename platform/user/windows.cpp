@@ -5,6 +5,7 @@
 
 #include "kernel/session.h"
 #include "kernel/system_heaps.h"
+#include "menu_internal.h"
 #include "user_state.h"
 
 namespace orva::user {
@@ -88,6 +89,7 @@ void freeWindow(UserState& s, Window& w) {
         if (other->lastActivePopup == w.handle) other->lastActivePopup = 0;
     }
     w.cls->windows--;
+    windowMenusGone(w);
     kernel::systemHeapRelease(kernel::SystemHeap::User, w.heapBlock);
     s.windows.erase(w.handle.value);
 }

@@ -124,6 +124,24 @@ TEST_F(Menus, APopupInsideItselfIsDestroyedOnce) {
     EXPECT_FALSE(IsMenu(m));
 }
 
+TEST_F(Menus, AWindowTakesItsMenusWithIt) {
+    const DWORD before = kernel::systemHeapFreeBytes(kernel::SystemHeap::User);
+    HMENU bar = CreateMenu();
+    HMENU sub = CreatePopupMenu();
+    AppendMenu(bar, MF_POPUP, UINT(sub), "&File");
+    HWND w = overlapped("W", 0, 0, 200, 100);
+    ASSERT_TRUE(SetMenu(w, bar));
+    EXPECT_EQ(GetMenu(w), bar);
+    HMENU sys = GetSystemMenu(w, FALSE);
+    ASSERT_TRUE(sys);
+    EXPECT_EQ(GetSystemMenu(w, FALSE), sys) << "the same menu until reverted";
+    DestroyWindow(w);
+    EXPECT_FALSE(IsMenu(bar));
+    EXPECT_FALSE(IsMenu(sub));
+    EXPECT_FALSE(IsMenu(sys));
+    EXPECT_EQ(kernel::systemHeapFreeBytes(kernel::SystemHeap::User), before);
+}
+
 TEST_F(Menus, MenusAreAccountedInUsersHeap) {
     const DWORD before = kernel::systemHeapFreeBytes(kernel::SystemHeap::User);
     HMENU m = CreatePopupMenu();
