@@ -151,13 +151,17 @@ TEST_F(Cli, HeadlessDesktopSavesAScreenshotAndPrintsItsPath) {
     const std::filesystem::path shot = prefix() / "screenshot.png";
     EXPECT_EQ(o.out, shot.string() + "\n");
     expectPng(shot, 640, 480);
-    // A shell that is not there yet is reported, not fatal.
-    EXPECT_TRUE(contains(o.err, "shell")) << o.err;
+
+    // A shell that cannot be started is reported, and the desktop still runs.
+    std::ofstream(prefix() / "drive_c" / "WINDOWS" / "SYSTEM.INI", std::ios::trunc)
+        << "[boot]\nshell=NOSUCH.EXE\n";
 
     const std::filesystem::path chosen = dir() / "chosen.png";
     const Outcome second = runOrva(dir(), {"desktop", "--headless", "--prefix", prefix().string(),
                                            "--seconds", "0", "--output", chosen.string()});
     ASSERT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_TRUE(contains(second.err, "shell not started: cannot start NOSUCH.EXE: file not found"))
+        << second.err;
     EXPECT_EQ(second.out, chosen.string() + "\n");
     expectPng(chosen, 640, 480);
 }
