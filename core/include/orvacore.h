@@ -459,6 +459,19 @@ WINAPI_EXPORT WORD WINAPI ORVAWNDPROCGETCLOSESTATE(LPVOID instance);  // 1 when 
 WINAPI_EXPORT WORD WINAPI ORVAWNDPROCSETRESULT(LPVOID instance, WORD result);
 WINAPI_EXPORT WORD WINAPI ORVAWNDPROCSETCLOSESTATE(LPVOID instance, WORD pending);
 
+// ---- Private dialog classes -------------------------------------------------------------------------------
+
+// A copy of the platform's dialog class with the caller's procedure, instance, icon and name and no menu;
+// local unless `global`. 1 also when the instance has the class already; 0 for a null argument.
+WINAPI_EXPORT BOOL WINAPI ORVADIALOGREGISTERCLASS(HINSTANCE instance, LPCSTR className, WNDPROC proc,
+                                                  HICON icon, BOOL global);
+WINAPI_EXPORT BOOL WINAPI ORVADIALOGUNREGISTERCLASS(HINSTANCE instance, LPCSTR className);
+// The dialog procedure of private dialogs: WM_INITDIALOG goes to the window's procedure, the rest is 0.
+WINAPI_EXPORT BOOL WINAPI DIALOGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+WINAPI_EXPORT DLGPROC WINAPI ORVADIALOGGETCALLBACK(void);
+// Default processing of a dialog class procedure: 1 for WM_INITDIALOG, else the platform's dialog procedure.
+WINAPI_EXPORT LRESULT WINAPI ORVADIALOGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
 // ---- Modeless dialogs of the calling task, in order of addition -------------------------------------------
 
 WINAPI_EXPORT BOOL WINAPI ORVADIALOGADDWINDOW(HWND window);     // 1 also when already listed

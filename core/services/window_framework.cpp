@@ -87,6 +87,7 @@ void endDialogWindow(HWND window, int result) {
 void resetWindowFrameworkState() {
     dataMessage = 0;
     resetModelessLists();
+    resetDialogManager();
 }
 
 }  // namespace orva::core

@@ -13,6 +13,9 @@ void resetWindowFrameworkState();
 // Forgets every task's modeless list (dialog_list.cpp); part of the reset above.
 void resetModelessLists();
 
+// Forgets the platform's dialog procedure (dialog_manager.cpp); part of the reset above.
+void resetDialogManager();
+
 // Ends a framework dialog whose deferred close came due, with its stored result.
 void endDialogWindow(HWND window, int result);
 

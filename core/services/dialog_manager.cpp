@@ -1,0 +1,73 @@
+// Private dialog classes: copies of the platform's dialog class with the caller's procedure, instance,
+// icon and name, and the dialog procedures that leave the work to those class procedures.
+#include <orvacore.h>
+
+#include "window_framework.h"
+
+namespace orva::core {
+
+namespace {
+
+constexpr WORD kDialogClassAtom = 0x8002;
+
+// The platform's dialog window procedure, taken from its dialog class on first need in the session.
+WNDPROC systemDialogProc = nullptr;
+
+bool dialogClassInfo(WNDCLASS& wc) {
+    return GetClassInfo(0, MAKEINTATOM(kDialogClassAtom), &wc) != 0;
+}
+
+WNDPROC systemDialogProcedure() {
+    WNDCLASS wc{};
+    if (!systemDialogProc && dialogClassInfo(wc)) systemDialogProc = wc.lpfnWndProc;
+    return systemDialogProc;
+}
+
+}  // namespace
+
+void resetDialogManager() {
+    systemDialogProc = nullptr;
+}
+
+}  // namespace orva::core
+
+using namespace orva::core;
+
+WINAPI_EXPORT BOOL WINAPI ORVADIALOGREGISTERCLASS(HINSTANCE instance, LPCSTR className, WNDPROC proc,
+                                                  HICON icon, BOOL global) {
+    if (!instance || !className || !proc) return FALSE;
+    WNDCLASS wc{};
+    if (GetClassInfo(instance, className, &wc)) return TRUE;
+    if (!dialogClassInfo(wc)) return FALSE;
+    wc.lpfnWndProc = proc;
+    wc.hInstance = instance;
+    wc.hIcon = icon;
+    wc.lpszMenuName = nullptr;
+    wc.lpszClassName = className;
+    if (global)
+        wc.style |= CS_GLOBALCLASS;
+    else
+        wc.style &= ~UINT(CS_GLOBALCLASS);
+    return RegisterClass(&wc) != 0;
+}
+
+WINAPI_EXPORT BOOL WINAPI ORVADIALOGUNREGISTERCLASS(HINSTANCE instance, LPCSTR className) {
+    if (!instance || !className) return FALSE;
+    return UnregisterClass(className, instance);
+}
+
+WINAPI_EXPORT BOOL WINAPI DIALOGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_INITDIALOG) return FALSE;
+    const WNDPROC proc = GetWindowProc(dialog);
+    return proc ? BOOL(CallWindowProc(proc, dialog, message, wParam, lParam)) : FALSE;
+}
+
+WINAPI_EXPORT DLGPROC WINAPI ORVADIALOGGETCALLBACK(void) {
+    return &DIALOGPROC;
+}
+
+WINAPI_EXPORT LRESULT WINAPI ORVADIALOGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG) return 1;  // the default focus
+    const WNDPROC proc = systemDialogProcedure();
+    return proc ? CallWindowProc(proc, dialog, message, wParam, lParam) : 0;
+}

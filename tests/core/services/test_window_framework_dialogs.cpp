@@ -1,0 +1,128 @@
+// Private dialog classes made from the platform's dialog class, and a modal dialog of one run through
+// DIALOGPROC, a framework class procedure and the deferred close.
+#include <orvaomem.h>
+
+#include <vector>
+
+#include "core_session.h"
+
+namespace {
+
+using orva::test::CoreSessionTest;
+
+constexpr const char* kPrivateClass = "PrivateDialog";
+constexpr UINT kCloseRequest = WM_USER + 10;
+// Past the dialog manager's own pointer slots (see the folder's README).
+constexpr int kSlot = 16;
+
+struct DialogInstance {
+    HWND window;
+    WORD initCount;
+};
+
+LRESULT WINAPI handler(LPVOID instance, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* data = static_cast<DialogInstance*>(instance);
+    switch (message) {
+        case WM_INITDIALOG:
+            ++data->initCount;
+            PostMessage(data->window, kCloseRequest, 0, 0);
+            return ORVADIALOGPROC(data->window, message, wParam, lParam);
+        case kCloseRequest:
+            ORVAWNDPROCSETRESULT(instance, 42);
+            ORVAWNDPROCSETCLOSESTATE(instance, 1);
+            return 0;
+    }
+    return ORVADIALOGPROC(data->window, message, wParam, lParam);
+}
+
+LRESULT WINAPI classProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return ORVAWNDPROCHANDLER(hwnd, message, wParam, lParam, sizeof(DialogInstance), kSlot, ORVAWND_DIALOG,
+                              handler, ORVADIALOGPROC);
+}
+
+LRESULT WINAPI otherProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefDlgProc(hwnd, message, wParam, lParam);
+}
+
+// A Win16 dialog template without items: style, count, x, y, cx, cy, no menu, the class, the caption.
+std::vector<BYTE> dialogTemplate(const char* className) {
+    std::vector<BYTE> bytes;
+    auto word = [&](WORD w) {
+        bytes.push_back(BYTE(w));
+        bytes.push_back(BYTE(w >> 8));
+    };
+    auto text = [&](const char* s) {
+        while (*s)
+            bytes.push_back(BYTE(*s++));
+        bytes.push_back(0);
+    };
+    const DWORD style = WS_POPUP | WS_CAPTION | WS_VISIBLE;
+    word(LOWORD(style));
+    word(HIWORD(style));
+    bytes.push_back(0);
+    for (WORD v : {10, 10, 100, 60})
+        word(v);
+    bytes.push_back(0);
+    text(className);
+    text("Private");
+    return bytes;
+}
+
+class DialogClassTest : public CoreSessionTest {
+  protected:
+    void SetUp() override {
+        CoreSessionTest::SetUp();
+        startCore();
+        instance = testInstance();
+        // The platform registers its dialog class with its first dialog, not at start: make one.
+        const std::vector<BYTE> plain = dialogTemplate("");
+        DestroyWindow(CreateDialogIndirectParam(instance, plain.data(), 0, nullptr, 0));
+    }
+    HINSTANCE instance = 0;
+};
+
+TEST_F(DialogClassTest, APrivateClassCopiesTheDialogClass) {
+    WNDCLASS system{};
+    ASSERT_TRUE(GetClassInfo(0, MAKEINTATOM(0x8002), &system));
+    const HICON icon = HICON(7);  // copied as given
+    ASSERT_TRUE(ORVADIALOGREGISTERCLASS(instance, kPrivateClass, classProc, icon, FALSE));
+    WNDCLASS wc{};
+    ASSERT_TRUE(GetClassInfo(instance, kPrivateClass, &wc));
+    EXPECT_EQ(WNDPROC(wc.lpfnWndProc), classProc);  // copied: the record is packed
+    EXPECT_EQ(HINSTANCE(wc.hInstance), instance);
+    EXPECT_EQ(HICON(wc.hIcon), icon);
+    EXPECT_EQ(int(wc.cbWndExtra), int(system.cbWndExtra));
+    EXPECT_EQ(wc.style & CS_GLOBALCLASS, 0u);
+    EXPECT_EQ(LPCSTR(wc.lpszMenuName), nullptr);
+    // Registered already for the instance: 1, and the first registration stays.
+    EXPECT_TRUE(ORVADIALOGREGISTERCLASS(instance, kPrivateClass, otherProc, 0, FALSE));
+    ASSERT_TRUE(GetClassInfo(instance, kPrivateClass, &wc));
+    EXPECT_EQ(WNDPROC(wc.lpfnWndProc), classProc);  // copied: the record is packed
+    EXPECT_TRUE(ORVADIALOGUNREGISTERCLASS(instance, kPrivateClass));
+    EXPECT_FALSE(ORVADIALOGUNREGISTERCLASS(instance, kPrivateClass));
+
+    ASSERT_TRUE(ORVADIALOGREGISTERCLASS(instance, "GlobalDialog", classProc, 0, TRUE));
+    ASSERT_TRUE(GetClassInfo(instance, "GlobalDialog", &wc));
+    EXPECT_EQ(wc.style & CS_GLOBALCLASS, UINT(CS_GLOBALCLASS));
+}
+
+TEST_F(DialogClassTest, NullArgumentsAreRefused) {
+    EXPECT_FALSE(ORVADIALOGREGISTERCLASS(0, kPrivateClass, classProc, 0, FALSE));
+    EXPECT_FALSE(ORVADIALOGREGISTERCLASS(instance, nullptr, classProc, 0, FALSE));
+    EXPECT_FALSE(ORVADIALOGREGISTERCLASS(instance, kPrivateClass, nullptr, 0, FALSE));
+    EXPECT_FALSE(ORVADIALOGUNREGISTERCLASS(0, kPrivateClass));
+    EXPECT_FALSE(ORVADIALOGUNREGISTERCLASS(instance, nullptr));
+    EXPECT_EQ(ORVADIALOGGETCALLBACK(), &DIALOGPROC);
+}
+
+TEST_F(DialogClassTest, AModalDialogRunsThroughTheClassProcedureAndClosesDeferred) {
+    ASSERT_TRUE(ORVADIALOGREGISTERCLASS(instance, kPrivateClass, classProc, 0, FALSE));
+    const std::vector<BYTE> bytes = dialogTemplate(kPrivateClass);
+    const DWORD blocksBefore = OmemTestLiveBlocks();
+    EXPECT_EQ(DialogBoxIndirectParam(instance, bytes.data(), 0, ORVADIALOGGETCALLBACK(), 0), 42);
+    EXPECT_EQ(OmemTestLiveBlocks(), blocksBefore);
+    // DIALOGPROC answers only WM_INITDIALOG; every other message is the class procedure's.
+    EXPECT_EQ(DIALOGPROC(0, WM_COMMAND, IDOK, 0), FALSE);
+}
+
+}  // namespace
