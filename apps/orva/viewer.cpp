@@ -180,6 +180,10 @@ bool showDesktop(Desk& desk, int scale, std::string& error) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             switch (event.type) {
+                case SDL_WINDOWEVENT:
+                    // Uncovered or restored: the window's pixels may be gone, so draw it again.
+                    last.clear();
+                    break;
                 case SDL_QUIT:
                     open = false;
                     break;
