@@ -296,7 +296,7 @@ void onKey(Tracker& t, UINT vk) {
                 select(t, 0, nextEntry(t, 0, l.selected, right ? 1 : -1));
             } else if (right && entryPopup(t, top, l.selected)) {
                 openEntry(t, top, l.selected, true);
-            } else if (!right && top > 1) {
+            } else if (!right && top > (t.bar ? 1u : 0u)) {  // a cascade closes back to its parent
                 closeFrom(t, top);
             } else if (t.bar) {
                 // From the first pop-up to the neighbouring bar entry, opened.

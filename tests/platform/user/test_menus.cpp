@@ -335,6 +335,38 @@ TEST_F(PopupMenus, MouseClickChoosesAndAClickOutsideCancels) {
     DestroyMenu(m);
 }
 
+TEST_F(PopupMenus, CascadesOpenAndCloseWithTheArrows) {
+    HMENU m = editMenu();
+    HMENU sub = CreatePopupMenu();
+    AppendMenu(sub, MF_STRING, 401, "&Left");
+    AppendMenu(sub, MF_STRING, 402, "&Right");
+    AppendMenu(m, MF_POPUP, UINT(sub), "&Align");
+    std::vector<std::pair<WPARAM, LPARAM>> selects;
+    reactions()[WM_MENUSELECT] = [&](HWND, UINT, WPARAM w, LPARAM l, LRESULT&) {
+        selects.emplace_back(w, l);
+        return true;
+    };
+    open(m);
+    driver().pressKey(VK_UP);  // from nothing to the last item, Align
+    ASSERT_FALSE(selects.empty());
+    EXPECT_EQ(selects.back(), std::make_pair(WPARAM(sub), MAKELPARAM(MF_POPUP, UINT(m))));
+    driver().pressKey(VK_RIGHT);
+    EXPECT_EQ(openMenuWindows().size(), 2u);
+    EXPECT_EQ(initPopups, (std::vector<HMENU>{m, sub}));
+    const RECT parentItem = menuItemRect(m, 5), first = menuItemRect(sub, 0);
+    EXPECT_GE(first.left, parentItem.right - 1) << "the cascade opens beside its item";
+    driver().pressKey(VK_LEFT);
+    EXPECT_EQ(openMenuWindows().size(), 1u);
+    driver().pressKey(VK_RIGHT);
+    driver().pressKey(VK_DOWN);  // Right
+    selects.clear();
+    driver().pressKey(VK_RETURN);
+    EXPECT_EQ(commands, std::vector<WPARAM>{402});
+    ASSERT_FALSE(selects.empty());
+    EXPECT_EQ(selects.back(), std::make_pair(WPARAM(0), MAKELPARAM(0xFFFF, 0))) << "the loop says it ended";
+    DestroyMenu(m);
+}
+
 TEST_F(PopupMenus, ScreenshotOfAnOpenPopup) {
     HMENU m = editMenu();
     HMENU sub = CreatePopupMenu();
