@@ -1,6 +1,7 @@
 // The core library's frame: the module of the session, start and stop with the use count, the version
 // and clock queries, strings from text-or-id arguments, window titles and the message box.
 #include <orvacore.h>
+#include <orvahook.h>
 #include <orvaomem.h>
 
 #include <algorithm>
@@ -34,13 +35,10 @@ FrameState frame;
 bool failingSteps[kStartStepCount] = {};
 std::string trace;
 ShownMessageBox shownBox;
-// The WIN.INI change callbacks handed to the hook library (its ordinals 6 and 7 when it lands).
-std::vector<WININICHANGEPROC> winIniCallbacks;
 
 BOOL libMain(HINSTANCE instance) {
     frame = FrameState{};
     frame.instance = instance;
-    winIniCallbacks.clear();
     resetProfileState();
     resetDateState();
     resetWindowFrameworkState();
@@ -64,10 +62,11 @@ const char* const kStepNames[kStartStepCount] = {"memorylibrary", "memoryclient"
                                                  "inipath",       "dates",        "dialogs"};
 
 bool hookClientRegister() {
-    // The hook library's client registration (its ordinal 2) joins here when the hook library lands.
-    return true;
+    return ORVAHOOKCLIENTREGISTER() != 0;
 }
-void hookClientRelease() {}
+void hookClientRelease() {
+    ORVAHOOKCLIENTRELEASE();
+}
 
 bool dialogManagerStart() {
     // The dialog manager keeps no library-wide resources yet; its start joins here.
@@ -195,17 +194,15 @@ bool copyIfFits(LPSTR buffer, int size, LPCSTR source) {
 }
 
 bool hookAddWinIniCallback(WININICHANGEPROC callback) {
-    if (!hookWinIniCallbackRegistered(callback)) winIniCallbacks.push_back(callback);
-    return true;
+    return ORVAWININICHANGEADDCALLBACK(callback) != 0;
 }
 
 void hookRemoveWinIniCallback(WININICHANGEPROC callback) {
-    std::erase(winIniCallbacks, callback);
+    ORVAWININICHANGEREMOVECALLBACK(callback);
 }
 
 bool hookWinIniCallbackRegistered(WININICHANGEPROC callback) {
-    coreInstance();
-    return std::find(winIniCallbacks.begin(), winIniCallbacks.end(), callback) != winIniCallbacks.end();
+    return HookTestIsWinIniCallback(callback) != 0;
 }
 
 void setStartStepFailure(StartStep step, bool fail) {

@@ -174,6 +174,8 @@ WINAPI_EXPORT const HookOrdinalEntry* WINAPI HookOrdinalTable(void);
 // ---- Test support ----------------------------------------------------------------------------------------
 
 WINAPI_EXPORT WORD WINAPI HookTestClientCount(void);  // registrations not yet released
+// Whether a WIN.INI change callback is registered in the current session.
+WINAPI_EXPORT BOOL WINAPI HookTestIsWinIniCallback(ORVAWININICHANGEPROC callback);
 WINAPI_EXPORT BOOL WINAPI HookTestJournalRunning(void);
 
 #endif  // ORVA_ORVAHOOK_H

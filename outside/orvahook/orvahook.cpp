@@ -394,6 +394,12 @@ WINAPI_EXPORT void WINAPI ORVAWININICHANGEREMOVECALLBACK(ORVAWININICHANGEPROC ca
     if (HookState* s = hookState()) std::erase(s->winIniCallbacks, callback);
 }
 
+WINAPI_EXPORT BOOL WINAPI HookTestIsWinIniCallback(ORVAWININICHANGEPROC callback) {
+    HookState* s = hookState();
+    return s && std::find(s->winIniCallbacks.begin(), s->winIniCallbacks.end(), callback) !=
+                    s->winIniCallbacks.end();
+}
+
 WINAPI_EXPORT BOOL WINAPI ORVAWININICHANGEADDWINDOW(HWND window) {
     HookState* s = hookState();
     if (!s || !IsWindow(window)) return FALSE;
