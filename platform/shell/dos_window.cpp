@@ -9,6 +9,9 @@
 #include "kernel/session.h"
 #include "program_start.h"
 
+// The DOS window's resources, compiled from resources/winoa386.rc with its module file.
+extern const orva::kernel::ResourceTable orva_resources_winoa386;
+
 namespace orva::shell {
 namespace {
 
@@ -63,7 +66,8 @@ int WINAPI dosWindowMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) 
 }
 
 const kernel::ModuleDescriptor kDosWindowModule = {
-    "WINOA386", kDosWindowModuleFile, false, nullptr, nullptr, nullptr, nullptr, &dosWindowMain,
+    "WINOA386", kDosWindowModuleFile, false, nullptr, &orva_resources_winoa386, nullptr,
+    nullptr,    &dosWindowMain,
 };
 ORVA_BUILTIN_MODULE(kDosWindowModule);
 
