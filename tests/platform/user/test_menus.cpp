@@ -481,6 +481,7 @@ TEST_F(BarMenus, AltAndArrowsWalkTheBar) {
     driver().pressKey(VK_DOWN);   // opens Edit, Undo selected
     ASSERT_EQ(openMenuWindows().size(), 1u);
     EXPECT_EQ(GetMenuState(edit, 0, MF_BYPOSITION) & MF_HILITE, UINT(MF_HILITE));
+    ASSERT_TRUE(driver().saveScreen(std::filesystem::current_path() / "user_menu_bar_open.png"));
     driver().pressKey(VK_LEFT);  // File, opened
     EXPECT_EQ(GetMenuState(file, 0, MF_BYPOSITION) & MF_HILITE, UINT(MF_HILITE));
     driver().pressKey(VK_DOWN);
