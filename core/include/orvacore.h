@@ -472,6 +472,14 @@ WINAPI_EXPORT DLGPROC WINAPI ORVADIALOGGETCALLBACK(void);
 // Default processing of a dialog class procedure: 1 for WM_INITDIALOG, else the platform's dialog procedure.
 WINAPI_EXPORT LRESULT WINAPI ORVADIALOGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
+// A dialog of the class named by string `classId` of the module (0: the parent's, else the core's), from
+// the template of that name, with DIALOGPROC. With a procedure the class is registered first (and, for a
+// modal dialog, unregistered after it); without one it must exist. -1 (modal) or 0 when it cannot run.
+WINAPI_EXPORT int WINAPI ORVADIALOGBOX(HINSTANCE instance, UINT classId, UINT iconId, WNDPROC proc,
+                                       HWND parent, LPARAM init);
+WINAPI_EXPORT HWND WINAPI ORVADIALOGCREATE(HINSTANCE instance, UINT classId, UINT iconId, WNDPROC proc,
+                                           HWND parent, LPARAM init);
+
 // ---- Modeless dialogs of the calling task, in order of addition -------------------------------------------
 
 WINAPI_EXPORT BOOL WINAPI ORVADIALOGADDWINDOW(HWND window);     // 1 also when already listed

@@ -2,6 +2,7 @@
 // icon and name, and the dialog procedures that leave the work to those class procedures.
 #include <orvacore.h>
 
+#include "core_frame.h"
 #include "window_framework.h"
 
 namespace orva::core {
@@ -21,6 +22,27 @@ WNDPROC systemDialogProcedure() {
     WNDCLASS wc{};
     if (!systemDialogProc && dialogClassInfo(wc)) systemDialogProc = wc.lpfnWndProc;
     return systemDialogProc;
+}
+
+constexpr int kClassNameSize = 128;
+
+// What a dialog runs with: its module, its parent (none unless it is a window) and its class name.
+struct PreparedDialog {
+    HINSTANCE instance = 0;
+    HWND parent = 0;
+    char className[kClassNameSize] = "";
+};
+
+bool prepareDialog(PreparedDialog& d, HINSTANCE instance, UINT classId, WNDPROC proc, HWND parent) {
+    d.parent = parent && IsWindow(parent) ? parent : HWND(0);
+    d.instance = instance   ? instance
+                 : d.parent ? HINSTANCE(GetWindowWord(d.parent, GWW_HINSTANCE))
+                            : coreInstance();
+    if (classId == 0 || LoadString(d.instance, classId, d.className, kClassNameSize) == 0) return false;
+    // The platform loads no icons yet: a class gets none, whatever the icon id.
+    if (proc) return ORVADIALOGREGISTERCLASS(d.instance, d.className, proc, 0, FALSE) != 0;
+    WNDCLASS wc{};
+    return GetClassInfo(d.instance, d.className, &wc) != 0;
 }
 
 }  // namespace
@@ -70,4 +92,23 @@ WINAPI_EXPORT LRESULT WINAPI ORVADIALOGPROC(HWND dialog, UINT message, WPARAM wP
     if (message == WM_INITDIALOG) return 1;  // the default focus
     const WNDPROC proc = systemDialogProcedure();
     return proc ? CallWindowProc(proc, dialog, message, wParam, lParam) : 0;
+}
+
+WINAPI_EXPORT int WINAPI ORVADIALOGBOX(HINSTANCE instance, UINT classId, UINT iconId, WNDPROC proc,
+                                       HWND parent, LPARAM init) {
+    (void)iconId;
+    PreparedDialog d;
+    if (!prepareDialog(d, instance, classId, proc, parent)) return -1;
+    const int result = DialogBoxParam(d.instance, d.className, d.parent, &DIALOGPROC, init);
+    // The platform refuses while a window of the class remains.
+    ORVADIALOGUNREGISTERCLASS(d.instance, d.className);
+    return result;
+}
+
+WINAPI_EXPORT HWND WINAPI ORVADIALOGCREATE(HINSTANCE instance, UINT classId, UINT iconId, WNDPROC proc,
+                                           HWND parent, LPARAM init) {
+    (void)iconId;
+    PreparedDialog d;
+    if (!prepareDialog(d, instance, classId, proc, parent)) return 0;
+    return CreateDialogParam(d.instance, d.className, d.parent, &DIALOGPROC, init);
 }

@@ -2,9 +2,11 @@
 // DIALOGPROC, a framework class procedure and the deferred close.
 #include <orvaomem.h>
 
+#include <string>
 #include <vector>
 
 #include "core_session.h"
+#include "kernel/module.h"
 
 namespace {
 
@@ -68,6 +70,33 @@ std::vector<BYTE> dialogTemplate(const char* className) {
     return bytes;
 }
 
+// DLGTEST: string 16 names the private class, and a dialog template of the same name uses it.
+constexpr UINT kClassNameId = 16;
+constexpr UINT kMissingNameId = 20;
+
+std::string stringBlock() {
+    std::string block;
+    block += char(13);
+    block += kPrivateClass;
+    block.append(15, '\0');  // ids 17 to 31 are empty
+    return block;
+}
+const std::string kStrings = stringBlock();
+const std::vector<BYTE> kTemplate = dialogTemplate(kPrivateClass);
+const orva::kernel::ResourceEntry kEntries[] = {
+    {{6, nullptr},
+     {2, nullptr},
+     reinterpret_cast<const BYTE*>(kStrings.data()),
+     DWORD(kStrings.size()),
+     0x1030},
+    {{5, nullptr}, {0, "PRIVATEDIALOG"}, kTemplate.data(), DWORD(kTemplate.size()), 0x1030},
+};
+const orva::kernel::ResourceTable kResources = {kEntries, 2};
+const orva::kernel::ModuleDescriptor kDialogModule = {
+    "DLGTEST", "C:\\WINDOWS\\SYSTEM\\DLGTEST.DLL", true, nullptr, &kResources, nullptr, nullptr, nullptr,
+};
+ORVA_BUILTIN_MODULE(kDialogModule);
+
 class DialogClassTest : public CoreSessionTest {
   protected:
     void SetUp() override {
@@ -123,6 +152,29 @@ TEST_F(DialogClassTest, AModalDialogRunsThroughTheClassProcedureAndClosesDeferre
     EXPECT_EQ(OmemTestLiveBlocks(), blocksBefore);
     // DIALOGPROC answers only WM_INITDIALOG; every other message is the class procedure's.
     EXPECT_EQ(DIALOGPROC(0, WM_COMMAND, IDOK, 0), FALSE);
+}
+
+TEST_F(DialogClassTest, DialogsRunFromTheClassNameStringOfTheModule) {
+    writeDriveFile("WINDOWS\\SYSTEM\\DLGTEST.DLL", "MZ");
+    const HINSTANCE module = LoadLibrary("DLGTEST");
+    ASSERT_GE(module, 32);
+    EXPECT_EQ(ORVADIALOGBOX(module, 0, 0, classProc, 0, 0), -1);
+    EXPECT_EQ(ORVADIALOGBOX(module, kMissingNameId, 0, classProc, 0, 0), -1);
+    EXPECT_EQ(ORVADIALOGBOX(module, kClassNameId, 0, nullptr, 0, 0), -1);  // no procedure and no class
+    EXPECT_EQ(ORVADIALOGCREATE(module, 0, 0, classProc, 0, 0), 0);
+
+    WNDCLASS wc{};
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        EXPECT_FALSE(GetClassInfo(module, kPrivateClass, &wc));
+        EXPECT_EQ(ORVADIALOGBOX(module, kClassNameId, 0, classProc, HWND(0x7FF0), 0), 42);
+        EXPECT_FALSE(GetClassInfo(module, kPrivateClass, &wc));  // unregistered after the run
+    }
+
+    const HWND modeless = ORVADIALOGCREATE(module, kClassNameId, 0, classProc, 0, 0);
+    ASSERT_NE(modeless, 0);
+    EXPECT_TRUE(GetClassInfo(module, kPrivateClass, &wc));  // a modeless dialog keeps its class
+    DestroyWindow(modeless);
 }
 
 }  // namespace
