@@ -233,7 +233,7 @@ HMENU editMenu() {
 // user. The posted WM_COMMAND lands in `commands`.
 class PopupMenus : public Menus {
   protected:
-    void open(HMENU menu, int x = 40, int y = 40) {
+    void open(HMENU menu, int x = 40, int y = 40, UINT flags = TPM_LEFTALIGN) {
         reactions()[WM_COMMAND] = [this](HWND, UINT, WPARAM w, LPARAM, LRESULT&) {
             commands.push_back(w);
             return true;
@@ -242,10 +242,10 @@ class PopupMenus : public Menus {
             initPopups.push_back(HMENU(w));
             return true;
         };
-        startTask("app", [this, menu, x, y] {
+        startTask("app", [this, menu, x, y, flags] {
             owner = CreateWindow("Plain", "App", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, 0, 0, 0,
                                  nullptr);
-            tracked = TrackPopupMenu(menu, TPM_LEFTALIGN, x, y, 0, owner, nullptr);
+            tracked = TrackPopupMenu(menu, flags, x, y, 0, owner, nullptr);
             MSG m;
             while (GetMessage(&m, 0, 0, 0))
                 DispatchMessage(&m);
@@ -333,6 +333,42 @@ TEST_F(PopupMenus, MouseClickChoosesAndAClickOutsideCancels) {
     EXPECT_TRUE(tracked);
     EXPECT_TRUE(commands.empty());
     DestroyMenu(m);
+}
+
+TEST_F(PopupMenus, TheRightButtonChoosesOnlyWhenAsked) {
+    HMENU m = editMenu();
+    open(m, 260, 60, TPM_RIGHTBUTTON | TPM_RIGHTALIGN);
+    const RECT item = menuItemRect(m, 0);
+    EXPECT_LE(item.right, 261) << "right-aligned at the point";
+    EXPECT_GT(item.right, 240);
+    const POINT undo{int16_t((item.left + item.right) / 2), int16_t((item.top + item.bottom) / 2)};
+    driver().click(undo, user::MouseButton::Right);
+    EXPECT_EQ(commands, std::vector<WPARAM>{301});
+    PostMessage(owner, WM_QUIT, 0, 0);
+    driver().runUntilIdle();
+
+    commands.clear();
+    tracked.reset();
+    open(m, 260, 60, TPM_RIGHTALIGN);
+    driver().click(undo, user::MouseButton::Right);
+    EXPECT_TRUE(commands.empty()) << "left-button tracking ignores the right button";
+    EXPECT_FALSE(tracked);
+    driver().click(undo);
+    EXPECT_EQ(commands, std::vector<WPARAM>{301});
+    DestroyMenu(m);
+}
+
+TEST_F(Menus, HiliteMenuItemMarksABarTitle) {
+    HMENU bar = CreateMenu();
+    AppendMenu(bar, MF_STRING, 1, "&One");
+    AppendMenu(bar, MF_STRING, 2, "&Two");
+    HWND w = overlapped("W", 0, 0, 200, 100);
+    SetMenu(w, bar);
+    EXPECT_TRUE(HiliteMenuItem(w, bar, 1, MF_BYPOSITION | MF_HILITE));
+    EXPECT_EQ(GetMenuState(bar, 2, MF_BYCOMMAND), UINT(MF_HILITE));
+    EXPECT_TRUE(HiliteMenuItem(w, bar, 2, MF_BYCOMMAND | MF_UNHILITE));
+    EXPECT_EQ(GetMenuState(bar, 2, MF_BYCOMMAND), 0u);
+    EXPECT_FALSE(HiliteMenuItem(w, bar, 5, MF_BYPOSITION | MF_HILITE));
 }
 
 TEST_F(PopupMenus, CascadesOpenAndCloseWithTheArrows) {
