@@ -341,4 +341,26 @@ WINAPI_EXPORT DWORD WINAPI GETELAPSEDTICKS(DWORD start);
 WINAPI_EXPORT DWORD WINAPI GETELAPSEDSECONDS(DWORD start);
 WINAPI_EXPORT WORD WINAPI ORVAGETVERSION(void);  // 2
 
+// =========================================================================================================
+// Settings table
+//
+// The product's preferences as typed entries of its INI file (the core's ORVAINIGETPROFILE), addressed by
+// index. Each entry is read from the file the first time any program uses it and cached for all; a write
+// goes to the file only when the value changes (or the entry had not been used yet). A bad index (below 0,
+// not below the table's count, or one of the unassigned 67 to 69) and an entry of the other kind give 0.
+// =========================================================================================================
+
+WINAPI_EXPORT LONG WINAPI ORVAINIGETLONG(int index);
+WINAPI_EXPORT int WINAPI ORVAINIGETINT(int index);    // the value as 16 bits, sign-extended
+WINAPI_EXPORT BOOL WINAPI ORVAINIGETBOOL(int index);  // 1 for a non-zero value
+// Empties the buffer, then copies at most size - 1 characters of a text entry and terminates; the length.
+WINAPI_EXPORT int WINAPI ORVAINIGETSTRING(int index, LPSTR buffer, int size);
+WINAPI_EXPORT BOOL WINAPI ORVAINIWRITELONG(int index, LONG value);
+WINAPI_EXPORT BOOL WINAPI ORVAINIWRITEINT(int index, SHORT value);
+WINAPI_EXPORT BOOL WINAPI ORVAINIWRITEBOOL(int index, BOOL flag);  // stored as 0/1, written "Yes"/"No"
+// 0 also for a null text or when no memory is left for its copy (nothing changes then).
+WINAPI_EXPORT BOOL WINAPI ORVAINIWRITESTRING(int index, LPCSTR text);
+// Formats with wvsprintf, cut to 511 characters, and writes the result as ORVAINIWRITESTRING.
+WINAPI_EXPORT BOOL WINAPI _ORVAINIWRITEFORMAT(int index, LPCSTR format, ...);
+
 #endif  // ORVA_ORVA2_H

@@ -1,0 +1,14 @@
+// The utility library as a module of the session: its instance, known once a session has loaded it.
+#ifndef ORVA_UTILITY_FRAME_LIBRARY_MODULE_H
+#define ORVA_UTILITY_FRAME_LIBRARY_MODULE_H
+
+#include <windows.h>
+
+namespace orva::utility {
+
+// The library's instance in the current session, or 0 while no program has loaded it.
+HINSTANCE libraryInstance();
+
+}  // namespace orva::utility
+
+#endif
