@@ -15,6 +15,11 @@ DosFiles* sessionDosFiles() {
         session->scheduler().addExitListener([](HTASK task) {
             if (DosFiles* current = sessionDosFiles()) current->taskExited(task);
         });
+        // A started program begins in the drive and directories of the task that started it, as a DOS
+        // child process does.
+        session->scheduler().addStartListener([](HTASK parent, HTASK child) {
+            if (DosFiles* current = sessionDosFiles()) current->inheritTaskState(parent, child);
+        });
         // The devices (AUX to the trace log, NUL, CON, PRN) and the interrupts' per-task state come up with
         // the file layer, so OpenFile("AUX") works before any interrupt has been called.
         SessionDos interrupts;

@@ -80,6 +80,9 @@ class CooperativeScheduler final : public Scheduler {
         raw->start = std::move(start);
         raw->returnTo = self->handle;
         tasks_.push_back(std::move(task));
+        const std::vector<std::function<void(HTASK, HTASK)>> listeners = startListeners_;
+        for (const auto& listener : listeners)
+            listener(self->handle, handle);
         raw->thread = std::thread([this, raw] { runTask(raw); });
         handOff(self, raw);
         return handle;
@@ -151,6 +154,10 @@ class CooperativeScheduler final : public Scheduler {
     void addIdleHandler(std::function<bool()> handler) override {
         idleHandlers_.push_back(std::move(handler));
     }
+    void addStartListener(std::function<void(HTASK, HTASK)> listener) override {
+        startListeners_.push_back(std::move(listener));
+    }
+
     void addExitListener(std::function<void(HTASK)> listener) override {
         exitListeners_.push_back(std::move(listener));
     }
@@ -341,6 +348,7 @@ class CooperativeScheduler final : public Scheduler {
     std::vector<std::unique_ptr<Task>> finished_;  // ended tasks whose threads are still to be joined
     std::vector<std::function<bool()>> idleHandlers_;
     std::vector<std::function<void(HTASK)>> exitListeners_;
+    std::vector<std::function<void(HTASK, HTASK)>> startListeners_;
     WORD nextHandle_ = kFirstTaskHandle;
     bool shuttingDown_ = false;
 };

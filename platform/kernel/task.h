@@ -59,6 +59,9 @@ class Scheduler {
     // Exit listeners run on the exiting task before its slots are destroyed, the latest registered first.
     // While they run the task's yield points return at once.
     virtual void addExitListener(std::function<void(HTASK)> listener) = 0;
+    // Start listeners run on the starting task, after the new task exists and before its code runs, so a
+    // layer can hand the new task what it inherits (the DOS layer: current drive and directories).
+    virtual void addStartListener(std::function<void(HTASK parent, HTASK child)> listener) = 0;
 
     virtual bool isTask(HTASK task) const = 0;
     // Tasks in creation order.

@@ -45,6 +45,31 @@ TEST_F(DosSessionTest, AuxWrittenThroughTheFileFunctionsReachesTheTrace) {
     EXPECT_NE(orva::dos::sessionAuxOutput().find("trace line"), std::string::npos);
 }
 
+// A started task begins where its starter stands, as a DOS child process does; its own moves stay its own.
+TEST_F(DosSessionTest, AStartedTaskInheritsTheCurrentDriveAndDirectory) {
+    DOSREGS chdir{0x3B00};
+    chdir.dsdx = const_cast<char*>("C:\\WINDOWS");
+    ASSERT_FALSE(dos(chdir).carry());
+    std::string childDirectory;
+    startTask("child", [&] {
+        char buffer[67] = {};
+        DOSREGS getcwd{0x4700};
+        getcwd.dssi = buffer;
+        EXPECT_FALSE(dos(getcwd).carry());
+        childDirectory = buffer;
+        DOSREGS up{0x3B00};
+        up.dsdx = const_cast<char*>("\\");
+        dos(up);
+        return 0;
+    });
+    EXPECT_EQ(childDirectory, "WINDOWS");
+    char buffer[67] = {};
+    DOSREGS getcwd{0x4700};
+    getcwd.dssi = buffer;
+    dos(getcwd);
+    EXPECT_STREQ(buffer, "WINDOWS") << "the child's change of directory is its own";
+}
+
 TEST_F(DosSessionTest, DosCallServesTheMachinesDrivesAndClock) {
     EXPECT_EQ(dos(DOSREGS{0x1900}).al(), 2) << "the first task starts on C:";
     DOSREGS r = dos(DOSREGS{0x2A00});
