@@ -2,6 +2,8 @@
 // multiply-divide, elapsed BIOS ticks, ending or restarting Windows, and the library's version.
 #include <orva2.h>
 
+#include "library_module.h"
+
 namespace {
 
 constexpr DWORD kTicksPerDay = 1572480;  // BIOS ticks from midnight to midnight
@@ -9,6 +11,12 @@ constexpr WORD kNetTypeCaps = 2;
 constexpr WORD kMultinet = 0x8000;
 constexpr WORD kWorkgroups = 0x0004;
 constexpr WORD kDosInvalidFunction = 1;
+constexpr int kAskOnExitEntry = 51;
+constexpr UINT kEndSessionText = 1086;  // "This will end your Windows session."
+constexpr int kTitleSize = 256;
+// Message box types (USER does not declare them yet).
+constexpr unsigned kOkCancel = 0x0001;
+constexpr unsigned kIconInformation = 0x0040;
 
 typedef WORD(WINAPI* NETCAPSPROC)(WORD index);
 
@@ -25,7 +33,27 @@ WORD recordLock(HFILE file, bool lock) {
     return regs.carry() ? regs.ax : 0;
 }
 
+// With "Ask on Exit" set, asks the user; true when the session may end. A question that cannot be shown
+// counts as not confirmed, so a failing box never ends the session unasked.
+bool confirmedEnd(HWND owner) {
+    if (!ORVAINIGETBOOL(kAskOnExitEntry)) return true;
+    char text[kTitleSize] = "";
+    char caption[kTitleSize] = "";
+    ORVALOADSTRING(orva::utility::libraryInstance(), kEndSessionText, text, kTitleSize);
+    if (IsWindow(owner)) GetWindowText(owner, caption, kTitleSize);
+    // The text goes in as an argument so that a percent sign in it is never read as a format.
+    return _ORVAMESSAGEBOX(owner, "%s", caption, kOkCancel | kIconInformation, text) == IDOK;
+}
+
 }  // namespace
+
+WINAPI_EXPORT BOOL WINAPI ORVAEXITWINDOWS(HWND owner) {
+    return confirmedEnd(owner) ? ExitWindows(0, 0) : FALSE;
+}
+
+WINAPI_EXPORT BOOL WINAPI ORVARESTARTWINDOWS(HWND owner) {
+    return confirmedEnd(owner) ? ExitWindows(0, EW_RESTARTWINDOWS) : FALSE;
+}
 
 WINAPI_EXPORT BOOL WINAPI ORVAISWFWGINSTALLED(void) {
     HINSTANCE user = LoadLibrary("USER.EXE");

@@ -340,6 +340,11 @@ WINAPI_EXPORT DWORD WINAPI STARTELAPSEDTIME(void);
 WINAPI_EXPORT DWORD WINAPI GETELAPSEDTICKS(DWORD start);
 WINAPI_EXPORT DWORD WINAPI GETELAPSEDSECONDS(DWORD start);
 WINAPI_EXPORT WORD WINAPI ORVAGETVERSION(void);  // 2
+// With settings entry 51 ("Ask on Exit") set, asks "This will end your Windows session." (OK and Cancel,
+// the owner's title as caption) and returns 0 unless OK was chosen; then ends Windows (ExitWindows (0, 0))
+// or restarts it (ExitWindows (0, 0x42)) and returns ExitWindows's result.
+WINAPI_EXPORT BOOL WINAPI ORVAEXITWINDOWS(HWND owner);
+WINAPI_EXPORT BOOL WINAPI ORVARESTARTWINDOWS(HWND owner);
 
 // =========================================================================================================
 // Settings table

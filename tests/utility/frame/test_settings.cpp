@@ -4,9 +4,11 @@
 #include <orva2.h>
 
 #include <string>
+#include <vector>
 
 #include "kernel/profile_test.h"
 #include "session_test.h"
+#include "user/user_internal.h"
 
 namespace {
 
@@ -182,6 +184,18 @@ TEST_F(Settings, BadIndexesAndTheOtherKindGiveZero) {
     EXPECT_STREQ(buffer, "");
     EXPECT_FALSE(ORVAINIWRITESTRING(46, "5"));
     EXPECT_EQ(writes(), 0);
+}
+
+TEST_F(Settings, EndingWindowsAsksOnlyWhenAskOnExitIsSet) {
+    // Set by default: the question cannot be confirmed here (no box answers OK), so nothing ends.
+    EXPECT_FALSE(ORVAEXITWINDOWS(0));
+    EXPECT_FALSE(ORVARESTARTWINDOWS(0));
+    EXPECT_TRUE(orva::user::exitWindowsCalls().empty());
+
+    ASSERT_TRUE(ORVAINIWRITEBOOL(51, FALSE));
+    ORVAEXITWINDOWS(0);
+    ORVARESTARTWINDOWS(0);
+    EXPECT_EQ(orva::user::exitWindowsCalls(), (std::vector<UINT>{0, EW_RESTARTWINDOWS}));
 }
 
 }  // namespace
