@@ -2,10 +2,12 @@
 // DIALOGPROC, a framework class procedure and the deferred close.
 #include <orvaomem.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "core_session.h"
+#include "driver.h"
 #include "kernel/module.h"
 
 namespace {
@@ -175,6 +177,35 @@ TEST_F(DialogClassTest, DialogsRunFromTheClassNameStringOfTheModule) {
     ASSERT_NE(modeless, 0);
     EXPECT_TRUE(GetClassInfo(module, kPrivateClass, &wc));  // a modeless dialog keeps its class
     DestroyWindow(modeless);
+}
+
+TEST_F(DialogClassTest, ScreenshotOfThePrivateDialogCentredOverItsParent) {
+    writeDriveFile("WINDOWS\\SYSTEM\\DLGTEST.DLL", "MZ");
+    const HINSTANCE module = LoadLibrary("DLGTEST");
+    ASSERT_GE(module, 32);
+    // A parent that erases its background, so the dialog's first place leaves no trace once it moves.
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DefWindowProc;
+    wc.hInstance = instance;
+    wc.hbrBackground = HBRUSH(GetStockObject(WHITE_BRUSH));
+    wc.lpszClassName = "DialogParent";
+    ASSERT_NE(RegisterClass(&wc), 0);
+    const HWND parent = CreateWindow("DialogParent", "Parent Window", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 60,
+                                     40, 460, 320, 0, 0, instance, nullptr);
+    ASSERT_NE(parent, 0);
+    const HWND dialog = ORVADIALOGCREATE(module, kClassNameId, 0, classProc, parent, 0);
+    ASSERT_NE(dialog, 0);
+    ASSERT_TRUE(ORVACENTERWINDOW(dialog, TRUE));
+    orva::test::Driver driver(session());
+    driver.runUntilIdle();
+    ASSERT_TRUE(driver.saveScreen(std::filesystem::current_path() / "core_private_dialog_centred.png"));
+    RECT client, box;
+    GetClientRect(parent, &client);
+    GetWindowRect(dialog, &box);
+    POINT origin = {0, 0};
+    ClientToScreen(parent, &origin);
+    EXPECT_EQ(box.left, origin.x + client.right / 2 + (box.left - box.right) / 2);
+    EXPECT_EQ(box.top, origin.y + client.bottom / 2 + (box.top - box.bottom) / 2);
 }
 
 }  // namespace
