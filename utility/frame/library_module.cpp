@@ -21,6 +21,7 @@ BOOL libMain(HINSTANCE moduleInstance) {
 
 int wep(int) {
     instance = 0;
+    settingsStop();
     resetSettingsState();
     return 1;
 }

@@ -42,6 +42,7 @@ struct SettingsState {
     LPSTR* texts = nullptr;
     WORD count = 0;
     LPSTR iniPath = nullptr;
+    bool callbackRegistered = false;
 };
 SettingsState table;
 
@@ -193,11 +194,18 @@ bool settingsStart() {
             return false;
         }
     }
-    return loadRecords(instance);
+    if (!loadRecords(instance)) return false;
+    table.callbackRegistered = ORVAWININICHANGEADDCALLBACK(&settingsWinIniChange) != 0;
+    return true;
 }
 
 void settingsStop() {
-    // The WIN.INI change callback is removed here once the hook library takes registrations.
+    if (table.callbackRegistered) ORVAWININICHANGEREMOVECALLBACK(&settingsWinIniChange);
+    table.callbackRegistered = false;
+}
+
+void WINAPI settingsWinIniChange(HWND, LPCSTR section) {
+    if (!usable(section) || lstrcmpi(section, "intl") == 0) ORVADATEINIT();
 }
 
 void resetSettingsState() {

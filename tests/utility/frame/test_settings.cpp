@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../../../utility/frame/settings.h"
 #include "kernel/profile_test.h"
 #include "session_test.h"
 #include "user/user_internal.h"
@@ -196,6 +197,28 @@ TEST_F(Settings, EndingWindowsAsksOnlyWhenAskOnExitIsSet) {
     ORVAEXITWINDOWS(0);
     ORVARESTARTWINDOWS(0);
     EXPECT_EQ(orva::user::exitWindowsCalls(), (std::vector<UINT>{0, EW_RESTARTWINDOWS}));
+}
+
+TEST_F(Settings, TheWinIniCallbackRereadsTheCalendarSettingsOnlyForIntl) {
+    using orva::utility::settingsWinIniChange;
+    EXPECT_EQ(ORVAINIGETLONG(1), 0);
+    char separator[8] = "";
+    ORVADATEGETSEPARATOR(separator, sizeof(separator));
+    const std::string before = separator;
+    WriteProfileString("intl", "sDate", before == "-" ? "." : "-");
+    const std::string changed = before == "-" ? "." : "-";
+    settingsWinIniChange(0, "windows");
+    ORVADATEGETSEPARATOR(separator, sizeof(separator));
+    EXPECT_EQ(separator, before) << "another section leaves the cached settings";
+    settingsWinIniChange(0, reinterpret_cast<LPCSTR>(0x1234));  // an unreadable name counts as [intl]
+    ORVADATEGETSEPARATOR(separator, sizeof(separator));
+    EXPECT_EQ(separator, changed);
+    WritePrivateProfileString("Arrange", "GridRows", "9", kIniFile);
+    settingsWinIniChange(0, "intl");
+    EXPECT_EQ(ORVAINIGETLONG(37), 9) << "a first read after the change";
+    WritePrivateProfileString("Arrange", "GridRows", "5", kIniFile);
+    settingsWinIniChange(0, "intl");
+    EXPECT_EQ(ORVAINIGETLONG(37), 9) << "entries are never re-read";
 }
 
 }  // namespace
