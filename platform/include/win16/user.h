@@ -459,12 +459,14 @@ static_assert(sizeof(DDEACK) == 2 && sizeof(DDEADVISE) == 4 && sizeof(DDEDATA) =
 #define GCW_STYLE (-26)
 #define GCW_ATOM (-32)
 
-// Window extra bytes of the dialog manager: DLGWINDOWEXTRA bytes, the result, the dialog procedure and the
-// user slot. The procedure and the user slot hold far pointers: read them with GetWindowPtr/SetWindowPtr.
+// Window extra bytes of the dialog manager: DLGWINDOWEXTRA bytes, the result (a LONG), the dialog procedure
+// and the user slot. The procedure and the user slot hold far pointers, pointer-wide here: read them with
+// GetWindowPtr/SetWindowPtr. The user slot follows the procedure's 8 bytes, so the two never overlap.
 #define DWL_MSGRESULT 0
 #define DWL_DLGPROC 4
-#define DWL_USER 8
+#define DWL_USER 12
 #define DLGWINDOWEXTRA 30
+static_assert(DWL_USER >= DWL_DLGPROC + sizeof(void*) && DWL_USER + sizeof(void*) <= DLGWINDOWEXTRA);
 
 #define GW_HWNDFIRST 0
 #define GW_HWNDLAST 1

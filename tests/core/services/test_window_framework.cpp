@@ -220,10 +220,10 @@ TEST_F(WindowFrameworkTest, ACloseFromANestedMessageWaitsForTheOuterCall) {
     EXPECT_FALSE(IsWindow(window));
 }
 
-// A modal dialog of a private class whose procedure is a framework entry point with flag 1; the slot
-// lies past the dialog manager's own pointer slots.
+// A modal dialog of a private class whose procedure is a framework entry point with flag 1; its block is
+// in the dialog's user slot.
 constexpr const char* kDialogClass = "FrameworkDialog";
-constexpr int kDialogSlot = 16;
+constexpr int kDialogSlot = ORVA_DIALOGDATAINDEX;
 
 LRESULT WINAPI dialogClassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return ORVAWNDPROCHANDLER(hwnd, message, wParam, lParam, sizeof(TestInstance), kDialogSlot,
