@@ -11,6 +11,7 @@
 #include "kernel/resources_internal.h"
 #include "kernel/session.h"
 #include "user/controls/controls.h"
+#include "user_state.h"
 
 namespace {
 
@@ -171,23 +172,9 @@ bool answersDirectly(UINT message) {
     }
 }
 
-void registerDialogClass() {
-    Dialogs& d = dialogs();
-    if (d.registered) return;
-    d.registered = true;
-    orva::user::controls::registerControlClasses();
-    WNDCLASS wc{};
-    wc.style = CS_SAVEBITS | CS_DBLCLKS;
-    wc.lpfnWndProc = DefDlgProc;
-    wc.cbWndExtra = DLGWINDOWEXTRA;
-    wc.hCursor = LoadCursor(0, IDC_ARROW);
-    wc.lpszClassName = MAKEINTATOM(kDialogClassAtom);
-    RegisterClass(&wc);
-}
-
 HWND createFromTemplate(HINSTANCE instance, const BYTE* data, size_t size, HWND owner, DLGPROC proc,
                         LPARAM param) {
-    registerDialogClass();
+    orva::user::registerDialogClass();
     const std::optional<DialogTemplate> t = parseTemplate(data, size);
     if (!t) return 0;
     RECT r = dialogUnitsToPixels(t->x, t->y, t->cx, t->cy);
@@ -252,6 +239,25 @@ orva::kernel::ResourceBytes dialogResource(HINSTANCE instance, LPCSTR name) {
 }
 
 }  // namespace
+
+namespace orva::user {
+
+// The dialog class (#32770) is a system class, there from the desktop's start like the controls.
+void registerDialogClass() {
+    Dialogs& d = dialogs();
+    if (d.registered) return;
+    d.registered = true;
+    orva::user::controls::registerControlClasses();
+    WNDCLASS wc{};
+    wc.style = CS_SAVEBITS | CS_DBLCLKS;
+    wc.lpfnWndProc = DefDlgProc;
+    wc.cbWndExtra = DLGWINDOWEXTRA;
+    wc.hCursor = LoadCursor(0, IDC_ARROW);
+    wc.lpszClassName = MAKEINTATOM(kDialogClassAtom);
+    orva::user::registerClass(&wc, orva::user::ClassScope::System);
+}
+
+}  // namespace orva::user
 
 WINAPI_EXPORT LRESULT WINAPI DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (DLGPROC proc = procOf(dialog)) {

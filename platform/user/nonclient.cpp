@@ -372,8 +372,10 @@ void registerSystemClasses(UserState& s) {
         d->update.add(Box{0, 0, width, height});
         d->erase = true;
     }
-    // The system controls are there from the start, so GetClassInfo with a null instance finds them.
+    // The system controls and the dialog class are there from the start, so GetClassInfo with a null
+    // instance finds them.
     controls::registerControlClasses();
+    registerDialogClass();
 }
 
 }  // namespace orva::user

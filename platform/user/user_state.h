@@ -205,6 +205,8 @@ HTASK currentTask();
 // Classes
 std::shared_ptr<WindowClass> findClass(LPCSTR name, HINSTANCE instance);
 ATOM registerClass(const WNDCLASS* wc, ClassScope scope);
+// Registers the dialog class (#32770) as a system class; called with the desktop, safe to call again.
+void registerDialogClass();
 HWND createWindow(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int cx,
                   int cy, HWND parent, HMENU menu, HINSTANCE instance, void* param);
 

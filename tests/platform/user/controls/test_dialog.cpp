@@ -119,6 +119,16 @@ class Dialogs : public ControlTest {
     }
 };
 
+// Private dialog classes are copied from the system's before any dialog has been made.
+TEST_F(Dialogs, TheDialogClassIsASystemClassFromTheStart) {
+    WNDCLASS wc{};
+    ASSERT_TRUE(GetClassInfo(0, MAKEINTATOM(0x8002), &wc));
+    const WNDPROC proc = wc.lpfnWndProc;  // packed record: copy before comparing
+    const int extra = wc.cbWndExtra;
+    EXPECT_EQ(proc, &DefDlgProc);
+    EXPECT_EQ(extra, DLGWINDOWEXTRA);
+}
+
 TEST_F(Dialogs, ModalDialogRunsWithTheOwnerDisabledAndReturnsTheEndResult) {
     const TemplateBuilder t = sampleTemplate();
     const int result = DialogBoxIndirectParam(0, t.data(), parent(), sampleProc, 555);
