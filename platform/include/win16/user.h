@@ -1270,4 +1270,37 @@ WINAPI_EXPORT int WINAPI DialogBoxParam(HINSTANCE instance, LPCSTR name, HWND ow
 WINAPI_EXPORT int WINAPI DialogBoxIndirectParam(HINSTANCE instance, const void* dialogTemplate, HWND owner,
                                                 DLGPROC proc, LPARAM param);
 
+// ---------------------------------------------------------------------------------------------------------
+// Message boxes
+// ---------------------------------------------------------------------------------------------------------
+
+#define MB_OK 0x0000
+#define MB_OKCANCEL 0x0001
+#define MB_ABORTRETRYIGNORE 0x0002
+#define MB_YESNOCANCEL 0x0003
+#define MB_YESNO 0x0004
+#define MB_RETRYCANCEL 0x0005
+#define MB_TYPEMASK 0x000F
+#define MB_ICONHAND 0x0010
+#define MB_ICONSTOP MB_ICONHAND
+#define MB_ICONQUESTION 0x0020
+#define MB_ICONEXCLAMATION 0x0030
+#define MB_ICONASTERISK 0x0040
+#define MB_ICONINFORMATION MB_ICONASTERISK
+#define MB_ICONMASK 0x00F0
+#define MB_DEFBUTTON1 0x0000
+#define MB_DEFBUTTON2 0x0100
+#define MB_DEFBUTTON3 0x0200
+#define MB_DEFMASK 0x0F00
+#define MB_APPLMODAL 0x0000
+#define MB_SYSTEMMODAL 0x1000
+#define MB_TASKMODAL 0x2000
+#define MB_MODEMASK 0x3000
+#define MB_NOFOCUS 0x8000
+
+// A modal dialog with the text (word-wrapped), an icon and the buttons of the type, centred on the screen;
+// the caption is "Error" when null. Returns the id of the button pressed (IDOK..IDNO), 0 when no box could
+// be made. Escape answers IDCANCEL where there is a Cancel button, IDOK for a box with OK alone.
+WINAPI_EXPORT int WINAPI MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+
 #endif
