@@ -78,7 +78,7 @@ struct MessageBoxTexts {
 };
 MessageBoxTexts messageBoxTexts(HWND window, LPCSTR textOrId, LPCSTR captionOrId, va_list args);
 
-// The platform's message box, or 0 when the platform has none yet.
+// The platform's message box and its result; the box is also recorded for tests.
 int showMessageBox(HWND window, LPCSTR text, LPCSTR caption, UINT type);
 // Test support: the last box shown through showMessageBox, and a result to answer it with.
 struct ShownMessageBox {

@@ -262,8 +262,7 @@ int showMessageBox(HWND window, LPCSTR text, LPCSTR caption, UINT type) {
     shownBox.caption = caption ? caption : "";
     shownBox.type = type;
     ++shownBox.count;
-    // USER has no MessageBox yet: the box is recorded and answered with the failure value 0.
-    return 0;
+    return MessageBox(window, text, caption, type);
 }
 
 const ShownMessageBox& lastMessageBox() {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core_session.h"
+#include "msgbox_driver.h"
 
 namespace {
 
@@ -16,7 +17,11 @@ using orva::test::kFormatId;
 using orva::test::kMissingId;
 using orva::test::kSectionId;
 
-class CoreFrameTest : public orva::test::CoreSessionTest {};
+// The message boxes these tests open are answered with their default button.
+class CoreFrameTest : public orva::test::CoreSessionTest {
+  protected:
+    orva::test::MessageBoxDriver boxes;
+};
 
 constexpr UINT kExclamation = 0x30;
 

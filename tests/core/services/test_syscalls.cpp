@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core_session.h"
+#include "msgbox_driver.h"
 
 namespace {
 
@@ -14,6 +15,8 @@ using orva::core::lastMessageBox;
 
 class SyscallsTest : public orva::test::CoreSessionTest {
   protected:
+    // The program start errors are shown in message boxes, answered here with their default button.
+    orva::test::MessageBoxDriver boxes;
     void SetUp() override {
         CoreSessionTest::SetUp();
         startCore();

@@ -196,7 +196,7 @@ TEST_F(MessageBoxes, ScreenshotOfBoxesWithIcons) {
             saved = driver().saveWindow(box, file);
         };
         boxes.pressButton(IDCANCEL);
-        MessageBox(owner(), "The file could not be opened.\nDo you want to try again?", "File Manager",
+        MessageBox(owner(), "The file could not be opened.\nDo you want to try again?", "Files",
                    MB_YESNOCANCEL | icon);
         EXPECT_TRUE(saved) << file;
     }

@@ -8,6 +8,7 @@
 
 #include "../../../utility/frame/settings.h"
 #include "kernel/profile_test.h"
+#include "msgbox_driver.h"
 #include "session_test.h"
 #include "user/user_internal.h"
 
@@ -188,15 +189,24 @@ TEST_F(Settings, BadIndexesAndTheOtherKindGiveZero) {
 }
 
 TEST_F(Settings, EndingWindowsAsksOnlyWhenAskOnExitIsSet) {
-    // Set by default: the question cannot be confirmed here (no box answers OK), so nothing ends.
+    // Set by default: the question is asked, and Cancel ends nothing.
+    orva::test::MessageBoxDriver boxes;
+    boxes.pressButton(IDCANCEL);
+    boxes.pressButton(IDCANCEL);
     EXPECT_FALSE(ORVAEXITWINDOWS(0));
     EXPECT_FALSE(ORVARESTARTWINDOWS(0));
     EXPECT_TRUE(orva::user::exitWindowsCalls().empty());
+    EXPECT_EQ(boxes.shown().size(), 2u);
+    boxes.pressButton(IDOK);
+    ORVAEXITWINDOWS(0);
+    EXPECT_EQ(orva::user::exitWindowsCalls(), (std::vector<UINT>{0})) << "OK ends Windows";
 
     ASSERT_TRUE(ORVAINIWRITEBOOL(51, FALSE));
     ORVAEXITWINDOWS(0);
     ORVARESTARTWINDOWS(0);
-    EXPECT_EQ(orva::user::exitWindowsCalls(), (std::vector<UINT>{0, EW_RESTARTWINDOWS}));
+    EXPECT_EQ(orva::user::exitWindowsCalls(), (std::vector<UINT>{0, 0, EW_RESTARTWINDOWS}));
+    EXPECT_EQ(boxes.shown().size(), 3u) << "no question once it is off";
+    EXPECT_EQ(boxes.unanswered(), 0);
 }
 
 TEST_F(Settings, TheWinIniCallbackRereadsTheCalendarSettingsOnlyForIntl) {
