@@ -70,10 +70,6 @@ class RealisedFont {
 int drawGlyphs(Target& target, int x, int y, RealisedFont& font, const char* text, int count, uint8_t value,
                const int* dx, int extra);
 
-// The Unicode character of a code page 1252 or code page 437 byte.
-char32_t unicodeOf1252(uint8_t ch);
-char32_t unicodeOf437(uint8_t ch);
-
 }  // namespace orva::gdi
 
 #endif

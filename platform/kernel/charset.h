@@ -24,6 +24,11 @@ bool equalsIgnoreCase(std::string_view a, std::string_view b);
 unsigned char ansiToOem(unsigned char ch);
 unsigned char oemToAnsi(unsigned char ch);
 
+// The Unicode code point of a byte of the ANSI set (code page 1252) or of the OEM set (code page 437), for
+// host names and for drawing glyphs.
+char32_t unicodeOfAnsi(unsigned char ch);
+char32_t unicodeOfOem(unsigned char ch);
+
 }  // namespace orva::kernel::charset
 
 #endif
