@@ -65,27 +65,7 @@ bool Desk::start(const std::string& program, const std::string& arguments, std::
 }
 
 bool Desk::runUntilIdle(int maxRounds) {
-    kernel::Scheduler& scheduler = session_.scheduler();
-    const HTASK me = scheduler.current();
-    for (int round = 0; round < maxRounds; ++round) {
-        user::deliverDueTimers();
-        bool busy = false;
-        MSG msg;
-        while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE | PM_NOYIELD)) {
-            busy = true;
-            if (msg.message == WM_QUIT) {
-                quitSeen_ = true;
-                break;
-            }
-            TranslateMessage(&msg);
-            DispatchMessage(&msg);
-        }
-        if (user::otherTaskHasWork(me)) {
-            scheduler.yield();
-            busy = true;
-        }
-        if (!busy) return true;
-    }
+    if (user::runTasksUntilIdle(maxRounds, quitSeen_)) return true;
     std::fprintf(stderr, "orva: the session's tasks did not rest in %d rounds\n", maxRounds);
     return false;
 }

@@ -50,6 +50,10 @@ bool taskHasWork(HTASK task);
 bool exitRequested();
 // Wakes every task whose timers are due on the session clock (after the clock moved).
 void deliverDueTimers();
+// Runs the calling task's messages and lets the other tasks run until none has work left, for at most
+// `maxRounds` rounds (false when they do not rest by then). A WM_QUIT for the calling task ends the
+// round early and sets `quitSeen`.
+bool runTasksUntilIdle(int maxRounds, bool& quitSeen);
 // The name of a message for logs ("WM_CREATE", or "0x2410").
 std::string messageName(UINT message);
 

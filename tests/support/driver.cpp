@@ -8,27 +8,7 @@
 namespace orva::test {
 
 bool Driver::runUntilIdle(int maxSteps) {
-    kernel::Scheduler& scheduler = session_.scheduler();
-    const HTASK me = scheduler.current();
-    for (int step = 0; step < maxSteps; ++step) {
-        user::deliverDueTimers();
-        bool busy = false;
-        MSG msg;
-        while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE | PM_NOYIELD)) {
-            busy = true;
-            if (msg.message == WM_QUIT) {
-                quitSeen_ = true;
-                break;
-            }
-            TranslateMessage(&msg);
-            DispatchMessage(&msg);
-        }
-        if (user::otherTaskHasWork(me)) {
-            scheduler.yield();
-            busy = true;
-        }
-        if (!busy) return true;
-    }
+    if (user::runTasksUntilIdle(maxSteps, quitSeen_)) return true;
     std::fprintf(stderr, "driver: the session's tasks did not settle in %d rounds\n", maxSteps);
     return false;
 }
