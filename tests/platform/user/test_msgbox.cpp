@@ -138,7 +138,7 @@ TEST_F(MessageBoxes, BeepsWithTheIconType) {
     }
 }
 
-TEST_F(MessageBoxes, AMissingOwnerIsNoneAndTaskModalDisablesTheTasksWindows) {
+TEST_F(MessageBoxes, TaskAndSystemModalDisableOtherWindowsAndAMissingOwnerIsNone) {
     HWND other = overlapped("Other", 40, 40, 200, 100);
     HWND alreadyDisabled = overlapped("Disabled", 60, 60, 200, 100);
     EnableWindow(alreadyDisabled, FALSE);
@@ -151,6 +151,18 @@ TEST_F(MessageBoxes, AMissingOwnerIsNoneAndTaskModalDisablesTheTasksWindows) {
     EXPECT_TRUE(IsWindowEnabled(owner()) && IsWindowEnabled(other)) << "enabled again";
     EXPECT_FALSE(IsWindowEnabled(alreadyDisabled)) << "a window disabled before stays disabled";
 
+    bool topmostAndOthersDisabled = false;
+    boxes.onShow = [&](HWND box) {
+        topmostAndOthersDisabled = (GetWindowLong(box, GWL_EXSTYLE) & WS_EX_TOPMOST) &&
+                                   !IsWindowEnabled(owner()) && !IsWindowEnabled(other);
+    };
+    boxes.pressButton(IDRETRY);
+    EXPECT_EQ(MessageBox(owner(), "System", "Modal", MB_RETRYCANCEL | MB_SYSTEMMODAL), IDRETRY);
+    EXPECT_TRUE(topmostAndOthersDisabled) << "a system-modal box stays on top of disabled windows";
+    EXPECT_TRUE(IsWindowEnabled(owner()) && IsWindowEnabled(other));
+    EXPECT_FALSE(IsWindowEnabled(alreadyDisabled));
+
+    boxes.onShow = nullptr;
     boxes.pressButton(IDCANCEL);
     DestroyWindow(other);
     EXPECT_EQ(MessageBox(other, "Gone owner", "Box", MB_OKCANCEL), IDCANCEL) << "a destroyed owner is none";
