@@ -9,6 +9,7 @@
 #include "core_session.h"
 #include "driver.h"
 #include "kernel/module.h"
+#include "msgbox_driver.h"
 
 namespace {
 
@@ -16,8 +17,8 @@ using orva::test::CoreSessionTest;
 
 constexpr const char* kPrivateClass = "PrivateDialog";
 constexpr UINT kCloseRequest = WM_USER + 10;
-// Past the dialog manager's own pointer slots (see the folder's README).
-constexpr int kSlot = 16;
+// The framework's block lives in the dialog's user slot.
+constexpr int kSlot = ORVA_DIALOGDATAINDEX;
 
 struct DialogInstance {
     HWND window;
@@ -42,6 +43,32 @@ LRESULT WINAPI handler(LPVOID instance, UINT message, WPARAM wParam, LPARAM lPar
 LRESULT WINAPI classProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return ORVAWNDPROCHANDLER(hwnd, message, wParam, lParam, sizeof(DialogInstance), kSlot, ORVAWND_DIALOG,
                               handler, ORVADIALOGPROC);
+}
+
+// A dialog that asks, from inside its handler, whether to close: the close is requested while the message
+// box runs its own loop, and happens only once the handler that opened the box has returned.
+struct NestedClose {
+    LPVOID instance = nullptr;
+    bool openWhileAsking = false;
+    bool openAfterTheBox = false;
+} nested;
+
+LRESULT WINAPI askingHandler(LPVOID instance, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* data = static_cast<DialogInstance*>(instance);
+    if (message == WM_INITDIALOG) PostMessage(data->window, kCloseRequest, 0, 0);
+    if (message == kCloseRequest) {
+        nested.instance = instance;
+        const int answer = _ORVAMESSAGEBOX(data->window, "Close the dialog?", "Nested", MB_YESNO);
+        nested.openAfterTheBox = IsWindow(data->window);
+        ORVAWNDPROCSETRESULT(instance, answer);
+        return 0;
+    }
+    return ORVADIALOGPROC(data->window, message, wParam, lParam);
+}
+
+LRESULT WINAPI askingClassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return ORVAWNDPROCHANDLER(hwnd, message, wParam, lParam, sizeof(DialogInstance), kSlot, ORVAWND_DIALOG,
+                              askingHandler, ORVADIALOGPROC);
 }
 
 LRESULT WINAPI otherProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -154,6 +181,26 @@ TEST_F(DialogClassTest, AModalDialogRunsThroughTheClassProcedureAndClosesDeferre
     EXPECT_EQ(OmemTestLiveBlocks(), blocksBefore);
     // DIALOGPROC answers only WM_INITDIALOG; every other message is the class procedure's.
     EXPECT_EQ(DIALOGPROC(0, WM_COMMAND, IDOK, 0), FALSE);
+}
+
+TEST_F(DialogClassTest, ACloseRequestedFromANestedMessageBoxWaitsForTheOuterHandler) {
+    ASSERT_TRUE(ORVADIALOGREGISTERCLASS(instance, kPrivateClass, askingClassProc, 0, FALSE));
+    const std::vector<BYTE> bytes = dialogTemplate(kPrivateClass);
+    orva::test::MessageBoxDriver boxes;
+    boxes.pressButton(IDYES);
+    HWND dialog = 0;
+    boxes.onShow = [&](HWND box) {
+        dialog = GetParent(box);
+        ORVAWNDPROCSETCLOSESTATE(nested.instance, 1);
+        nested.openWhileAsking = IsWindow(dialog);
+    };
+    nested = NestedClose{};
+    EXPECT_EQ(DialogBoxIndirectParam(instance, bytes.data(), 0, ORVADIALOGGETCALLBACK(), 0), IDYES);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, "Close the dialog?");
+    EXPECT_TRUE(nested.openWhileAsking);
+    EXPECT_TRUE(nested.openAfterTheBox) << "the close waits until the handler that asked returns";
+    EXPECT_FALSE(IsWindow(dialog));
 }
 
 TEST_F(DialogClassTest, DialogsRunFromTheClassNameStringOfTheModule) {
