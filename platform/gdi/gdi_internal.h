@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,11 @@ struct IconInfo {
     bool cursor = false;
 };
 bool iconInfo(HICON icon, IconInfo& out);
+
+// An icon image as resources and icon files hold it (a DIB header, colours, the XOR image and the AND mask,
+// rows bottom first) made into an icon of the display's four planes, its colours mapped to the nearest VGA
+// colour. 0 when the image is damaged: every byte read is checked against the image's size first.
+HICON iconFromDib(HINSTANCE instance, std::span<const BYTE> image);
 
 }  // namespace orva::gdi
 

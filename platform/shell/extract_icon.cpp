@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "gdi/gdi_internal.h"
 #include "kernel/ne_file.h"
 #include "kernel/resources_internal.h"
 
@@ -59,75 +60,6 @@ struct IconSource {
     std::vector<Bytes> groups;
     std::function<Bytes(WORD id)> image;
 };
-
-// The 16 colours of the display, for mapping an image's colour table.
-constexpr BYTE kDisplayColours[16][3] = {
-    {0, 0, 0},     {128, 0, 0},     {0, 128, 0},     {128, 128, 0},   {0, 0, 128}, {128, 0, 128},
-    {0, 128, 128}, {192, 192, 192}, {128, 128, 128}, {255, 0, 0},     {0, 255, 0}, {255, 255, 0},
-    {0, 0, 255},   {255, 0, 255},   {0, 255, 255},   {255, 255, 255},
-};
-
-BYTE nearestDisplayColour(BYTE red, BYTE green, BYTE blue) {
-    int best = 0;
-    long bestDistance = -1;
-    for (int i = 0; i < 16; ++i) {
-        const long dr = red - kDisplayColours[i][0], dg = green - kDisplayColours[i][1],
-                   db = blue - kDisplayColours[i][2];
-        const long distance = dr * dr + dg * dg + db * db;
-        if (bestDistance < 0 || distance < bestDistance) {
-            best = i;
-            bestDistance = distance;
-        }
-    }
-    return BYTE(best);
-}
-
-// An icon image (a DIB header, colours, the XOR image and the AND mask, rows bottom first) as a GDI icon in
-// the display's four planes. 0 when the image is damaged.
-HICON iconFromImage(HINSTANCE instance, Bytes image) {
-    if (image.size() < 40) return {};
-    const DWORD headerSize = dword(image, 0);
-    const LONG width = LONG(dword(image, 4));
-    const LONG height = LONG(dword(image, 8)) / 2;  // the XOR image and the AND mask, one above the other
-    const WORD bitCount = word(image, 14);
-    if (headerSize < 40 || headerSize > image.size() || width < 1 || width > 256 || height < 1 ||
-        height > 256 || (bitCount != 1 && bitCount != 4 && bitCount != 8)) {
-        return {};
-    }
-    const DWORD used = dword(image, 32);
-    const size_t colours = used != 0 && used < (1u << bitCount) ? used : (1u << bitCount);
-    const size_t xorStride = ((size_t(width) * bitCount + 31) / 32) * 4;
-    const size_t andStride = ((size_t(width) + 31) / 32) * 4;
-    const size_t xorAt = headerSize + colours * 4;
-    const size_t andAt = xorAt + xorStride * height;
-    if (andAt + andStride * height > image.size()) return {};
-
-    std::vector<BYTE> palette(colours);
-    for (size_t i = 0; i < colours; ++i) {
-        const size_t at = headerSize + i * 4;  // blue, green, red, reserved
-        palette[i] = nearestDisplayColour(image[at + 2], image[at + 1], image[at]);
-    }
-    // GDI's layout: rows top first, each row the planes 0..3, each plane row padded to 16 bits.
-    const size_t planeStride = ((size_t(width) + 15) / 16) * 2;
-    std::vector<BYTE> xorBits(planeStride * 4 * height), andBits(planeStride * height);
-    for (LONG y = 0; y < height; ++y) {
-        const size_t sourceRow = size_t(height - 1 - y);
-        const BYTE* xorRow = image.data() + xorAt + sourceRow * xorStride;
-        const BYTE* andRow = image.data() + andAt + sourceRow * andStride;
-        for (LONG x = 0; x < width; ++x) {
-            const size_t bit = size_t(x) * bitCount;
-            const BYTE packed = xorRow[bit / 8];
-            const unsigned index = (packed >> (8 - bitCount - bit % 8)) & ((1u << bitCount) - 1);
-            const BYTE colour = index < colours ? palette[index] : 0;
-            const BYTE mask = BYTE(0x80 >> (x % 8));
-            for (int plane = 0; plane < 4; ++plane) {
-                if (colour & (1 << plane)) xorBits[(size_t(y) * 4 + plane) * planeStride + x / 8] |= mask;
-            }
-            if (andRow[x / 8] & mask) andBits[size_t(y) * planeStride + x / 8] |= mask;
-        }
-    }
-    return CreateIcon(instance, int(width), int(height), 4, 1, andBits.data(), xorBits.data());
-}
 
 // An icon file's directory as an icon group (whose entries name images by number, from 1), so one rule
 // picks the best image of both.
@@ -201,7 +133,7 @@ HICON extract(HINSTANCE instance, const IconSource& source, UINT index) {
     if (index >= source.groups.size()) return {};
     const WORD id = kernel::bestGroupImage(source.groups[index], false, kernel::kIconSize, kernel::kIconSize,
                                            kernel::kIconBitCount);
-    return id ? iconFromImage(instance, source.image(id)) : HICON();
+    return id ? gdi::iconFromDib(instance, source.image(id)) : HICON();
 }
 
 }  // namespace

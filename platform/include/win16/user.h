@@ -872,6 +872,8 @@ WINAPI_EXPORT BOOL WINAPI KillTimer(HWND hwnd, UINT id);
 
 // Cursors and carets
 WINAPI_EXPORT HCURSOR WINAPI LoadCursor(HINSTANCE instance, LPCSTR name);
+// A module's icon by name or id, made once per session; 0 when the module has no such icon.
+WINAPI_EXPORT HICON WINAPI LoadIcon(HINSTANCE instance, LPCSTR name);
 WINAPI_EXPORT HCURSOR WINAPI SetCursor(HCURSOR cursor);
 WINAPI_EXPORT HCURSOR WINAPI GetCursor(void);
 WINAPI_EXPORT int WINAPI ShowCursor(BOOL show);

@@ -113,6 +113,19 @@ TEST_F(ExtractIconTest, ALoadedModuleWhoseFileIsAStubGivesItsCompiledIcons) {
     FreeLibrary(library);
 }
 
+TEST_F(ExtractIconTest, LoadIconMakesAModulesIconOnce) {
+    writeDriveFile("WINDOWS\\SYSTEM\\SHSTUB.DLL", "MZ");
+    const HINSTANCE library = LoadLibrary("SHSTUB.DLL");
+    ASSERT_GT(library, 32);
+    const HICON byName = LoadIcon(library, "APPICON");
+    expectLargeTestIcon(byName);
+    EXPECT_EQ(LoadIcon(library, "appicon"), byName) << "made once, found without regard to case";
+    expectLargeTestIcon(LoadIcon(library, MAKEINTRESOURCE(1)));
+    EXPECT_EQ(LoadIcon(library, "NOSUCHICON"), 0);
+    EXPECT_EQ(LoadIcon(0, MAKEINTRESOURCE(32512)), 0) << "no system icons yet";
+    FreeLibrary(library);
+}
+
 TEST_F(ExtractIconTest, AnIconFileHoldsOneIcon) {
     EXPECT_EQ(ExtractIcon(0, "C:\\ICONS\\TEST.ICO", 0xFFFF), 1);
     const HICON icon = ExtractIcon(0, "C:\\ICONS\\TEST.ICO", 0);
