@@ -33,14 +33,16 @@ struct PreparedDialog {
     char className[kClassNameSize] = "";
 };
 
-bool prepareDialog(PreparedDialog& d, HINSTANCE instance, UINT classId, WNDPROC proc, HWND parent) {
+bool prepareDialog(PreparedDialog& d, HINSTANCE instance, UINT classId, UINT iconId, WNDPROC proc,
+                   HWND parent) {
     d.parent = parent && IsWindow(parent) ? parent : HWND(0);
     d.instance = instance   ? instance
                  : d.parent ? HINSTANCE(GetWindowWord(d.parent, GWW_HINSTANCE))
                             : coreInstance();
     if (classId == 0 || LoadString(d.instance, classId, d.className, kClassNameSize) == 0) return false;
-    // The platform loads no icons yet: a class gets none, whatever the icon id.
-    if (proc) return ORVADIALOGREGISTERCLASS(d.instance, d.className, proc, 0, FALSE) != 0;
+    // Icon id 0 means no icon; an id the module does not hold gives none either.
+    const HICON icon = iconId ? LoadIcon(d.instance, MAKEINTRESOURCE(iconId)) : HICON(0);
+    if (proc) return ORVADIALOGREGISTERCLASS(d.instance, d.className, proc, icon, FALSE) != 0;
     WNDCLASS wc{};
     return GetClassInfo(d.instance, d.className, &wc) != 0;
 }
@@ -96,9 +98,8 @@ WINAPI_EXPORT LRESULT WINAPI ORVADIALOGPROC(HWND dialog, UINT message, WPARAM wP
 
 WINAPI_EXPORT int WINAPI ORVADIALOGBOX(HINSTANCE instance, UINT classId, UINT iconId, WNDPROC proc,
                                        HWND parent, LPARAM init) {
-    (void)iconId;
     PreparedDialog d;
-    if (!prepareDialog(d, instance, classId, proc, parent)) return -1;
+    if (!prepareDialog(d, instance, classId, iconId, proc, parent)) return -1;
     const int result = DialogBoxParam(d.instance, d.className, d.parent, &DIALOGPROC, init);
     // The platform refuses while a window of the class remains.
     ORVADIALOGUNREGISTERCLASS(d.instance, d.className);
@@ -107,8 +108,7 @@ WINAPI_EXPORT int WINAPI ORVADIALOGBOX(HINSTANCE instance, UINT classId, UINT ic
 
 WINAPI_EXPORT HWND WINAPI ORVADIALOGCREATE(HINSTANCE instance, UINT classId, UINT iconId, WNDPROC proc,
                                            HWND parent, LPARAM init) {
-    (void)iconId;
     PreparedDialog d;
-    if (!prepareDialog(d, instance, classId, proc, parent)) return 0;
+    if (!prepareDialog(d, instance, classId, iconId, proc, parent)) return 0;
     return CreateDialogParam(d.instance, d.className, d.parent, &DIALOGPROC, init);
 }
