@@ -132,9 +132,6 @@ class DialogClassTest : public CoreSessionTest {
         CoreSessionTest::SetUp();
         startCore();
         instance = testInstance();
-        // The platform registers its dialog class with its first dialog, not at start: make one.
-        const std::vector<BYTE> plain = dialogTemplate("");
-        DestroyWindow(CreateDialogIndirectParam(instance, plain.data(), 0, nullptr, 0));
     }
     HINSTANCE instance = 0;
 };
