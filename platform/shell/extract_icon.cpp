@@ -20,7 +20,6 @@ using Bytes = std::span<const BYTE>;
 // Icon files and module files larger than this are not read (no icon file or 16-bit module comes close).
 constexpr LONG kLargestFile = 16 * 1024 * 1024;
 constexpr size_t kIcoEntrySize = 16;
-constexpr size_t kGroupEntrySize = 14;
 
 WORD word(Bytes b, size_t at) {
     return WORD(b[at] | b[at + 1] << 8);
