@@ -9,7 +9,7 @@ foreach(dir IN LISTS ORVA_PUBLIC_HEADER_DIRS)
 endforeach()
 
 set(ORVA_PC_LIBS "")
-foreach(lib IN ITEMS orva2 orvacore orva-platform)
+foreach(lib IN ITEMS orva2 orvacore orva-programs orva-platform)
     if(TARGET ${lib})
         install(TARGETS ${lib} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
         string(APPEND ORVA_PC_LIBS " -l${lib}")

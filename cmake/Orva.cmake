@@ -50,3 +50,13 @@ function(orva_add_fuzzer name)
     target_link_libraries(${name} PRIVATE ${F_LIBS})
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
 endfunction()
+
+# The built-in programs register themselves in the module catalogue when their library loads, and nothing
+# calls into the library by name, so a linker that drops unused libraries would drop it: keep it.
+set(CMAKE_LINK_LIBRARY_USING_ORVA_KEEP "LINKER:--push-state,--no-as-needed" "<LINK_ITEM>" "LINKER:--pop-state")
+set(CMAKE_LINK_LIBRARY_USING_ORVA_KEEP_SUPPORTED TRUE)
+
+# orva_link_programs(TARGET): the target's process has the built-in programs of the desktop.
+function(orva_link_programs target)
+    target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:ORVA_KEEP,orva-programs>")
+endfunction()
