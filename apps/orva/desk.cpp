@@ -101,14 +101,7 @@ void Desk::doubleClick(int x, int y) {
 }
 
 void Desk::pressKey(BYTE virtualKey, unsigned modifiers) {
-    if (modifiers & Shift) user::injectKey(VK_SHIFT, true);
-    if (modifiers & Control) user::injectKey(VK_CONTROL, true);
-    if (modifiers & Alt) user::injectKey(VK_MENU, true);
-    user::injectKey(virtualKey, true);
-    user::injectKey(virtualKey, false);
-    if (modifiers & Alt) user::injectKey(VK_MENU, false);
-    if (modifiers & Control) user::injectKey(VK_CONTROL, false);
-    if (modifiers & Shift) user::injectKey(VK_SHIFT, false);
+    user::injectKeyStroke(virtualKey, modifiers & Shift, modifiers & Control, modifiers & Alt);
     runUntilIdle();
 }
 

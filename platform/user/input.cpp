@@ -195,6 +195,17 @@ void injectKey(BYTE vk, bool down) {
     postInput(w->task, m);
 }
 
+void injectKeyStroke(BYTE vk, bool shift, bool control, bool alt) {
+    if (shift) injectKey(VK_SHIFT, true);
+    if (control) injectKey(VK_CONTROL, true);
+    if (alt) injectKey(VK_MENU, true);
+    injectKey(vk, true);
+    injectKey(vk, false);
+    if (alt) injectKey(VK_MENU, false);
+    if (control) injectKey(VK_CONTROL, false);
+    if (shift) injectKey(VK_SHIFT, false);
+}
+
 void injectChar(BYTE character) {
     UserState& s = state();
     Window* w = find(s.focus ? s.focus : s.active);

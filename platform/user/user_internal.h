@@ -25,6 +25,8 @@ enum class MouseButton { Left, Right, Middle };
 void injectMouseMove(int x, int y);
 void injectMouseButton(MouseButton button, bool down, int x, int y);
 void injectKey(BYTE virtualKey, bool down);
+// A key pressed and released with the chosen modifier keys held around it, as a user types a shortcut.
+void injectKeyStroke(BYTE virtualKey, bool shift, bool control, bool alt);
 // A character typed without a key of its own (text outside the keyboard layout): a WM_CHAR to the focus.
 void injectChar(BYTE character);
 // The key of the US layout that types a character, and whether it needs Shift; false when none does.

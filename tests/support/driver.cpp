@@ -76,14 +76,7 @@ void Driver::keyUp(BYTE virtualKey) {
 }
 
 void Driver::pressKey(BYTE virtualKey, unsigned modifiers) {
-    if (modifiers & Shift) user::injectKey(VK_SHIFT, true);
-    if (modifiers & Control) user::injectKey(VK_CONTROL, true);
-    if (modifiers & Alt) user::injectKey(VK_MENU, true);
-    user::injectKey(virtualKey, true);
-    user::injectKey(virtualKey, false);
-    if (modifiers & Alt) user::injectKey(VK_MENU, false);
-    if (modifiers & Control) user::injectKey(VK_CONTROL, false);
-    if (modifiers & Shift) user::injectKey(VK_SHIFT, false);
+    user::injectKeyStroke(virtualKey, modifiers & Shift, modifiers & Control, modifiers & Alt);
     settle();
 }
 
@@ -92,10 +85,7 @@ void Driver::typeText(const std::string& text) {
         BYTE vk = 0;
         bool shift = false;
         if (user::keyForChar(BYTE(c), vk, shift)) {
-            if (shift) user::injectKey(VK_SHIFT, true);
-            user::injectKey(vk, true);
-            user::injectKey(vk, false);
-            if (shift) user::injectKey(VK_SHIFT, false);
+            user::injectKeyStroke(vk, shift, false, false);
         } else {
             user::injectChar(BYTE(c));
         }
