@@ -1,0 +1,34 @@
+// Notepad's dialogs: asking for a file name (Open, Save As), the modeless Find dialog, About.
+#ifndef ORVA_PROGRAMS_NOTEPAD_DIALOGS_H
+#define ORVA_PROGRAMS_NOTEPAD_DIALOGS_H
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+namespace orva::programs::notepad {
+
+// Asks for a file name in a dialog captioned `caption`, starting with `name`. False when cancelled.
+bool askFileName(HWND owner, const std::string& caption, std::string& name);
+
+// What Find searches for; the dialog edits it in place.
+struct FindRequest {
+    std::string what;
+    bool matchCase = false;
+    bool down = true;
+};
+
+// Opens the modeless Find dialog over `owner`: Find Next calls `findNext` with the request filled in. The
+// dialog ends itself on Cancel; the caller only keeps its handle to send the dialog keys to it.
+HWND openFindDialog(HWND owner, FindRequest& request, std::function<void()> findNext);
+
+void showAbout(HWND owner);
+
+// Where `request` next occurs in `text` from `from` (forwards: at or after it; backwards: ending at or
+// before it); std::string::npos when it does not.
+size_t findIn(const std::string& text, const FindRequest& request, size_t from);
+
+}  // namespace orva::programs::notepad
+
+#endif
