@@ -3,7 +3,10 @@
 #include "library_module.h"
 
 #include "kernel/module.h"
+#include "library_start.h"
 #include "settings.h"
+#include "three_d_library.h"
+#include "trace.h"
 
 extern const orva::kernel::ResourceTable orva_resources_orva2;
 
@@ -15,14 +18,21 @@ HINSTANCE instance = 0;
 
 BOOL libMain(HINSTANCE moduleInstance) {
     instance = moduleInstance;
+    resetLibraryStart();
     resetSettingsState();
+    resetThreeDLibrary();
+    resetTrace();
     return TRUE;
 }
 
+// The last program is gone. Whatever a missing ORVADLLTERMINATE left behind goes with the module: the
+// 3-D library is freed and the settings table's callback removed.
 int wep(int) {
-    instance = 0;
+    freeThreeDLibrary();
     settingsStop();
     resetSettingsState();
+    resetLibraryStart();
+    instance = 0;
     return 1;
 }
 
@@ -34,6 +44,11 @@ ORVA_BUILTIN_MODULE(kLibraryModule);
 }  // namespace
 
 HINSTANCE libraryInstance() {
+    return instance;
+}
+
+HINSTANCE loadedLibraryInstance() {
+    if (GetModuleHandle("ORVA2") == 0 && WORD(LoadLibrary("ORVA2")) <= 32) return 0;
     return instance;
 }
 

@@ -8,6 +8,9 @@ namespace orva::utility {
 
 // The library's instance in the current session, or 0 while no program has loaded it.
 HINSTANCE libraryInstance();
+// The library's instance, loading the module into the session first when it is not there yet (as a
+// program that links the library has it loaded). 0 without a session.
+HINSTANCE loadedLibraryInstance();
 
 }  // namespace orva::utility
 

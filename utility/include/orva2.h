@@ -368,4 +368,113 @@ WINAPI_EXPORT BOOL WINAPI ORVAINIWRITESTRING(int index, LPCSTR text);
 // Formats with wvsprintf, cut to 511 characters, and writes the result as ORVAINIWRITESTRING.
 WINAPI_EXPORT BOOL WINAPI _ORVAINIWRITEFORMAT(int index, LPCSTR format, ...);
 
+// =========================================================================================================
+// Library frame
+//
+// Start and stop of the library, the default procedures every window of the product falls back to, the
+// library's generic window classes ("ORVA2DIALOG", "ORVA2BITMAP", "ORVA2BSEDIT") and small dialog
+// utilities. While the optional 3-D control library is loaded, every dialog of this library gets its look.
+// =========================================================================================================
+
+// The first client starts the core, the settings table and the window classes (every step undone when a
+// later one fails) and binds the 3-D library; every later client starts a core client of its own. 1/0.
+WINAPI_EXPORT BOOL WINAPI ORVADLLINITIALIZE(void);
+// One client less (its core client stopped); the last one undoes the whole start in reverse. 0 when no
+// client was left.
+WINAPI_EXPORT BOOL WINAPI ORVADLLTERMINATE(void);
+
+// Command ids the default procedures carry out for every window.
+#define ORVA_CMD_PRINTERSETUP 12295
+#define ORVA_CMD_CLOSE 12296
+#define ORVA_CMD_EXITWINDOWS 12298
+#define ORVA_CMD_KILLAPPS 12299
+#define ORVA_CMD_CHOOSEDIRECTORY 12304
+#define ORVA_CMD_UNDO 12309
+#define ORVA_CMD_CUT 12310
+#define ORVA_CMD_COPY 12311
+#define ORVA_CMD_PASTE 12312
+#define ORVA_CMD_DELETE 12313
+#define ORVA_CMD_SELECTALL 12315
+#define ORVA_CMD_DESELECTALL 12316
+#define ORVA_CMD_LAUNCHFIRST 20480
+#define ORVA_CMD_LAUNCHLAST 21478
+
+// The common step first (launch menu at WM_CREATE, every WM_COMMAND, the close requests "PX_KILL_APPS"
+// and "ORVA_KILL_TASKMAN_APPS", "ORVALAUNCHMENUBUILD"), then DefWindowProc, ORVADIALOGPROC or DefFrameProc.
+WINAPI_EXPORT LRESULT WINAPI ORVADEFWINDOWPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+WINAPI_EXPORT LRESULT WINAPI ORVADEFDIALOGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+WINAPI_EXPORT LRESULT WINAPI ORVADEFFRAMEPROC(HWND frame, HWND mdiClient, UINT message, WPARAM wParam,
+                                              LPARAM lParam);
+
+// ---- "ORVA2DIALOG" ----------------------------------------------------------------------------------------
+// A global dialog class (the platform's dialog extra bytes) whose windows keep an ORVADIALOGDATA block in
+// the user slot (ORVA_DIALOGDATAINDEX). Its messages:
+#define ORVADLG_SETBUSY 0x2401    // wParam 1: the busy cursor while the mouse is over the dialog; 0: off
+#define ORVADLG_INIT 0x2402       // sent to itself after WM_INITDIALOG; lParam is the block (late init)
+#define ORVADLG_DATA 0x2403       // the caller data block and the user value, by wParam (below)
+#define ORVADLG_ATTENTION 0x2405  // beeps; an iconic dialog flashes until it is opened
+#define ORVADLGDATA_ALLOCATE 1    // a zeroed block of LOWORD(lParam) bytes: 1, or 0 (one exists, no memory)
+#define ORVADLGDATA_SETUSER 2     // lParam becomes the user value: 1
+#define ORVADLGDATA_GETUSER 3     // the user value
+#define ORVADLGDATA_GETBLOCK 4    // the block's address, 0 when none
+#define ORVADLGDATA_EXISTS 5      // 1 when the block exists
+
+#define ORVADIALOGDATA_SIGNATURE 0x0B0B
+#pragma pack(push, 2)
+typedef struct tagORVADIALOGDATA {
+    WORD signature;  // ORVADIALOGDATA_SIGNATURE
+    HWND window;
+    HINSTANCE module;  // the library's
+    HICON icon;        // the dialog's own icon, 0 until set
+    WORD reserved;
+    char text[260];
+    DWORD userValue;
+    WORD busyCursor;
+    WORD flashing;
+    LPVOID callerData;  // ORVADLGDATA_ALLOCATE's block, freed with the dialog
+} ORVADIALOGDATA, FAR* LPORVADIALOGDATA;
+#pragma pack(pop)
+static_assert(sizeof(ORVADIALOGDATA) == Win16RecordSize(282, 1));
+
+WINAPI_EXPORT LRESULT WINAPI PXDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// "ORVA2BITMAP": a button showing the bitmap its window text names (from the creating module); it posts
+// WM_COMMAND (its id, its handle) to its parent when released over itself.
+WINAPI_EXPORT LRESULT WINAPI PXBITMAPPROC(HWND button, UINT message, WPARAM wParam, LPARAM lParam);
+// "ORVA2BSEDIT": an edit field that takes digits and backspace only; any other character beeps.
+WINAPI_EXPORT LRESULT WINAPI PXEDITPROC(HWND edit, UINT message, WPARAM wParam, LPARAM lParam);
+
+// ---- Dialog utilities -------------------------------------------------------------------------------------
+
+WINAPI_EXPORT BOOL WINAPI DIALOGCENTER(HWND window);  // ORVACENTERWINDOW (window, 1)
+// Removes and dispatches every waiting message of the caller (through IsDialogMessage of the dialog when
+// it exists). 0.
+WINAPI_EXPORT int WINAPI DIALOGYIELD(HWND dialog);
+// Enables or disables each direct child except list boxes, statics and the `count` ids of `skip`; a
+// disabled child that had the focus gives it to the parent. The number of children visited.
+WINAPI_EXPORT int WINAPI ENABLECHILDWINDOWS(HWND parent, BOOL enable, int count, const WORD FAR* skip);
+// Sets the path, lower-cased and shortened with "..." to fit the control's width. 0 when no device
+// context could be had (nothing set), else 1.
+WINAPI_EXPORT BOOL WINAPI SETDLGITEMFILENAME(HWND dialog, int id, LPCSTR path);
+// Greys the edit commands of the window's own menu, then enables those the focused edit or list box can
+// carry out.
+WINAPI_EXPORT void WINAPI INITMENU(HWND window, HMENU menu);
+// Carries out an edit command on the focused edit control, or posts it to the dialog for a focused list box.
+WINAPI_EXPORT void WINAPI PROCESSCLIPBOARD(HWND dialog, WORD command);
+// Forwards the edit commands undo to delete as WM_COMMAND to the parent of a focused edit control that is
+// not `window`; 1 when forwarded.
+WINAPI_EXPORT BOOL WINAPI PROCESSCLIPBOARDMESSAGE(HWND window, WPARAM wParam, LPARAM lParam);
+// "D:\DIR" of the current drive into a buffer of ORVA_PATH_BUFFER bytes; returns the buffer.
+WINAPI_EXPORT LPSTR WINAPI LGETCWD(LPSTR buffer);
+// Changes the directory (a trailing backslash, unless after a colon, is left out for the call); 0 or
+// the DOS error code.
+WINAPI_EXPORT int WINAPI LCHDIR(LPCSTR path);
+// directory (or none), a backslash unless it ends with one, name, and "." and the extension unless it is
+// empty, into `out` (ORVA_PATH_BUFFER bytes; a longer result leaves it empty). Returns `out`.
+WINAPI_EXPORT LPSTR WINAPI LPFULLPATH(LPSTR out, LPCSTR directory, LPCSTR name, LPCSTR extension);
+// Writes "ERROR: in <text> at <line> ** <a> <b>" to the auxiliary device and, with `show`, shows it in a
+// message box titled "ERROR". 0.
+WINAPI_EXPORT int WINAPI _ERROR(LPCSTR text, int line, LONG a, LONG b, BOOL show);
+// Works out the module's help file (its file with the extension "HLP") and shows no help. 0.
+WINAPI_EXPORT int WINAPI INVOKECONTEXTHELP(HINSTANCE module, WORD context, WORD reserved1, WORD reserved2);
+
 #endif  // ORVA_ORVA2_H

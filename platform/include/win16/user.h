@@ -1273,6 +1273,16 @@ WINAPI_EXPORT int WINAPI DialogBoxIndirectParam(HINSTANCE instance, const void* 
                                                 DLGPROC proc, LPARAM param);
 
 // ---------------------------------------------------------------------------------------------------------
+// Multiple-document frames
+// ---------------------------------------------------------------------------------------------------------
+
+// The default procedure of a frame window whose client area is an MDI client window: WM_SIZE sizes the
+// client to the frame's client area, WM_COMMAND goes to the active child (the client's topmost visible
+// child) and returns its result; everything else, and everything without a client, is DefWindowProc's.
+WINAPI_EXPORT LRESULT WINAPI DefFrameProc(HWND frame, HWND mdiClient, UINT message, WPARAM wParam,
+                                          LPARAM lParam);
+
+// ---------------------------------------------------------------------------------------------------------
 // Message boxes
 // ---------------------------------------------------------------------------------------------------------
 
