@@ -109,15 +109,15 @@ void raised(HDC dc, const Box& b) {
 enum class Arrow { Up, Down, Left, Right };
 
 // A solid triangle of `size` rows pointing one way, centred on (cx, cy).
-void triangle(HDC dc, int cx, int cy, int size, Arrow a) {
+void triangle(HDC dc, int cx, int cy, int size, Arrow a, int colour = COLOR_BTNTEXT) {
     for (int i = 0; i < size; ++i) {
         const int half = (a == Arrow::Up || a == Arrow::Left) ? i : size - 1 - i;
         if (a == Arrow::Up || a == Arrow::Down) {
             const int y = cy - size / 2 + i;
-            fill(dc, {cx - half, y, cx + half + 1, y + 1}, COLOR_BTNTEXT);
+            fill(dc, {cx - half, y, cx + half + 1, y + 1}, colour);
         } else {
             const int x = cx - size / 2 + i;
-            fill(dc, {x, cy - half, x + 1, cy + half + 1}, COLOR_BTNTEXT);
+            fill(dc, {x, cy - half, x + 1, cy + half + 1}, colour);
         }
     }
 }
@@ -135,32 +135,72 @@ void captionButton(HDC dc, const Box& b, bool maximize, bool zoomed) {
     }
 }
 
-void scrollBar(HDC dc, const Box& b, bool vertical) {
-    if (b.empty()) return;
-    fill(dc, b, COLOR_SCROLLBAR);
-    frameBox(dc, b, COLOR_WINDOWFRAME);
-    const int thick = vertical ? b.right - b.left : b.bottom - b.top;
-    Box first =
-        vertical ? Box{b.left, b.top, b.right, b.top + thick} : Box{b.left, b.top, b.left + thick, b.bottom};
-    Box last = vertical ? Box{b.left, b.bottom - thick, b.right, b.bottom}
-                        : Box{b.right - thick, b.top, b.right, b.bottom};
-    Box thumb = vertical ? Box{b.left, first.bottom - 1, b.right, first.bottom - 1 + thick}
-                         : Box{first.right - 1, b.top, first.right - 1 + thick, b.bottom};
-    for (const Box& part : {first, last}) {
-        raised(dc, {part.left + 1, part.top + 1, part.right - 1, part.bottom - 1});
-        frameBox(dc, part, COLOR_WINDOWFRAME);
+// An arrow button of a bar: raised, or flat with the arrow moved down and right while pressed; a disabled
+// arrow is grey.
+void scrollArrow(HDC dc, const Box& b, Arrow a, bool pressed, bool disabled) {
+    const Box inner{b.left + 1, b.top + 1, b.right - 1, b.bottom - 1};
+    if (pressed) {
+        fill(dc, inner, COLOR_BTNFACE);
+        fill(dc, {inner.left, inner.top, inner.right, inner.top + 1}, COLOR_BTNSHADOW);
+        fill(dc, {inner.left, inner.top, inner.left + 1, inner.bottom}, COLOR_BTNSHADOW);
+    } else {
+        raised(dc, inner);
     }
-    const int cx1 = (first.left + first.right - 1) / 2, cy1 = (first.top + first.bottom - 1) / 2;
-    const int cx2 = (last.left + last.right - 1) / 2, cy2 = (last.top + last.bottom - 1) / 2;
-    triangle(dc, cx1, cy1, 4, vertical ? Arrow::Up : Arrow::Left);
-    triangle(dc, cx2, cy2, 4, vertical ? Arrow::Down : Arrow::Right);
-    if ((vertical ? last.top - first.bottom : last.left - first.right) >= thick) {
-        raised(dc, {thumb.left + 1, thumb.top + 1, thumb.right - 1, thumb.bottom - 1});
-        frameBox(dc, thumb, COLOR_WINDOWFRAME);
+    frameBox(dc, b, COLOR_WINDOWFRAME);
+    const int shift = pressed ? 1 : 0;
+    const int cx = (b.left + b.right - 1) / 2 + shift, cy = (b.top + b.bottom - 1) / 2 + shift;
+    if (disabled) {
+        triangle(dc, cx + 1, cy + 1, 4, a, COLOR_BTNHIGHLIGHT);
+        triangle(dc, cx, cy, 4, a, COLOR_BTNSHADOW);
+    } else {
+        triangle(dc, cx, cy, 4, a, COLOR_BTNTEXT);
     }
 }
 
 }  // namespace
+
+void drawScrollBar(HDC dc, const Box& b, bool vertical, const ScrollBarState& s, bool enabled, HBRUSH shaft) {
+    if (b.empty()) return;
+    const RECT whole = b.rect();
+    FillRect(dc, &whole, shaft);
+    frameBox(dc, b, COLOR_WINDOWFRAME);
+    const ScrollParts p = scrollPartsOf(b, vertical, s);
+    const UINT off = enabled ? s.disabledArrows : UINT(ESB_DISABLE_BOTH);
+    scrollArrow(dc, p.lineUp, vertical ? Arrow::Up : Arrow::Left, s.pressedPart == ScrollLineUp,
+                (off & ESB_DISABLE_LTUP) != 0);
+    scrollArrow(dc, p.lineDown, vertical ? Arrow::Down : Arrow::Right, s.pressedPart == ScrollLineDown,
+                (off & ESB_DISABLE_RTDN) != 0);
+    if (!enabled || p.thumb.empty()) return;
+    // A held page area shows inverted, between the frame lines.
+    const Box page = s.pressedPart == ScrollPageUp     ? p.pageUp
+                     : s.pressedPart == ScrollPageDown ? p.pageDown
+                                                       : Box{};
+    if (!page.empty()) {
+        const Box inside = vertical ? Box{page.left + 1, page.top, page.right - 1, page.bottom}
+                                    : Box{page.left, page.top + 1, page.right, page.bottom - 1};
+        const RECT r = inside.rect();
+        InvertRect(dc, &r);
+    }
+    raised(dc, {p.thumb.left + 1, p.thumb.top + 1, p.thumb.right - 1, p.thumb.bottom - 1});
+    frameBox(dc, p.thumb, COLOR_WINDOWFRAME);
+}
+
+Box windowScrollBarBox(const Window& w, bool vertical) {
+    const Layout l = layoutOf(w, w.rect);
+    return vertical ? l.vscroll : l.hscroll;
+}
+
+void drawWindowScrollBars(Window& w) {
+    if (w.style & WS_MINIMIZE) return;
+    const Layout l = layoutOf(w, w.rect);
+    if (l.vscroll.empty() && l.hscroll.empty()) return;
+    HDC dc = GetWindowDC(w.handle);
+    if (!dc) return;
+    const bool enabled = !(w.style & WS_DISABLED);
+    drawScrollBar(dc, l.vscroll, true, w.vscroll, enabled, sysColorBrush(COLOR_SCROLLBAR));
+    drawScrollBar(dc, l.hscroll, false, w.hscroll, enabled, sysColorBrush(COLOR_SCROLLBAR));
+    ReleaseDC(w.handle, dc);
+}
 
 Box computeClient(const Window& w, const Box& windowRectLocal) {
     return layoutOf(w, windowRectLocal).client;
@@ -287,8 +327,9 @@ void drawNonClient(Window& w) {
         DrawText(dc, w.text.c_str(), int(w.text.size()), &tr,
                  DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     }
-    scrollBar(dc, l.vscroll, true);
-    scrollBar(dc, l.hscroll, false);
+    const bool enabled = !(w.style & WS_DISABLED);
+    drawScrollBar(dc, l.vscroll, true, w.vscroll, enabled, sysColorBrush(COLOR_SCROLLBAR));
+    drawScrollBar(dc, l.hscroll, false, w.hscroll, enabled, sysColorBrush(COLOR_SCROLLBAR));
     fill(dc, l.corner, COLOR_BTNFACE);
     if (!l.menuBar.empty()) drawMenuBar(w, dc, l.menuBar);
     ReleaseDC(w.handle, dc);

@@ -45,6 +45,14 @@ struct Property {
     HANDLE data = 0;
 };
 
+// The range, position and arrow states of one scroll bar, and what the mouse is doing to it.
+struct ScrollBarState {
+    int min = 0, max = 100, pos = 0;
+    UINT disabledArrows = 0;  // ESB_DISABLE_ flags
+    int pressedPart = 0;      // the part held down (ScrollPart), drawn pressed
+    int dragThumb = -1;       // while the thumb is dragged: its offset along the bar, in pixels
+};
+
 struct Window {
     HWND handle = 0;
     std::shared_ptr<WindowClass> cls;
@@ -81,6 +89,7 @@ struct Window {
     HWND lastActivePopup = 0;
     bool hiddenWithOwner = false;  // ShowOwnedPopups(FALSE) hid it
     HCURSOR dragIcon = 0;
+    ScrollBarState hscroll, vscroll;  // the window's own bars (WS_HSCROLL, WS_VSCROLL)
 };
 
 // A message sent from one task to a window of another; lives on the sender's stack.
@@ -260,6 +269,28 @@ void drawNonClient(Window& w);
 void paintDesktop(Window& desktop, HDC dc);
 Box iconTitleArea(const Window& w);
 HBRUSH sysColorBrush(int index);
+
+// Scroll bars (scrollbars.cpp): the parts of a bar, their drawing and the mouse tracking shared by the
+// window's own bars and the "ScrollBar" control. `bar` boxes are in the coordinates of `dc` or of the
+// window the mouse points are given in.
+enum ScrollPart { ScrollNone = 0, ScrollLineUp, ScrollLineDown, ScrollPageUp, ScrollPageDown, ScrollThumb };
+struct ScrollParts {
+    Box lineUp, lineDown, pageUp, pageDown, thumb;  // the thumb is empty when the bar shows none
+    int trackStart = 0;                             // where the thumb's offset counts from
+    int travel = 0;                                 // how far the thumb can move
+};
+ScrollParts scrollPartsOf(const Box& bar, bool vertical, const ScrollBarState& s);
+ScrollPart scrollPartAt(const Box& bar, bool vertical, const ScrollBarState& s, int x, int y);
+// Draws a bar; `shaft` fills the page areas (nonclient.cpp).
+void drawScrollBar(HDC dc, const Box& bar, bool vertical, const ScrollBarState& s, bool enabled,
+                   HBRUSH shaft);
+// The window's own bar box in window coordinates (empty when the window has none).
+Box windowScrollBarBox(const Window& w, bool vertical);
+// Redraws the window's own bars in its frame.
+void drawWindowScrollBars(Window& w);
+// Runs the mouse loop over a window's own bar after a press at a screen point (what DefWindowProc does
+// for WM_SYSCOMMAND SC_VSCROLL and SC_HSCROLL).
+void trackWindowScrollBar(HWND hwnd, bool vertical, POINT screen);
 
 // Timers
 bool dueTimer(HTASK task, HWND filter, MSG& out, bool remove);

@@ -1144,6 +1144,59 @@ static_assert(sizeof(DELETEITEMSTRUCT) == 12 && sizeof(COMPAREITEMSTRUCT) == 18)
 #define LBN_SETFOCUS 4
 #define LBN_KILLFOCUS 5
 
+// Scroll bars: the bars of a window (WS_HSCROLL, WS_VSCROLL) and the "ScrollBar" control. WM_HSCROLL and
+// WM_VSCROLL carry the code in wParam and MAKELONG(position, control) in lParam: the position only with
+// SB_THUMBTRACK and SB_THUMBPOSITION, the control 0 for a window's own bars. They go to the window for its
+// own bars and to the parent for a control.
+#define SB_HORZ 0
+#define SB_VERT 1
+#define SB_CTL 2
+#define SB_BOTH 3
+#define SB_LINEUP 0
+#define SB_LINELEFT 0
+#define SB_LINEDOWN 1
+#define SB_LINERIGHT 1
+#define SB_PAGEUP 2
+#define SB_PAGELEFT 2
+#define SB_PAGEDOWN 3
+#define SB_PAGERIGHT 3
+#define SB_THUMBPOSITION 4
+#define SB_THUMBTRACK 5
+#define SB_TOP 6
+#define SB_LEFT 6
+#define SB_BOTTOM 7
+#define SB_RIGHT 7
+#define SB_ENDSCROLL 8
+#define SBS_HORZ 0x0000L
+#define SBS_VERT 0x0001L
+#define SBS_TOPALIGN 0x0002L
+#define SBS_LEFTALIGN 0x0002L
+#define SBS_BOTTOMALIGN 0x0004L
+#define SBS_RIGHTALIGN 0x0004L
+#define SBS_SIZEBOXTOPLEFTALIGN 0x0002L
+#define SBS_SIZEBOXBOTTOMRIGHTALIGN 0x0004L
+#define SBS_SIZEBOX 0x0008L
+#define ESB_ENABLE_BOTH 0x0000
+#define ESB_DISABLE_BOTH 0x0003
+#define ESB_DISABLE_LEFT 0x0001
+#define ESB_DISABLE_RIGHT 0x0002
+#define ESB_DISABLE_UP 0x0001
+#define ESB_DISABLE_DOWN 0x0002
+#define ESB_DISABLE_LTUP ESB_DISABLE_LEFT
+#define ESB_DISABLE_RTDN ESB_DISABLE_RIGHT
+
+// The position is kept within the range; SetScrollPos returns the previous one (0 for no such bar). An
+// empty range (max equal to min) hides a window's bar and a non-empty one shows it again, the client area
+// following; a control keeps showing. A maximum below the minimum counts as equal to it.
+WINAPI_EXPORT int WINAPI SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw);
+WINAPI_EXPORT int WINAPI GetScrollPos(HWND hwnd, int bar);
+WINAPI_EXPORT void WINAPI SetScrollRange(HWND hwnd, int bar, int min, int max, BOOL redraw);
+WINAPI_EXPORT void WINAPI GetScrollRange(HWND hwnd, int bar, int* min, int* max);
+// SB_HORZ, SB_VERT or SB_BOTH of a window, or SB_CTL (shows or hides the control's window).
+WINAPI_EXPORT void WINAPI ShowScrollBar(HWND hwnd, int bar, BOOL show);
+// ESB_ flags: which arrows are disabled. FALSE when the bar was already so, or there is no such bar.
+WINAPI_EXPORT BOOL WINAPI EnableScrollBar(HWND hwnd, int bar, UINT arrows);
+
 // ---------------------------------------------------------------------------------------------------------
 // Menus and accelerators
 // ---------------------------------------------------------------------------------------------------------
@@ -1231,6 +1284,17 @@ WINAPI_EXPORT int WINAPI TranslateAccelerator(HWND hwnd, HACCEL table, MSG* msg)
 
 // The average character width (low word) and height (high word) of the system font.
 WINAPI_EXPORT LONG WINAPI GetDialogBaseUnits(void);
+// Dialog template styles.
+#define DS_ABSALIGN 0x01L
+#define DS_SYSMODAL 0x02L
+#define DS_LOCALEDIT 0x20L
+#define DS_SETFONT 0x40L
+#define DS_MODALFRAME 0x80L
+#define DS_NOIDLEMSG 0x100L
+
+// Dialog units of a dialog's font (the template's DS_SETFONT font, else the system font) to pixels:
+// x and widths by the average character width / 4, y and heights by the character height / 8.
+WINAPI_EXPORT void WINAPI MapDialogRect(HWND dialog, RECT* rect);
 
 // Dialog items by id. GetDlgItemInt accepts blanks around the number and a minus sign when signed.
 WINAPI_EXPORT void WINAPI SetDlgItemText(HWND dialog, int id, LPCSTR text);

@@ -41,6 +41,7 @@ void registerControlClasses() {
     registerOne("Static", staticProc, CS_PARENTDC, 2, IDC_ARROW, -1);
     registerOne("Edit", editProc, CS_DBLCLKS | CS_PARENTDC, 6, IDC_IBEAM, -1);
     registerOne("ListBox", listBoxProc, CS_DBLCLKS | CS_PARENTDC, 4, IDC_ARROW, -1);
+    registerOne("ScrollBar", scrollBarProc, CS_DBLCLKS | CS_PARENTDC, 0, IDC_ARROW, -1);
 }
 
 void attachState(HWND hwnd, std::unique_ptr<ControlState> state) {

@@ -9,6 +9,10 @@
 #include <memory>
 #include <string>
 
+namespace orva::user {
+struct ScrollBarState;
+}
+
 namespace orva::user::controls {
 
 // Registers "Button", "Static", "Edit" and "ListBox" as system classes once per session; later calls do
@@ -46,6 +50,13 @@ LRESULT CALLBACK buttonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 LRESULT CALLBACK staticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK editProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK listBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK scrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The range and position of a "ScrollBar" control, for the scroll functions with SB_CTL; null for other
+// windows.
+ScrollBarState* scrollBarControlState(HWND hwnd);
+// The mouse loop of a "ScrollBar" control after a press at a screen point (user/scrollbars.cpp).
+void trackScrollBarControl(HWND hwnd, POINT screen);
 
 }  // namespace orva::user::controls
 
