@@ -1,6 +1,7 @@
 // The dialog procedure of the file dialogs: filling the lists, following the user's choices of directory,
 // drive and file type, and judging the name when OK is pressed (wildcards and directories keep the dialog
 // open; the checks the flags ask for show a message box; the hook has the last word through FileNameOK).
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
 
@@ -411,6 +412,17 @@ void pressOk(FileDialog& d) {
 
 // ---- opening
 
+// A dialog placed partly off the screen (a large font, an owner near the edge) is moved onto it.
+void keepOnScreen(HWND dialog) {
+    RECT r;
+    GetWindowRect(dialog, &r);
+    const int width = r.right - r.left, height = r.bottom - r.top;
+    const int x = std::max(0, std::min<int>(r.left, GetSystemMetrics(SM_CXSCREEN) - width));
+    const int y = std::max(0, std::min<int>(r.top, GetSystemMetrics(SM_CYSCREEN) - height));
+    if (x != r.left || y != r.top)
+        SetWindowPos(dialog, 0, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void initialise(FileDialog& d) {
     OPENFILENAME& ofn = *d.ofn;
     if (ofn.lpstrTitle)
@@ -434,6 +446,7 @@ void initialise(FileDialog& d) {
         showDirectory(d);
     }
     SendDlgItemMessage(d.dialog, edt1, EM_SETSEL, 0, MAKELPARAM(0, -1));
+    keepOnScreen(d.dialog);
 }
 
 }  // namespace

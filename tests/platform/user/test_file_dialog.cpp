@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "dialog_driver.h"
+#include "kernel/module.h"
 #include "msgbox_driver.h"
 #include "user_test_util.h"
 
@@ -35,6 +36,111 @@ std::string itemText(HWND dialog, int id) {
     char text[260] = {};
     GetDlgItemText(dialog, id, text, sizeof text);
     return text;
+}
+
+// A Win16 dialog template built in memory: the controls the file dialog needs and one of the caller's own.
+std::vector<BYTE> customTemplate() {
+    std::vector<BYTE> t;
+    auto word = [&](WORD w) {
+        t.push_back(BYTE(w));
+        t.push_back(BYTE(w >> 8));
+    };
+    auto dword = [&](DWORD d) {
+        word(WORD(d));
+        word(WORD(d >> 16));
+    };
+    auto text = [&](const char* s) { t.insert(t.end(), s, s + std::strlen(s) + 1); };
+    struct Item {
+        int x, y, cx, cy, id;
+        DWORD style;
+        BYTE kind;  // 0x80 button, 0x81 edit, 0x82 static, 0x83 list box
+        const char* text;
+    };
+    const DWORD child = WS_CHILD | WS_VISIBLE;
+    const Item items[] = {
+        {6, 6, 90, 12, edt1, child | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 0x81, ""},
+        {6, 22, 90, 60, lst1,
+         child | WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_SORT | LBS_NOTIFY | LBS_HASSTRINGS, 0x83, ""},
+        {104, 6, 90, 9, stc1, child | SS_NOPREFIX, 0x82, ""},
+        {104, 22, 90, 60, lst2,
+         child | WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, 0x83,
+         ""},
+        {6, 88, 90, 12, 1201, child | WS_TABSTOP | BS_AUTOCHECKBOX, 0x80, "&Shared"},
+        {200, 6, 50, 14, IDOK, child | WS_TABSTOP | BS_DEFPUSHBUTTON, 0x80, "OK"},
+        {200, 24, 50, 14, IDCANCEL, child | WS_TABSTOP, 0x80, "Cancel"},
+        {200, 42, 50, 14, pshHelp, child | WS_TABSTOP, 0x80, "&Help"},
+        {200, 60, 50, 12, chx1, child | WS_TABSTOP | BS_CHECKBOX, 0x80, "&Read Only"},
+    };
+    dword(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME);
+    t.push_back(BYTE(std::size(items)));
+    for (WORD v : {10, 10, 256, 110})
+        word(v);
+    t.push_back(0);  // no menu
+    t.push_back(0);  // the dialog class
+    text("Pick a Letter");
+    for (const Item& i : items) {
+        for (int v : {i.x, i.y, i.cx, i.cy, i.id})
+            word(WORD(v));
+        dword(i.style);
+        t.push_back(i.kind);
+        text(i.text);
+        t.push_back(0);
+    }
+    return t;
+}
+
+const std::vector<BYTE>& customTemplateBytes() {
+    static const std::vector<BYTE> bytes = customTemplate();
+    return bytes;
+}
+
+// A library of the test's own whose resources hold the custom template.
+const kernel::ResourceEntry kCustomResources[] = {
+    {{5, nullptr}, {0, "CUSTOMOPEN"}, customTemplateBytes().data(), DWORD(customTemplateBytes().size()), 0},
+};
+const kernel::ResourceTable kCustomTable = {kCustomResources, 1};
+const kernel::ModuleDescriptor kCustomModule = {
+    "FDTEST", "C:\\WINDOWS\\SYSTEM\\FDTEST.DLL", true, nullptr, &kCustomTable, nullptr, nullptr, nullptr,
+};
+ORVA_BUILTIN_MODULE(kCustomModule);
+
+// What the test hook saw; the hook finds it through the request's custom data.
+struct HookLog {
+    OPENFILENAME* initParam = nullptr;
+    int refuseNames = 0;     // FileNameOK refusals still to give
+    int swallowCancels = 0;  // IDCANCEL commands still to keep from the dialog
+    std::vector<std::string> namesOffered;
+    std::vector<LPARAM> selectionChanges;
+    bool sharedChecked = false;
+};
+
+UINT CALLBACK testHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    static HookLog* log = nullptr;
+    if (message == WM_INITDIALOG) {
+        auto* ofn = reinterpret_cast<OPENFILENAME*>(lParam);
+        log = reinterpret_cast<HookLog*>(ofn->lCustData);
+        log->initParam = ofn;
+        return TRUE;
+    }
+    if (!log) return FALSE;
+    if (message == RegisterWindowMessage(FILEOKSTRING)) {
+        const auto* ofn = reinterpret_cast<const OPENFILENAME*>(lParam);
+        log->namesOffered.push_back(ofn->lpstrFile);
+        log->sharedChecked = IsDlgButtonChecked(dialog, 1201);
+        if (log->refuseNames > 0) {
+            --log->refuseNames;
+            return TRUE;
+        }
+        return FALSE;
+    }
+    if (message == RegisterWindowMessage(LBSELCHSTRING) && wParam == lst1)
+        log->selectionChanges.push_back(lParam);
+    if (message == WM_COMMAND && wParam == IDCANCEL && log->swallowCancels > 0) {
+        --log->swallowCancels;
+        return TRUE;
+    }
+    if (message == WM_DESTROY) log = nullptr;
+    return FALSE;
 }
 
 class FileDialogs : public UserTest {
@@ -182,6 +288,167 @@ TEST_F(FileDialogs, ADirectoryOrPatternTypedAsTheNameKeepsTheDialogOpen) {
     EXPECT_STREQ(file_, "c:\\docs\\budget.wk1");
 }
 
+TEST_F(FileDialogs, TheHookSeesTheRequestAndCanRefuseTheName) {
+    HookLog log;
+    log.refuseNames = 1;
+    log.swallowCancels = 1;
+    dialogs()
+        .onDialog("Open")
+        .chooseItem(lst1, "letter.txt")
+        .pressButton(IDOK)      // refused by the hook
+        .pressButton(IDCANCEL)  // kept from the dialog by the hook
+        .chooseItem(lst1, "notes.txt")
+        .pressButton(IDOK);
+    OPENFILENAME ofn = request(OFN_ENABLEHOOK | OFN_FILEMUSTEXIST);
+    ofn.lpfnHook = testHook;
+    ofn.lCustData = reinterpret_cast<LPARAM>(&log);
+    ASSERT_TRUE(GetOpenFileName(&ofn));
+    EXPECT_EQ(log.initParam, &ofn);
+    EXPECT_EQ(log.namesOffered, (std::vector<std::string>{"c:\\docs\\letter.txt", "c:\\docs\\notes.txt"}));
+    EXPECT_EQ(log.selectionChanges,
+              (std::vector<LPARAM>{MAKELPARAM(0, CD_LBSELCHANGE), MAKELPARAM(1, CD_LBSELCHANGE)}));
+    EXPECT_EQ(log.swallowCancels, 0);
+    EXPECT_STREQ(file_, "c:\\docs\\notes.txt");
+    EXPECT_TRUE(dialogs().failures().empty());
+}
+
+TEST_F(FileDialogs, ACustomTemplateFromAModuleBringsItsOwnControl) {
+    writeDriveFile("WINDOWS\\SYSTEM\\FDTEST.DLL", "MZ");
+    const HINSTANCE library = LoadLibrary("FDTEST.DLL");
+    ASSERT_GE(library.value, 32);
+    HookLog log;
+    std::string caption;
+    dialogs()
+        .onTemplate(library, "CUSTOMOPEN")
+        .inspect([&](HWND dialog) {
+            char text[64] = {};
+            GetWindowText(dialog, text, sizeof text);
+            caption = text;
+        })
+        .check(1201)
+        .chooseItem(lst1, "letter.txt")
+        .pressButton(IDOK);
+    OPENFILENAME ofn = request(OFN_ENABLETEMPLATE | OFN_ENABLEHOOK);
+    ofn.hInstance = library;
+    ofn.lpTemplateName = "CUSTOMOPEN";
+    ofn.lpfnHook = testHook;
+    ofn.lCustData = reinterpret_cast<LPARAM>(&log);
+    ASSERT_TRUE(GetOpenFileName(&ofn)) << CommDlgExtendedError();
+    EXPECT_EQ(caption, "Pick a Letter");
+    EXPECT_TRUE(log.sharedChecked);
+    EXPECT_STREQ(file_, "c:\\docs\\letter.txt");
+    EXPECT_TRUE(dialogs().failures().empty());
+    FreeLibrary(library);
+}
+
+TEST_F(FileDialogs, ATemplateInAMemoryBlock) {
+    const std::vector<BYTE>& bytes = customTemplateBytes();
+    const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, DWORD(bytes.size()));
+    std::memcpy(GlobalLock(block), bytes.data(), bytes.size());
+    GlobalUnlock(block);
+    bool hasOwnControl = false;
+    dialogs()
+        .onDialog("Pick a Letter")
+        .inspect([&](HWND dialog) { hasOwnControl = GetDlgItem(dialog, 1201) != 0; })
+        .pressButton(IDCANCEL);
+    OPENFILENAME ofn = request(OFN_ENABLETEMPLATEHANDLE);
+    ofn.hInstance = HINSTANCE(block.value);
+    EXPECT_FALSE(GetOpenFileName(&ofn));
+    EXPECT_EQ(CommDlgExtendedError(), 0u);
+    EXPECT_TRUE(hasOwnControl);
+    ASSERT_EQ(dialogs().seen().size(), 1u);
+    EXPECT_TRUE(dialogs().seen()[0].scripted);
+    GlobalFree(block);
+}
+
+TEST_F(FileDialogs, SaveAsAsksBeforeReplacingAFile) {
+    boxes_.pressButton(IDNO);
+    boxes_.pressButton(IDYES);
+    dialogs()
+        .onDialog("Save As")
+        .setText(edt1, "letter.txt")
+        .pressButton(IDOK)  // No: the dialog stays
+        .pressButton(IDOK);
+    OPENFILENAME ofn = request(OFN_OVERWRITEPROMPT);
+    ASSERT_TRUE(GetSaveFileName(&ofn));
+    ASSERT_EQ(boxes_.shown().size(), 2u);
+    EXPECT_EQ(boxes_.shown()[0].caption, "Save As");
+    EXPECT_NE(boxes_.shown()[0].text.find("c:\\docs\\letter.txt already exists"), std::string::npos);
+    EXPECT_EQ(boxes_.shown()[0].type & 0x0F, UINT(MB_YESNO));
+    EXPECT_STREQ(file_, "c:\\docs\\letter.txt");
+}
+
+TEST_F(FileDialogs, SaveAsAddsTheDefaultExtensionAndCanAskToCreate) {
+    boxes_.pressButton(IDYES);
+    dialogs().onDialog("Keep It").setText(edt1, "report").pressButton(IDOK);
+    OPENFILENAME ofn = request(OFN_CREATEPROMPT | OFN_OVERWRITEPROMPT);
+    ofn.lpstrDefExt = "doc";
+    ofn.lpstrTitle = "Keep It";
+    ASSERT_TRUE(GetSaveFileName(&ofn));
+    EXPECT_STREQ(file_, "c:\\docs\\report.doc");
+    EXPECT_EQ(ofn.nFileExtension, 15);
+    EXPECT_FALSE(ofn.Flags & OFN_EXTENSIONDIFFERENT);
+    ASSERT_EQ(boxes_.shown().size(), 1u);
+    EXPECT_NE(boxes_.shown()[0].text.find("does not exist"), std::string::npos);
+    // A name with an extension of its own keeps it, and the record says it differs.
+    dialogs().onDialog("Keep It").setText(edt1, "letter.txt").pressButton(IDOK);
+    boxes_.pressButton(IDYES);
+    ASSERT_TRUE(GetSaveFileName(&ofn));
+    EXPECT_STREQ(file_, "c:\\docs\\letter.txt");
+    EXPECT_TRUE(ofn.Flags & OFN_EXTENSIONDIFFERENT);
+}
+
+TEST_F(FileDialogs, SeveralFilesComeBackAsTheDirectoryAndTheirNames) {
+    dialogs().onDialog("Open").setText(edt1, "letter.txt notes.txt").pressButton(IDOK);
+    OPENFILENAME ofn = request(OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST);
+    ASSERT_TRUE(GetOpenFileName(&ofn));
+    EXPECT_STREQ(file_, "c:\\docs letter.txt notes.txt");
+    EXPECT_EQ(ofn.nFileOffset, 8);
+}
+
+TEST_F(FileDialogs, TheFilterIndexChoosesWhatIsListed) {
+    std::vector<std::string> files;
+    std::string name;
+    dialogs()
+        .onDialog("Open")
+        .inspect([&](HWND dialog) {
+            files = listItems(dialog, lst1);
+            name = itemText(dialog, edt1);
+        })
+        .pressButton(IDCANCEL);
+    OPENFILENAME ofn = request();
+    ofn.nFilterIndex = 2;
+    EXPECT_FALSE(GetOpenFileName(&ofn));
+    EXPECT_EQ(files, (std::vector<std::string>{"budget.wk1", "letter.txt", "notes.txt"}));
+    EXPECT_EQ(name, "*.*");
+}
+
+TEST_F(FileDialogs, HelpGoesToTheOwnerAndReadOnlyIsReported) {
+    const UINT helpMessage = RegisterWindowMessage(HELPMSGSTRING);
+    int helpSeen = 0;
+    reactions()[helpMessage] = [&](HWND, UINT, WPARAM, LPARAM, LRESULT& result) {
+        ++helpSeen;
+        result = 0;
+        return true;
+    };
+    dialogs()
+        .onDialog("Open")
+        .pressButton("Help")
+        .check(chx1)
+        .chooseItem(lst1, "letter.txt")
+        .pressButton(IDOK);
+    OPENFILENAME ofn = request(OFN_SHOWHELP);
+    ASSERT_TRUE(GetOpenFileName(&ofn));
+    EXPECT_EQ(helpSeen, 1);
+    EXPECT_TRUE(ofn.Flags & OFN_READONLY);
+    EXPECT_TRUE(dialogs().failures().empty());
+    // Hidden, the check box cannot be pressed, and the driver says so.
+    dialogs().onDialog("Open").check(chx1).pressButton(IDCANCEL);
+    ofn = request(OFN_HIDEREADONLY);
+    EXPECT_FALSE(GetOpenFileName(&ofn));
+    EXPECT_EQ(dialogs().failures().size(), 1u);
+}
+
 TEST_F(FileDialogs, TheBufferTooSmallGivesTheNeededSize) {
     dialogs().onDialog("Open").chooseItem(lst1, "letter.txt").pressButton(IDOK);
     OPENFILENAME ofn = request();
@@ -209,6 +476,23 @@ TEST_F(FileDialogs, BadRequestsFailWithTheirErrors) {
     EXPECT_FALSE(GetOpenFileName(&ofn));
     EXPECT_EQ(CommDlgExtendedError(), DWORD(CDERR_FINDRESFAILURE));
     EXPECT_TRUE(dialogs().seen().empty());
+}
+
+TEST_F(FileDialogs, PicturesOfOpenAndSaveAs) {
+    for (const bool save : {false, true}) {
+        const std::filesystem::path file =
+            std::filesystem::current_path() / (save ? "file_dialog_save_as.png" : "file_dialog_open.png");
+        bool saved = false;
+        dialogs()
+            .onDialog(save ? "Save As" : "Open")
+            .chooseItem(lst1, "letter.txt")
+            .inspect([&](HWND dialog) { saved = driver().saveWindow(dialog, file); })
+            .pressButton(IDCANCEL);
+        OPENFILENAME ofn = request(save ? OFN_OVERWRITEPROMPT : OFN_SHOWHELP);
+        EXPECT_FALSE(save ? GetSaveFileName(&ofn) : GetOpenFileName(&ofn));
+        EXPECT_TRUE(saved) << file;
+    }
+    EXPECT_TRUE(dialogs().failures().empty());
 }
 
 TEST(FileTitles, TitleIsTheLastPartOfThePath) {
