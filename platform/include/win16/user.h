@@ -1088,6 +1088,59 @@ static_assert(sizeof(DELETEITEMSTRUCT) == 12 && sizeof(COMPAREITEMSTRUCT) == 18)
 #define EN_HSCROLL 0x0601
 #define EN_VSCROLL 0x0602
 
+// Combo box: an edit (id 1001) or a selection field over a "ComboLBox" list (id 1000), a pop-up for the
+// drop-down styles. CBN_ codes come to the parent as WM_COMMAND like the other controls' notifications.
+#define CBS_SIMPLE 0x0001L
+#define CBS_DROPDOWN 0x0002L
+#define CBS_DROPDOWNLIST 0x0003L
+#define CBS_OWNERDRAWFIXED 0x0010L
+#define CBS_OWNERDRAWVARIABLE 0x0020L
+#define CBS_AUTOHSCROLL 0x0040L
+#define CBS_OEMCONVERT 0x0080L
+#define CBS_SORT 0x0100L
+#define CBS_HASSTRINGS 0x0200L
+#define CBS_NOINTEGRALHEIGHT 0x0400L
+#define CBS_DISABLENOSCROLL 0x0800L
+#define CB_GETEDITSEL (WM_USER + 0)
+#define CB_LIMITTEXT (WM_USER + 1)
+#define CB_SETEDITSEL (WM_USER + 2)
+#define CB_ADDSTRING (WM_USER + 3)
+#define CB_DELETESTRING (WM_USER + 4)
+#define CB_DIR (WM_USER + 5)
+#define CB_GETCOUNT (WM_USER + 6)
+#define CB_GETCURSEL (WM_USER + 7)
+#define CB_GETLBTEXT (WM_USER + 8)
+#define CB_GETLBTEXTLEN (WM_USER + 9)
+#define CB_INSERTSTRING (WM_USER + 10)
+#define CB_RESETCONTENT (WM_USER + 11)
+#define CB_FINDSTRING (WM_USER + 12)
+#define CB_SELECTSTRING (WM_USER + 13)
+#define CB_SETCURSEL (WM_USER + 14)
+#define CB_SHOWDROPDOWN (WM_USER + 15)
+#define CB_GETITEMDATA (WM_USER + 16)
+#define CB_SETITEMDATA (WM_USER + 17)
+#define CB_GETDROPPEDCONTROLRECT (WM_USER + 18)
+#define CB_SETITEMHEIGHT (WM_USER + 19)
+#define CB_GETITEMHEIGHT (WM_USER + 20)
+#define CB_SETEXTENDEDUI (WM_USER + 21)
+#define CB_GETEXTENDEDUI (WM_USER + 22)
+#define CB_GETDROPPEDSTATE (WM_USER + 23)
+#define CB_FINDSTRINGEXACT (WM_USER + 24)
+#define CB_OKAY 0
+#define CB_ERR (-1)
+#define CB_ERRSPACE (-2)
+#define CBN_ERRSPACE (-1)
+#define CBN_SELCHANGE 1
+#define CBN_DBLCLK 2
+#define CBN_SETFOCUS 3
+#define CBN_KILLFOCUS 4
+#define CBN_EDITCHANGE 5
+#define CBN_EDITUPDATE 6
+#define CBN_DROPDOWN 7
+#define CBN_CLOSEUP 8
+#define CBN_SELENDOK 9
+#define CBN_SELENDCANCEL 10
+
 // List box
 #define LBS_NOTIFY 0x0001L
 #define LBS_SORT 0x0002L
@@ -1309,6 +1362,29 @@ WINAPI_EXPORT LRESULT WINAPI SendDlgItemMessage(HWND dialog, int id, UINT messag
 // The next (or previous) usable item with WS_TABSTOP, and the next usable item of a control's group.
 WINAPI_EXPORT HWND WINAPI GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous);
 WINAPI_EXPORT HWND WINAPI GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous);
+
+// Directory lists (LB_DIR, CB_DIR, DlgDirList): which entries to list. Read-write files always come unless
+// DDL_EXCLUSIVE asks for only the kinds named; directories show as "[name]", drives as "[-c-]", files as
+// "name.ext", all in lower case.
+#define DDL_READWRITE 0x0000
+#define DDL_READONLY 0x0001
+#define DDL_HIDDEN 0x0002
+#define DDL_SYSTEM 0x0004
+#define DDL_DIRECTORY 0x0010
+#define DDL_ARCHIVE 0x0020
+#define DDL_POSTMSGS 0x2000
+#define DDL_DRIVES 0x4000
+#define DDL_EXCLUSIVE 0x8000
+// Changes to the drive and directory `spec` names (nothing changes and 0 comes back when it names none),
+// leaves only its file pattern in `spec`, fills the list box (or combo box) `idList` with what matches
+// and sets the static `idStatic` to the new current directory, in lower case. An id of 0 skips that part.
+WINAPI_EXPORT int WINAPI DlgDirList(HWND dialog, LPSTR spec, int idList, int idStatic, UINT attributes);
+WINAPI_EXPORT int WINAPI DlgDirListComboBox(HWND dialog, LPSTR spec, int idCombo, int idStatic,
+                                            UINT attributes);
+// The selected entry of a directory list, without brackets: "name\\" for a directory, "c:" for a drive
+// (both answer nonzero), the file name otherwise (0; a name without extension gets a final ".").
+WINAPI_EXPORT BOOL WINAPI DlgDirSelect(HWND dialog, LPSTR out, int idList);
+WINAPI_EXPORT BOOL WINAPI DlgDirSelectComboBox(HWND dialog, LPSTR out, int idCombo);
 
 // Dialog messages: the default push button's id (DM_GETDEFID answers MAKELONG(id, DC_HASDEFID)).
 #define DM_GETDEFID (WM_USER + 0)

@@ -41,6 +41,8 @@ void registerControlClasses() {
     registerOne("Static", staticProc, CS_PARENTDC, 2, IDC_ARROW, -1);
     registerOne("Edit", editProc, CS_DBLCLKS | CS_PARENTDC, 6, IDC_IBEAM, -1);
     registerOne("ListBox", listBoxProc, CS_DBLCLKS | CS_PARENTDC, 4, IDC_ARROW, -1);
+    registerOne("ComboBox", comboBoxProc, CS_DBLCLKS | CS_PARENTDC, 2, IDC_ARROW, -1);
+    registerOne("ComboLBox", comboListBoxProc, CS_DBLCLKS | CS_SAVEBITS, 4, IDC_ARROW, -1);
     registerOne("ScrollBar", scrollBarProc, CS_DBLCLKS | CS_PARENTDC, 0, IDC_ARROW, -1);
 }
 
@@ -65,10 +67,13 @@ void notifyParent(HWND hwnd, WORD code) {
 }
 
 HBRUSH controlColours(HWND hwnd, HDC dc, WORD kind) {
-    HWND parent = GetParent(hwnd);
+    return controlColoursFrom(GetParent(hwnd), hwnd, dc, kind);
+}
+
+HBRUSH controlColoursFrom(HWND asked, HWND hwnd, HDC dc, WORD kind) {
     const LPARAM lParam = MAKELPARAM(hwnd.value, kind);
     HBRUSH brush =
-        parent ? HBRUSH(WORD(SendMessage(parent, WM_CTLCOLOR, WPARAM(dc.value), lParam))) : HBRUSH(0);
+        asked ? HBRUSH(WORD(SendMessage(asked, WM_CTLCOLOR, WPARAM(dc.value), lParam))) : HBRUSH(0);
     if (!brush) brush = HBRUSH(WORD(DefWindowProc(hwnd, WM_CTLCOLOR, WPARAM(dc.value), lParam)));
     return brush;
 }

@@ -1,6 +1,8 @@
 // "ListBox": single, multiple and extended selection, sorted lists, owner-drawn items of fixed or variable
 // height, several columns, keyboard input passed to the parent, and a capacity like Windows 3.1's (the
-// items share one 64 KB segment; indexes are 16-bit) so a full list answers LB_ERRSPACE.
+// items share one 64 KB segment; indexes are 16-bit) so a full list answers LB_ERRSPACE. "ComboLBox" is
+// the same list as part of a combo box: its owner-draw messages and colours go to the combo box's parent
+// as the combo box's, its events to the combo box, and as a pop-up it holds the mouse while dropped.
 #include <algorithm>
 #include <cstring>
 
@@ -36,7 +38,37 @@ struct ListBoxState : ControlState {
     bool redraw = true;
     HFONT font = 0;
     std::vector<int16_t> tabStops;
+    HWND combo = 0;  // the combo box this list belongs to ("ComboLBox")
 };
+
+// Where owner-draw messages go and how they name the control: the parent and the list itself, or for the
+// list of a combo box the combo box's parent and the combo box.
+struct OwnerTarget {
+    HWND parent;
+    UINT type;
+    UINT id;
+    HWND item;
+};
+
+OwnerTarget ownerOf(HWND hwnd, const ListBoxState& s) {
+    if (s.combo) return {GetParent(s.combo), ODT_COMBOBOX, UINT(GetDlgCtrlID(s.combo)), s.combo};
+    return {GetParent(hwnd), ODT_LISTBOX, UINT(GetDlgCtrlID(hwnd)), hwnd};
+}
+
+// LBN_ codes to the parent; the list of a combo box tells its combo box instead, whatever its style.
+void notify(HWND hwnd, const ListBoxState& s, WORD code) {
+    if (!s.combo) {
+        notifyParent(hwnd, code);
+    } else if (code == LBN_SELCHANGE) {
+        comboListEvent(s.combo, ComboListEvent::SelectionChanged);
+    } else if (code == LBN_DBLCLK) {
+        comboListEvent(s.combo, ComboListEvent::DoubleClicked);
+    }
+}
+
+HBRUSH colours(HWND hwnd, const ListBoxState& s, HDC dc) {
+    return controlColoursFrom(s.combo ? s.combo : GetParent(hwnd), hwnd, dc, CTLCOLOR_LISTBOX);
+}
 
 DWORD styleOf(HWND hwnd) {
     return DWORD(GetWindowLong(hwnd, GWL_STYLE));
@@ -135,6 +167,15 @@ int itemAt(HWND hwnd, const ListBoxState& s, int x, int y) {
     return -1;
 }
 
+// The highest top index: the one that shows the last page full, so no list scrolls past its end.
+int lastTop(HWND hwnd, const ListBoxState& s) {
+    const int room = clientOf(hwnd).bottom;
+    int top = count(s), used = 0;
+    while (top > 0 && used + heightOf(hwnd, s, top - 1) <= room)
+        used += heightOf(hwnd, s, --top);
+    return std::min(top, std::max(0, count(s) - 1));
+}
+
 // Visible items from the top one on.
 int visibleCount(HWND hwnd, const ListBoxState& s) {
     const RECT c = clientOf(hwnd);
@@ -159,18 +200,19 @@ void drawItem(HWND hwnd, ListBoxState& s, HDC dc, int index, UINT action) {
     const bool selected = isSelected(hwnd, s, index);
     const bool focus = s.focused && (index == s.caret || index < 0);
     if (ownerDrawn(hwnd)) {
+        const OwnerTarget owner = ownerOf(hwnd, s);
         DRAWITEMSTRUCT di{};
-        di.CtlType = ODT_LISTBOX;
-        di.CtlID = UINT(GetDlgCtrlID(hwnd));
+        di.CtlType = owner.type;
+        di.CtlID = owner.id;
         di.itemID = UINT(index);
         di.itemAction = action;
         di.itemState = UINT((selected ? ODS_SELECTED : 0) | (focus ? ODS_FOCUS : 0) |
                             (IsWindowEnabled(hwnd) ? 0 : ODS_DISABLED));
-        di.hwndItem = hwnd;
+        di.hwndItem = owner.item;
         di.hDC = dc;
         di.rcItem = r;
         di.itemData = index >= 0 ? s.items[size_t(index)].data : 0;
-        SendMessage(GetParent(hwnd), WM_DRAWITEM, WPARAM(di.CtlID), reinterpret_cast<LPARAM>(&di));
+        SendMessage(owner.parent, WM_DRAWITEM, WPARAM(di.CtlID), reinterpret_cast<LPARAM>(&di));
         return;
     }
     if (index < 0) return;
@@ -194,7 +236,7 @@ void redrawItem(HWND hwnd, ListBoxState& s, int index, UINT action) {
     if (!s.redraw || !IsWindowVisible(hwnd) || index >= count(s)) return;
     HDC dc = GetDC(hwnd);
     HGDIOBJ old = SelectObject(dc, fontOf(s.font));
-    controlColours(hwnd, dc, CTLCOLOR_LISTBOX);
+    colours(hwnd, s, dc);
     drawItem(hwnd, s, dc, index, action);
     SelectObject(dc, old);
     ReleaseDC(hwnd, dc);
@@ -206,7 +248,7 @@ void invalidate(HWND hwnd, const ListBoxState& s) {
 
 void paint(HWND hwnd, ListBoxState& s, HDC dc) {
     HGDIOBJ old = SelectObject(dc, fontOf(s.font));
-    HBRUSH background = controlColours(hwnd, dc, CTLCOLOR_LISTBOX);
+    HBRUSH background = colours(hwnd, s, dc);
     const RECT c = clientOf(hwnd);
     FillRect(dc, &c, background);
     const int last = std::min(count(s), s.top + visibleCount(hwnd, s) + 1);
@@ -268,13 +310,14 @@ void selectOnly(HWND hwnd, ListBoxState& s, int from, int to) {
 
 void deleteNotify(HWND hwnd, const ListBoxState& s, int index) {
     if (!ownerDrawn(hwnd)) return;
+    const OwnerTarget owner = ownerOf(hwnd, s);
     DELETEITEMSTRUCT di{};
-    di.CtlType = ODT_LISTBOX;
-    di.CtlID = UINT(GetDlgCtrlID(hwnd));
+    di.CtlType = owner.type;
+    di.CtlID = owner.id;
     di.itemID = UINT(index);
-    di.hwndItem = hwnd;
+    di.hwndItem = owner.item;
     di.itemData = s.items[size_t(index)].data;
-    SendMessage(GetParent(hwnd), WM_DELETEITEM, WPARAM(di.CtlID), reinterpret_cast<LPARAM>(&di));
+    SendMessage(owner.parent, WM_DELETEITEM, WPARAM(di.CtlID), reinterpret_cast<LPARAM>(&di));
 }
 
 size_t costOf(HWND hwnd, const Item& item) {
@@ -284,16 +327,17 @@ size_t costOf(HWND hwnd, const Item& item) {
 int compareItems(HWND hwnd, const ListBoxState& s, const Item& a, int index) {
     const Item& b = s.items[size_t(index)];
     if (hasStrings(hwnd)) return lstrcmpi(a.text.c_str(), b.text.c_str());
+    const OwnerTarget owner = ownerOf(hwnd, s);
     COMPAREITEMSTRUCT ci{};
-    ci.CtlType = ODT_LISTBOX;
-    ci.CtlID = UINT(GetDlgCtrlID(hwnd));
-    ci.hwndItem = hwnd;
+    ci.CtlType = owner.type;
+    ci.CtlID = owner.id;
+    ci.hwndItem = owner.item;
     ci.itemID1 = UINT(-1);
     ci.itemData1 = a.data;
     ci.itemID2 = UINT(index);
     ci.itemData2 = b.data;
-    return int(int16_t(
-        SendMessage(GetParent(hwnd), WM_COMPAREITEM, WPARAM(ci.CtlID), reinterpret_cast<LPARAM>(&ci))));
+    return int(
+        int16_t(SendMessage(owner.parent, WM_COMPAREITEM, WPARAM(ci.CtlID), reinterpret_cast<LPARAM>(&ci))));
 }
 
 LRESULT insertItem(HWND hwnd, ListBoxState& s, int index, LPARAM value, bool sorted) {
@@ -305,7 +349,8 @@ LRESULT insertItem(HWND hwnd, ListBoxState& s, int index, LPARAM value, bool sor
     }
     const size_t cost = costOf(hwnd, item);
     if (s.items.size() >= kMaxItems || s.usedBytes + cost > kHeapBytes) {
-        notifyParent(hwnd, WORD(LBN_ERRSPACE));
+        // A combo box tells its own parent (CBN_ERRSPACE) when it sees the answer.
+        if (!s.combo) notifyParent(hwnd, WORD(LBN_ERRSPACE));
         return LB_ERRSPACE;
     }
     if (sorted) {
@@ -319,13 +364,14 @@ LRESULT insertItem(HWND hwnd, ListBoxState& s, int index, LPARAM value, bool sor
     }
     item.height = s.itemHeight;
     if (styleOf(hwnd) & LBS_OWNERDRAWVARIABLE) {
+        const OwnerTarget owner = ownerOf(hwnd, s);
         MEASUREITEMSTRUCT mi{};
-        mi.CtlType = ODT_LISTBOX;
-        mi.CtlID = UINT(GetDlgCtrlID(hwnd));
+        mi.CtlType = owner.type;
+        mi.CtlID = owner.id;
         mi.itemID = UINT(index);
         mi.itemHeight = UINT(s.itemHeight);
         mi.itemData = hasStrings(hwnd) ? 0 : item.data;
-        SendMessage(GetParent(hwnd), WM_MEASUREITEM, WPARAM(mi.CtlID), reinterpret_cast<LPARAM>(&mi));
+        SendMessage(owner.parent, WM_MEASUREITEM, WPARAM(mi.CtlID), reinterpret_cast<LPARAM>(&mi));
         item.height = std::max(1, int(mi.itemHeight));
     }
     s.usedBytes += cost;
@@ -417,8 +463,8 @@ void choose(HWND hwnd, ListBoxState& s, int index, bool shift, bool control, boo
     makeVisible(hwnd, s, index);
 }
 
-void selectionChanged(HWND hwnd) {
-    if (notifies(hwnd)) notifyParent(hwnd, LBN_SELCHANGE);
+void selectionChanged(HWND hwnd, const ListBoxState& s) {
+    if (notifies(hwnd) || s.combo) notify(hwnd, s, LBN_SELCHANGE);
 }
 
 // Keys that move the caret; true when the key was one of them.
@@ -460,7 +506,7 @@ bool onKey(HWND hwnd, ListBoxState& s, WPARAM key) {
                 selectItem(hwnd, s, s.caret, !s.items[size_t(s.caret)].selected);
                 s.anchor = s.caret;
             }
-            selectionChanged(hwnd);
+            selectionChanged(hwnd, s);
             return true;
         default:
             return false;
@@ -470,7 +516,7 @@ bool onKey(HWND hwnd, ListBoxState& s, WPARAM key) {
     if (!multiSelect(hwnd) || (extendedSelect(hwnd) && !control)) {
         const bool changed = !isSelected(hwnd, s, target) || (extendedSelect(hwnd) && !shift);
         choose(hwnd, s, target, shift, false, false);
-        if (changed) selectionChanged(hwnd);
+        if (changed) selectionChanged(hwnd, s);
     } else {
         setCaret(hwnd, s, target);
         makeVisible(hwnd, s, target);
@@ -479,7 +525,10 @@ bool onKey(HWND hwnd, ListBoxState& s, WPARAM key) {
 }
 
 void onMouseDown(HWND hwnd, ListBoxState& s, WPARAM keys, LPARAM lParam) {
-    if (GetFocus() != hwnd) SetFocus(hwnd);
+    // The list of a combo box leaves the focus with the combo box (or its edit).
+    HWND focus = GetFocus();
+    if (!s.combo && focus != hwnd) SetFocus(hwnd);
+    if (s.combo && focus != s.combo && !IsChild(s.combo, focus)) SetFocus(s.combo);
     const int index = itemAt(hwnd, s, int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam)));
     choose(hwnd, s, index, (keys & MK_SHIFT) != 0, (keys & MK_CONTROL) != 0, true);
     s.tracking = true;
@@ -490,18 +539,33 @@ void endTracking(HWND hwnd, ListBoxState& s, bool notify) {
     if (!s.tracking) return;
     s.tracking = false;
     if (GetCapture() == hwnd) ReleaseCapture();
-    if (notify) selectionChanged(hwnd);
+    if (notify) selectionChanged(hwnd, s);
+}
+
+// The entries of a directory listing added as items; the index of the last one, LB_ERR when the listing
+// cannot be read or gives nothing.
+LRESULT addDirectory(HWND hwnd, ListBoxState& s, UINT attributes, LPCSTR spec) {
+    std::vector<std::string> entries;
+    if (!directoryEntries(attributes, spec, entries)) return LB_ERR;
+    LRESULT last = LB_ERR;
+    for (const std::string& entry : entries) {
+        last =
+            insertItem(hwnd, s, -1, reinterpret_cast<LPARAM>(entry.c_str()), (styleOf(hwnd) & LBS_SORT) != 0);
+        if (last == LB_ERRSPACE) break;
+    }
+    return last;
 }
 
 void measureFixed(HWND hwnd, ListBoxState& s) {
     s.itemHeight = fontHeight(hwnd, s);
     if (!(styleOf(hwnd) & LBS_OWNERDRAWFIXED)) return;
+    const OwnerTarget owner = ownerOf(hwnd, s);
     MEASUREITEMSTRUCT mi{};
-    mi.CtlType = ODT_LISTBOX;
-    mi.CtlID = UINT(GetDlgCtrlID(hwnd));
+    mi.CtlType = owner.type;
+    mi.CtlID = owner.id;
     mi.itemHeight = UINT(s.itemHeight);
     mi.itemWidth = UINT(clientOf(hwnd).right);
-    SendMessage(GetParent(hwnd), WM_MEASUREITEM, WPARAM(mi.CtlID), reinterpret_cast<LPARAM>(&mi));
+    SendMessage(owner.parent, WM_MEASUREITEM, WPARAM(mi.CtlID), reinterpret_cast<LPARAM>(&mi));
     s.itemHeight = std::max(1, int(mi.itemHeight));
 }
 
@@ -516,20 +580,16 @@ LRESULT copyText(const ListBoxState& s, int index, LPARAM buffer, bool strings) 
     return LRESULT(item.text.size());
 }
 
-}  // namespace
-
-LRESULT CALLBACK listBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) attachState(hwnd, std::make_unique<ListBoxState>());
-    auto* s = stateAs<ListBoxState>(hwnd);
-    if (!s) return DefWindowProc(hwnd, message, wParam, lParam);
+// The messages of both list classes.
+LRESULT listBoxMessage(HWND hwnd, ListBoxState& s, UINT message, WPARAM wParam, LPARAM lParam) {
     const int index = int16_t(wParam);
     switch (message) {
         case WM_CREATE:
-            measureFixed(hwnd, *s);
-            s->redraw = !(styleOf(hwnd) & LBS_NOREDRAW);
+            measureFixed(hwnd, s);
+            s.redraw = !(styleOf(hwnd) & LBS_NOREDRAW);
             return 0;
         case WM_DESTROY:
-            resetContent(hwnd, *s);
+            resetContent(hwnd, s);
             return 0;
         case WM_NCDESTROY:
             detachState(hwnd);
@@ -537,230 +597,295 @@ LRESULT CALLBACK listBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         case WM_GETDLGCODE:
             return DLGC_WANTARROWS | DLGC_WANTCHARS;
         case WM_SETFONT:
-            s->font = HFONT(wParam);
-            if (!ownerDrawn(hwnd)) s->itemHeight = fontHeight(hwnd, *s);
-            if (LOWORD(lParam)) invalidate(hwnd, *s);
+            s.font = HFONT(wParam);
+            if (!ownerDrawn(hwnd)) s.itemHeight = fontHeight(hwnd, s);
+            if (LOWORD(lParam)) invalidate(hwnd, s);
             return 0;
         case WM_GETFONT:
-            return s->font.value;
+            return s.font.value;
         case WM_SETREDRAW:
-            s->redraw = wParam != 0;
-            if (s->redraw) InvalidateRect(hwnd, nullptr, TRUE);
+            s.redraw = wParam != 0;
+            if (s.redraw) InvalidateRect(hwnd, nullptr, TRUE);
             return 0;
         case WM_ERASEBKGND:
             return 1;
         case WM_PAINT: {
             PAINTSTRUCT ps;
             HDC dc = BeginPaint(hwnd, &ps);
-            paint(hwnd, *s, dc);
+            paint(hwnd, s, dc);
             EndPaint(hwnd, &ps);
             return 0;
         }
         case WM_SIZE:
-            invalidate(hwnd, *s);
+            invalidate(hwnd, s);
             return 0;
         case WM_SETFOCUS:
-            s->focused = true;
-            redrawItem(hwnd, *s, count(*s) ? s->caret : -1, ODA_FOCUS);
+            s.focused = true;
+            redrawItem(hwnd, s, count(s) ? s.caret : -1, ODA_FOCUS);
             notifyParent(hwnd, LBN_SETFOCUS);
             return 0;
         case WM_KILLFOCUS:
-            endTracking(hwnd, *s, false);
-            s->focused = false;
-            redrawItem(hwnd, *s, count(*s) ? s->caret : -1, ODA_FOCUS);
+            endTracking(hwnd, s, false);
+            s.focused = false;
+            redrawItem(hwnd, s, count(s) ? s.caret : -1, ODA_FOCUS);
             notifyParent(hwnd, LBN_KILLFOCUS);
             return 0;
         case WM_LBUTTONDOWN:
-            onMouseDown(hwnd, *s, wParam, lParam);
+            onMouseDown(hwnd, s, wParam, lParam);
             return 0;
         case WM_LBUTTONDBLCLK:
-            onMouseDown(hwnd, *s, wParam, lParam);
-            if (notifies(hwnd)) notifyParent(hwnd, LBN_DBLCLK);
+            onMouseDown(hwnd, s, wParam, lParam);
+            if (notifies(hwnd) || s.combo) notify(hwnd, s, LBN_DBLCLK);
             return 0;
         case WM_MOUSEMOVE:
-            if (s->tracking && !multiSelect(hwnd) && (wParam & MK_LBUTTON)) {
-                const int at = itemAt(hwnd, *s, int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam)));
-                if (at >= 0) choose(hwnd, *s, at, false, false, true);
+            if (s.tracking && !multiSelect(hwnd) && (wParam & MK_LBUTTON)) {
+                const int at = itemAt(hwnd, s, int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam)));
+                if (at >= 0) choose(hwnd, s, at, false, false, true);
             }
             return 0;
         case WM_LBUTTONUP:
-            endTracking(hwnd, *s, true);
+            endTracking(hwnd, s, true);
             return 0;
         case WM_CANCELMODE:
-            endTracking(hwnd, *s, false);
+            endTracking(hwnd, s, false);
             return 0;
         case WM_KEYDOWN:
             if (styleOf(hwnd) & LBS_WANTKEYBOARDINPUT) {
                 const LRESULT r =
-                    SendMessage(GetParent(hwnd), WM_VKEYTOITEM, wParam, MAKELPARAM(hwnd.value, s->caret));
+                    SendMessage(GetParent(hwnd), WM_VKEYTOITEM, wParam, MAKELPARAM(hwnd.value, s.caret));
                 if (r == -2) return 0;
-                if (r >= 0 && r < count(*s)) {
-                    choose(hwnd, *s, int(r), false, false, false);
-                    selectionChanged(hwnd);
+                if (r >= 0 && r < count(s)) {
+                    choose(hwnd, s, int(r), false, false, false);
+                    selectionChanged(hwnd, s);
                     return 0;
                 }
             }
-            if (onKey(hwnd, *s, wParam)) return 0;
+            if (onKey(hwnd, s, wParam)) return 0;
             break;
         case WM_CHAR: {
             int target = -1;
             if ((styleOf(hwnd) & LBS_WANTKEYBOARDINPUT) && !hasStrings(hwnd)) {
                 const LRESULT r =
-                    SendMessage(GetParent(hwnd), WM_CHARTOITEM, wParam, MAKELPARAM(hwnd.value, s->caret));
+                    SendMessage(GetParent(hwnd), WM_CHARTOITEM, wParam, MAKELPARAM(hwnd.value, s.caret));
                 if (r < 0) return 0;
                 target = int(r);
             } else if (hasStrings(hwnd)) {
                 const char prefix[2] = {char(wParam), 0};
-                const LRESULT found = findString(hwnd, *s, s->caret, prefix, false);
+                const LRESULT found = findString(hwnd, s, s.caret, prefix, false);
                 target = found == LB_ERR ? -1 : int(found);
             }
-            if (target >= 0 && target < count(*s)) {
-                choose(hwnd, *s, target, false, false, false);
-                selectionChanged(hwnd);
+            if (target >= 0 && target < count(s)) {
+                choose(hwnd, s, target, false, false, false);
+                selectionChanged(hwnd, s);
             }
             return 0;
         }
         case LB_ADDSTRING:
-            return insertItem(hwnd, *s, -1, lParam, (styleOf(hwnd) & LBS_SORT) != 0);
+            return insertItem(hwnd, s, -1, lParam, (styleOf(hwnd) & LBS_SORT) != 0);
         case LB_INSERTSTRING:
-            return insertItem(hwnd, *s, index, lParam, false);
+            return insertItem(hwnd, s, index, lParam, false);
         case LB_DELETESTRING:
-            return deleteItem(hwnd, *s, index);
+            return deleteItem(hwnd, s, index);
         case LB_RESETCONTENT:
-            resetContent(hwnd, *s);
+            resetContent(hwnd, s);
             return 0;
         case LB_GETCOUNT:
-            return count(*s);
+            return count(s);
         case LB_GETTEXT:
-            return copyText(*s, index, lParam, hasStrings(hwnd));
+            return copyText(s, index, lParam, hasStrings(hwnd));
         case LB_GETTEXTLEN:
-            if (index < 0 || index >= count(*s)) return LB_ERR;
-            return hasStrings(hwnd) ? LRESULT(s->items[size_t(index)].text.size()) : LRESULT(sizeof(DWORD));
+            if (index < 0 || index >= count(s)) return LB_ERR;
+            return hasStrings(hwnd) ? LRESULT(s.items[size_t(index)].text.size()) : LRESULT(sizeof(DWORD));
         case LB_GETITEMDATA:
-            if (index < 0 || index >= count(*s)) return LB_ERR;
-            return LRESULT(s->items[size_t(index)].data);
+            if (index < 0 || index >= count(s)) return LB_ERR;
+            return LRESULT(s.items[size_t(index)].data);
         case LB_SETITEMDATA:
-            if (index < 0 || index >= count(*s)) return LB_ERR;
-            s->items[size_t(index)].data = DWORD(lParam);
+            if (index < 0 || index >= count(s)) return LB_ERR;
+            s.items[size_t(index)].data = DWORD(lParam);
             return LB_OKAY;
         case LB_SETCURSEL:
             if (multiSelect(hwnd)) return LB_ERR;
-            if (index < 0 || index >= count(*s)) {
-                selectItem(hwnd, *s, s->selected, false);
+            if (index < 0 || index >= count(s)) {
+                selectItem(hwnd, s, s.selected, false);
                 return LB_ERR;
             }
-            selectItem(hwnd, *s, index, true);
-            setCaret(hwnd, *s, index);
-            makeVisible(hwnd, *s, index);
+            selectItem(hwnd, s, index, true);
+            setCaret(hwnd, s, index);
+            makeVisible(hwnd, s, index);
             return index;
         case LB_GETCURSEL:
-            return multiSelect(hwnd) ? (count(*s) ? s->caret : LB_ERR) : s->selected;
+            return multiSelect(hwnd) ? (count(s) ? s.caret : LB_ERR) : s.selected;
         case LB_SETSEL: {
             if (!multiSelect(hwnd)) return LB_ERR;
             const int item = int16_t(LOWORD(lParam));
             if (item == -1) {
-                for (int i = 0; i < count(*s); ++i)
-                    selectItem(hwnd, *s, i, wParam != 0);
+                for (int i = 0; i < count(s); ++i)
+                    selectItem(hwnd, s, i, wParam != 0);
                 return LB_OKAY;
             }
-            if (item < 0 || item >= count(*s)) return LB_ERR;
-            selectItem(hwnd, *s, item, wParam != 0);
+            if (item < 0 || item >= count(s)) return LB_ERR;
+            selectItem(hwnd, s, item, wParam != 0);
             return LB_OKAY;
         }
         case LB_SELITEMRANGE: {
             if (!multiSelect(hwnd)) return LB_ERR;
             const int from = std::max(0, int(LOWORD(lParam))),
-                      to = std::min(count(*s) - 1, int(HIWORD(lParam)));
+                      to = std::min(count(s) - 1, int(HIWORD(lParam)));
             for (int i = from; i <= to; ++i)
-                selectItem(hwnd, *s, i, wParam != 0);
+                selectItem(hwnd, s, i, wParam != 0);
             return LB_OKAY;
         }
         case LB_GETSEL:
-            if (index < 0 || index >= count(*s)) return LB_ERR;
-            return isSelected(hwnd, *s, index) ? 1 : 0;
+            if (index < 0 || index >= count(s)) return LB_ERR;
+            return isSelected(hwnd, s, index) ? 1 : 0;
         case LB_GETSELCOUNT:
             if (!multiSelect(hwnd)) return LB_ERR;
-            return std::count_if(s->items.begin(), s->items.end(), [](const Item& i) { return i.selected; });
+            return std::count_if(s.items.begin(), s.items.end(), [](const Item& i) { return i.selected; });
         case LB_GETSELITEMS: {
             if (!multiSelect(hwnd)) return LB_ERR;
             auto* out = reinterpret_cast<int16_t*>(lParam);
             if (!out) return LB_ERR;
             int n = 0;
-            for (int i = 0; i < count(*s) && n < int(wParam); ++i) {
-                if (s->items[size_t(i)].selected) out[n++] = int16_t(i);
+            for (int i = 0; i < count(s) && n < int(wParam); ++i) {
+                if (s.items[size_t(i)].selected) out[n++] = int16_t(i);
             }
             return n;
         }
         case LB_SELECTSTRING: {
             if (multiSelect(hwnd)) return LB_ERR;
-            const LRESULT found = findString(hwnd, *s, index, reinterpret_cast<LPCSTR>(lParam), false);
+            const LRESULT found = findString(hwnd, s, index, reinterpret_cast<LPCSTR>(lParam), false);
             if (found == LB_ERR) return LB_ERR;
-            selectItem(hwnd, *s, int(found), true);
-            setCaret(hwnd, *s, int(found));
-            makeVisible(hwnd, *s, int(found));
+            selectItem(hwnd, s, int(found), true);
+            setCaret(hwnd, s, int(found));
+            makeVisible(hwnd, s, int(found));
             return found;
         }
         case LB_FINDSTRING:
-            return findString(hwnd, *s, index, reinterpret_cast<LPCSTR>(lParam), false);
+            return findString(hwnd, s, index, reinterpret_cast<LPCSTR>(lParam), false);
         case LB_FINDSTRINGEXACT:
-            return findString(hwnd, *s, index, reinterpret_cast<LPCSTR>(lParam), true);
+            return findString(hwnd, s, index, reinterpret_cast<LPCSTR>(lParam), true);
+        case LB_DIR:
+            return addDirectory(hwnd, s, wParam, reinterpret_cast<LPCSTR>(lParam));
         case LB_GETTOPINDEX:
-            return s->top;
+            return s.top;
         case LB_SETTOPINDEX:
-            if (index < 0 || index >= count(*s)) return LB_ERR;
-            s->top = multiColumn(hwnd) ? index / rowsPerColumn(hwnd, *s) * rowsPerColumn(hwnd, *s) : index;
-            invalidate(hwnd, *s);
+            if (index < 0 || index >= count(s)) return LB_ERR;
+            s.top = multiColumn(hwnd) ? index / rowsPerColumn(hwnd, s) * rowsPerColumn(hwnd, s)
+                                      : std::min(index, lastTop(hwnd, s));
+            invalidate(hwnd, s);
             return LB_OKAY;
         case LB_GETITEMRECT: {
             auto* out = reinterpret_cast<RECT*>(lParam);
-            if (!out || index < 0 || (index >= count(*s) && !(index == 0 && count(*s) == 0))) return LB_ERR;
-            *out = itemRect(hwnd, *s, index);
+            if (!out || index < 0 || (index >= count(s) && !(index == 0 && count(s) == 0))) return LB_ERR;
+            *out = itemRect(hwnd, s, index);
             return LB_OKAY;
         }
         case LB_GETCARETINDEX:
-            return s->caret;
+            return s.caret;
         case LB_SETCARETINDEX:
-            if (index < 0 || index >= count(*s)) return LB_ERR;
-            setCaret(hwnd, *s, index);
-            if (!LOWORD(lParam)) makeVisible(hwnd, *s, index);
+            if (index < 0 || index >= count(s)) return LB_ERR;
+            setCaret(hwnd, s, index);
+            if (!LOWORD(lParam)) makeVisible(hwnd, s, index);
             return LB_OKAY;
         case LB_GETITEMHEIGHT:
-            return heightOf(hwnd, *s, (styleOf(hwnd) & LBS_OWNERDRAWVARIABLE) ? index : 0);
+            return heightOf(hwnd, s, (styleOf(hwnd) & LBS_OWNERDRAWVARIABLE) ? index : 0);
         case LB_SETITEMHEIGHT: {
             const int height = int16_t(LOWORD(lParam));
             if (height <= 0 || height > 255) return LB_ERR;
             if (styleOf(hwnd) & LBS_OWNERDRAWVARIABLE) {
-                if (index < 0 || index >= count(*s)) return LB_ERR;
-                s->items[size_t(index)].height = height;
+                if (index < 0 || index >= count(s)) return LB_ERR;
+                s.items[size_t(index)].height = height;
             } else {
-                s->itemHeight = height;
+                s.itemHeight = height;
             }
-            invalidate(hwnd, *s);
+            invalidate(hwnd, s);
             return LB_OKAY;
         }
         case LB_SETCOLUMNWIDTH:
-            s->columnWidth = int(wParam);
-            invalidate(hwnd, *s);
+            s.columnWidth = int(wParam);
+            invalidate(hwnd, s);
             return 0;
         case LB_SETTABSTOPS: {
-            s->tabStops.clear();
+            s.tabStops.clear();
             const auto* stops = reinterpret_cast<const int16_t*>(lParam);
             // Tab stops come in dialog units: a quarter of the average character width each.
             const int unit = std::max(1, int(LOWORD(GetDialogBaseUnits())) / 4);
             if (wParam == 1 && stops) {
                 for (int x = stops[0] * unit; x > 0 && x < 4000; x += stops[0] * unit)
-                    s->tabStops.push_back(int16_t(x));
+                    s.tabStops.push_back(int16_t(x));
             } else if (stops) {
                 for (WPARAM i = 0; i < wParam; ++i)
-                    s->tabStops.push_back(int16_t(stops[i] * unit));
+                    s.tabStops.push_back(int16_t(stops[i] * unit));
             }
-            invalidate(hwnd, *s);
+            invalidate(hwnd, s);
             return TRUE;
         }
         default:
             break;
     }
     return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+}  // namespace
+
+LRESULT CALLBACK listBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) attachState(hwnd, std::make_unique<ListBoxState>());
+    auto* s = stateAs<ListBoxState>(hwnd);
+    if (!s) return DefWindowProc(hwnd, message, wParam, lParam);
+    return listBoxMessage(hwnd, *s, message, wParam, lParam);
+}
+
+LRESULT CALLBACK comboListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto state = std::make_unique<ListBoxState>();
+        // The combo box names itself in the creation parameters.
+        const auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
+        if (cs) state->combo = HWND(WORD(reinterpret_cast<uintptr_t>(cs->lpCreateParams)));
+        attachState(hwnd, std::move(state));
+    }
+    auto* s = stateAs<ListBoxState>(hwnd);
+    if (!s) return DefWindowProc(hwnd, message, wParam, lParam);
+    if (!(styleOf(hwnd) & WS_POPUP) || !s->combo) return listBoxMessage(hwnd, *s, message, wParam, lParam);
+    // The dropped list of a drop-down combo box holds the mouse: a press outside it closes it, a release
+    // over an item chooses that item, and items follow the mouse while the button is down.
+    const POINT at{int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam))};
+    const RECT client = clientOf(hwnd);
+    const bool inside = PtInRect(&client, at) != 0;
+    switch (message) {
+        case WM_MOUSEACTIVATE:
+            return MA_NOACTIVATE;
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+            if (!inside) {
+                comboListEvent(s->combo, ComboListEvent::Cancelled);
+                return 0;
+            }
+            s->tracking = true;
+            choose(hwnd, *s, itemAt(hwnd, *s, at.x, at.y), false, false, true);
+            return 0;
+        case WM_MOUSEMOVE:
+            if (s->tracking && inside) choose(hwnd, *s, itemAt(hwnd, *s, at.x, at.y), false, false, true);
+            return 0;
+        case WM_LBUTTONUP: {
+            s->tracking = false;
+            comboListEvent(s->combo, ComboListEvent::Released);
+            if (inside && itemAt(hwnd, *s, at.x, at.y) >= 0) {
+                comboListEvent(s->combo, ComboListEvent::SelectionChanged);
+                comboListEvent(s->combo, ComboListEvent::Chosen);
+            }
+            return 0;
+        }
+        case WM_CANCELMODE:
+            s->tracking = false;
+            comboListEvent(s->combo, ComboListEvent::Cancelled);
+            return 0;
+        default:
+            return listBoxMessage(hwnd, *s, message, wParam, lParam);
+    }
+}
+
+void trackComboList(HWND list) {
+    if (auto* s = stateAs<ListBoxState>(list)) s->tracking = true;
 }
 
 }  // namespace orva::user::controls
