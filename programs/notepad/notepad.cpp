@@ -300,10 +300,17 @@ void initMenu(const Notepad& n, HMENU menu) {
 LRESULT CALLBACK frameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     Notepad* n = notepadOf(hwnd);
     switch (message) {
-        case WM_CREATE: {
-            n = static_cast<Notepad*>(reinterpret_cast<CREATESTRUCT*>(lParam)->lpCreateParams);
+        case WM_NCCREATE: {
+            // The window owns its state from here to WM_NCDESTROY (a task that ends with the session
+            // unwinds WinMain before its windows go).
+            auto* owner = static_cast<std::unique_ptr<Notepad>*>(
+                reinterpret_cast<CREATESTRUCT*>(lParam)->lpCreateParams);
+            n = owner->release();
             n->frame = hwnd;
             SetWindowPtr(hwnd, 0, n);
+            break;
+        }
+        case WM_CREATE: {
             n->edit = createEdit(*n);
             if (!n->edit) return -1;
             updateTitle(*n);
@@ -338,6 +345,7 @@ LRESULT CALLBACK frameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
             return 0;
         case WM_NCDESTROY:
             SetWindowPtr(hwnd, 0, nullptr);
+            delete n;
             break;
         default:
             break;
@@ -375,14 +383,14 @@ int WINAPI notepadMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int sho
     auto notepad = std::make_unique<Notepad>();
     notepad->instance = instance;
     // The menu is given here: the window manager does not load a class's menu for its windows.
-    const HWND frame = CreateWindow(
-        kClassName, "", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, 0,
-        LoadMenu(instance, MAKEINTRESOURCE(IDM_NOTEPAD)), instance, notepad.get());
+    const HWND frame =
+        CreateWindow(kClassName, "", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                     CW_USEDEFAULT, 0, LoadMenu(instance, MAKEINTRESOURCE(IDM_NOTEPAD)), instance, &notepad);
     if (!frame) return 0;
     ShowWindow(frame, showCommand);
     UpdateWindow(frame);
     const std::string name = fileArgument(commandLine);
-    if (!name.empty()) openFile(*notepad, name);
+    if (!name.empty()) openFile(*notepadOf(frame), name);
     return runMessageLoop(frame, LoadAccelerators(instance, MAKEINTRESOURCE(IDA_NOTEPAD)));
 }
 

@@ -19,8 +19,10 @@ std::string number(int value, int width) {
     return digits;
 }
 
+}  // namespace
+
 // The short date picture: runs of d, M and y become the day, month and year, anything else is kept.
-std::string shortDate(const crt::tm& when) {
+std::string formatShortDate(const crt::tm& when) {
     const std::string picture = intlString("sShortDate", "M/d/yy");
     std::string out;
     for (size_t i = 0; i < picture.size();) {
@@ -47,9 +49,7 @@ std::string shortDate(const crt::tm& when) {
     return out;
 }
 
-}  // namespace
-
-std::string timeDateStamp(const crt::tm& when) {
+std::string formatTime(const crt::tm& when, bool withSeconds) {
     const bool twentyFour = GetProfileInt("intl", "iTime", 0) == 1;
     const bool leadingZero = GetProfileInt("intl", "iTLZero", 0) == 1;
     const std::string separator = intlString("sTime", ":");
@@ -59,8 +59,13 @@ std::string timeDateStamp(const crt::tm& when) {
         suffix = " " + (hour < 12 ? intlString("s1159", "AM") : intlString("s2359", "PM"));
         hour = hour % 12 == 0 ? 12 : hour % 12;
     }
-    const std::string time = number(hour, leadingZero ? 2 : 1) + separator + number(when.tm_min, 2) + suffix;
-    return time + " " + shortDate(when);
+    std::string time = number(hour, leadingZero ? 2 : 1) + separator + number(when.tm_min, 2);
+    if (withSeconds) time += separator + number(when.tm_sec, 2);
+    return time + suffix;
+}
+
+std::string timeDateStamp(const crt::tm& when) {
+    return formatTime(when, false) + " " + formatShortDate(when);
 }
 
 std::string timeDateStampNow() {

@@ -1,4 +1,5 @@
-// The time and date Notepad inserts (Edit Time/Date), in the formats of WIN.INI [intl].
+// Times and dates in the formats of WIN.INI [intl]: the text Notepad inserts (Edit Time/Date), and the
+// pieces Clock shows.
 #ifndef ORVA_PROGRAMS_NOTEPAD_TIME_STAMP_H
 #define ORVA_PROGRAMS_NOTEPAD_TIME_STAMP_H
 
@@ -8,7 +9,11 @@
 
 namespace orva::programs::notepad {
 
-// "10:07 PM 12/22/26": the time (12- or 24-hour clock, separator, AM/PM texts) and the short date.
+// "10:07 PM" or "10:07:33 PM": the 12- or 24-hour clock, the separator, the AM/PM texts.
+std::string formatTime(const crt::tm& when, bool withSeconds);
+// "12/22/26": the short date picture.
+std::string formatShortDate(const crt::tm& when);
+// "10:07 PM 12/22/26": the time and the short date.
 std::string timeDateStamp(const crt::tm& when);
 
 // The stamp of the session clock's present time.

@@ -1,0 +1,249 @@
+// Clock: the time of day from the session clock, on a dial or in figures, redrawn by a timer every second.
+// Its window (class "Clock") is titled "Clock"; minimized, its title is the time. The settings and the
+// window's place are kept in CLOCK.INI [Clock].
+#include <windows.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "clock_face.h"
+#include "clock_ids.h"
+#include "common/program.h"
+#include "notepad/time_stamp.h"
+#include "orvacrt.h"
+
+extern const orva::kernel::ResourceTable orva_resources_clock;
+
+namespace orva::programs::clock {
+
+namespace {
+
+constexpr const char* kClassName = "Clock";
+constexpr const char* kIniFile = "CLOCK.INI";
+constexpr const char* kSection = "Clock";
+constexpr UINT kTimerId = 1;
+
+struct Clock {
+    HINSTANCE instance = 0;
+    HWND frame = 0;
+    bool analog = true;
+    FaceOptions face;
+    crt::tm shown{};  // the time last drawn
+};
+
+Clock* clockOf(HWND frame) {
+    return static_cast<Clock*>(GetWindowPtr(frame, 0));
+}
+
+crt::tm now() {
+    const crt::time_t t = crt::time(nullptr);
+    const crt::tm* local = crt::localtime(&t);
+    return local ? *local : crt::tm{};
+}
+
+// Settings are 16-bit numbers, so a negative position reads back as itself.
+int readSetting(const char* key, int fallback) {
+    return int16_t(GetPrivateProfileInt(kSection, key, fallback, kIniFile));
+}
+
+void writeSetting(const char* key, int value) {
+    const std::string text = std::to_string(value);
+    WritePrivateProfileString(kSection, key, text.c_str(), kIniFile);
+}
+
+void loadSettings(Clock& c) {
+    c.analog = readSetting("Analog", 1) != 0;
+    c.face.seconds = readSetting("Seconds", 1) != 0;
+    c.face.date = readSetting("Date", 0) != 0;
+}
+
+void saveSettings(const Clock& c) {
+    writeSetting("Analog", c.analog);
+    writeSetting("Seconds", c.face.seconds);
+    writeSetting("Date", c.face.date);
+    // The place of a normal window only: a minimized or maximized one keeps the last normal place.
+    if (IsIconic(c.frame) || IsZoomed(c.frame)) return;
+    RECT r;
+    GetWindowRect(c.frame, &r);
+    writeSetting("Left", r.left);
+    writeSetting("Top", r.top);
+    writeSetting("Width", r.right - r.left);
+    writeSetting("Height", r.bottom - r.top);
+}
+
+// "Clock"; "Clock - date" when the dial shows no date; the time itself while minimized.
+std::string titleFor(const Clock& c, const crt::tm& when) {
+    if (IsIconic(c.frame)) return notepad::formatTime(when, false);
+    if (c.analog && c.face.date) return "Clock - " + notepad::formatShortDate(when);
+    return "Clock";
+}
+
+void updateTitle(const Clock& c, const crt::tm& when) {
+    const std::string title = titleFor(c, when);
+    char current[64] = "";
+    GetWindowText(c.frame, current, sizeof current);
+    if (title != current) SetWindowText(c.frame, title.c_str());
+}
+
+void updateMenu(const Clock& c) {
+    const HMENU menu = GetMenu(c.frame);
+    CheckMenuItem(menu, IDM_ANALOG, MF_BYCOMMAND | (c.analog ? MF_CHECKED : MF_UNCHECKED));
+    CheckMenuItem(menu, IDM_DIGITAL, MF_BYCOMMAND | (c.analog ? MF_UNCHECKED : MF_CHECKED));
+    CheckMenuItem(menu, IDM_SECONDS, MF_BYCOMMAND | (c.face.seconds ? MF_CHECKED : MF_UNCHECKED));
+    CheckMenuItem(menu, IDM_DATE, MF_BYCOMMAND | (c.face.date ? MF_CHECKED : MF_UNCHECKED));
+}
+
+void changed(Clock& c) {
+    updateMenu(c);
+    updateTitle(c, now());
+    InvalidateRect(c.frame, nullptr, TRUE);
+    saveSettings(c);
+}
+
+// Redraws when what is shown changes: every second with seconds or on the dial, else every minute.
+void tick(Clock& c) {
+    const crt::tm t = now();
+    const bool minuteChanged =
+        t.tm_min != c.shown.tm_min || t.tm_hour != c.shown.tm_hour || t.tm_mday != c.shown.tm_mday;
+    const bool secondChanged = t.tm_sec != c.shown.tm_sec || minuteChanged;
+    updateTitle(c, t);
+    if (IsIconic(c.frame)) return;
+    if (minuteChanged || (secondChanged && c.face.seconds)) InvalidateRect(c.frame, nullptr, TRUE);
+}
+
+void paint(Clock& c) {
+    PAINTSTRUCT ps;
+    const HDC dc = BeginPaint(c.frame, &ps);
+    c.shown = now();
+    if (!IsIconic(c.frame)) {
+        RECT client;
+        GetClientRect(c.frame, &client);
+        if (c.analog)
+            drawAnalog(dc, client, c.shown, c.face);
+        else
+            drawDigital(dc, client, c.shown, c.face);
+    }
+    EndPaint(c.frame, &ps);
+}
+
+BOOL CALLBACK aboutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    if (message == WM_INITDIALOG) return TRUE;
+    if (message == WM_COMMAND && (wParam == IDOK || wParam == IDCANCEL)) {
+        EndDialog(dialog, IDOK);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+void command(Clock& c, WPARAM id) {
+    switch (id) {
+        case IDM_ANALOG:
+        case IDM_DIGITAL:
+            c.analog = id == IDM_ANALOG;
+            changed(c);
+            break;
+        case IDM_SECONDS:
+            c.face.seconds = !c.face.seconds;
+            changed(c);
+            break;
+        case IDM_DATE:
+            c.face.date = !c.face.date;
+            changed(c);
+            break;
+        case IDM_ABOUT:
+            DialogBox(c.instance, MAKEINTRESOURCE(IDD_ABOUT), c.frame, aboutProc);
+            break;
+        default:
+            break;
+    }
+}
+
+LRESULT CALLBACK frameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    Clock* c = clockOf(hwnd);
+    switch (message) {
+        case WM_NCCREATE: {
+            // The window owns its state from here to WM_NCDESTROY.
+            auto* owner =
+                static_cast<std::unique_ptr<Clock>*>(reinterpret_cast<CREATESTRUCT*>(lParam)->lpCreateParams);
+            c = owner->release();
+            c->frame = hwnd;
+            SetWindowPtr(hwnd, 0, c);
+            break;
+        }
+        case WM_CREATE:
+            if (!SetTimer(hwnd, kTimerId, 1000, nullptr)) return -1;
+            updateMenu(*c);
+            updateTitle(*c, now());
+            return 0;
+        case WM_TIMER:
+            if (c && wParam == kTimerId) tick(*c);
+            return 0;
+        case WM_SIZE:
+            if (c) updateTitle(*c, now());
+            break;
+        case WM_PAINT:
+            if (!c) break;
+            paint(*c);
+            return 0;
+        case WM_COMMAND:
+            if (c) command(*c, wParam);
+            return 0;
+        case WM_DESTROY:
+            KillTimer(hwnd, kTimerId);
+            if (c) saveSettings(*c);
+            PostQuitMessage(0);
+            return 0;
+        case WM_NCDESTROY:
+            SetWindowPtr(hwnd, 0, nullptr);
+            delete c;
+            break;
+        default:
+            break;
+    }
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+bool registerFrameClass(HINSTANCE instance) {
+    WNDCLASS wc{};
+    if (GetClassInfo(instance, kClassName, &wc) && wc.lpfnWndProc == frameProc) return true;
+    wc = WNDCLASS{};
+    wc.style = CS_HREDRAW | CS_VREDRAW;
+    wc.lpfnWndProc = frameProc;
+    wc.cbWndExtra = sizeof(void*);
+    wc.hInstance = instance;
+    wc.hIcon = LoadIcon(instance, MAKEINTRESOURCE(IDI_CLOCK));
+    wc.hCursor = LoadCursor(0, IDC_ARROW);
+    wc.hbrBackground = HBRUSH(COLOR_WINDOW + 1);
+    wc.lpszClassName = kClassName;
+    return RegisterClass(&wc) != 0;
+}
+
+int WINAPI clockMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
+    if (!registerFrameClass(instance)) return 0;
+    auto clock = std::make_unique<Clock>();
+    clock->instance = instance;
+    loadSettings(*clock);
+    // The place kept in CLOCK.INI when there is a sensible one, kept on the screen.
+    int x = CW_USEDEFAULT, y = CW_USEDEFAULT, width = 200, height = 220;
+    const int savedWidth = readSetting("Width", 0), savedHeight = readSetting("Height", 0);
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    if (savedWidth >= 60 && savedHeight >= 60 && savedWidth <= screenWidth && savedHeight <= screenHeight) {
+        width = savedWidth;
+        height = savedHeight;
+        x = std::clamp(readSetting("Left", 0), 0, screenWidth - width);
+        y = std::clamp(readSetting("Top", 0), 0, screenHeight - height);
+    }
+    const HWND frame = CreateWindow(kClassName, "Clock", WS_OVERLAPPEDWINDOW, x, y, width, height, 0,
+                                    LoadMenu(instance, MAKEINTRESOURCE(IDM_CLOCK)), instance, &clock);
+    if (!frame) return 0;
+    ShowWindow(frame, showCommand);
+    UpdateWindow(frame);
+    return runMessageLoop(frame, 0);
+}
+
+}  // namespace
+
+ORVA_PROGRAM(kClockProgram, "CLOCK", "C:\\WINDOWS\\CLOCK.EXE", &orva_resources_clock, clockMain);
+
+}  // namespace orva::programs::clock
