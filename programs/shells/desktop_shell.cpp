@@ -1,0 +1,361 @@
+// Stand-ins of the other desktop shells: a top-level window of the shell's class ("QuickAccess", or
+// "NFMWClass" as configured; "CPS2_DesktopControler") that serves the "Progman" DDE conversation, with
+// the group list as item "Groups" and each group's items as text, from the group set of its INI file.
+// The INI also picks how it misbehaves: refusing groups, answering late, terminating before it answers,
+// or not answering at all.
+#include <windows.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/program.h"
+#include "shell_setup.h"
+
+extern const orva::kernel::ResourceTable orva_resources_qaccess;
+extern const orva::kernel::ResourceTable orva_resources_cpsdesk;
+
+namespace orva::programs::shells {
+
+namespace {
+
+constexpr char kService[] = "Progman";
+constexpr UINT kFirstTimerId = 100;
+constexpr WORD kDdeResponse = 0x1000, kDdeRelease = 0x2000, kDdeAckRequested = 0x8000;
+constexpr WORD kAckPositive = 0x8000, kAckNegative = 0;
+constexpr int kGroupCellWidth = 104, kGroupCellHeight = 64;
+
+std::string atomName(ATOM atom) {
+    char name[256] = "";
+    GlobalGetAtomName(atom, name, sizeof(name));
+    return name;
+}
+
+bool namesService(ATOM atom) {
+    return atom == 0 || lstrcmpi(atomName(atom).c_str(), kService) == 0;
+}
+
+struct Conversation {
+    bool terminating = false;         // we posted our terminate and wait for the client's
+    std::vector<HGLOBAL> keptBlocks;  // data sent without fRelease: ours to free
+};
+
+struct PendingAnswer {
+    HWND client;
+    ATOM item;
+};
+
+struct DesktopShell {
+    HINSTANCE instance{};
+    bool* adopted = nullptr;  // set when the window takes the object, which it deletes when it goes
+    HWND window{};
+    ShellSetup setup;
+    std::map<WORD, Conversation> conversations;  // by client window
+    std::map<UINT, PendingAnswer> late;          // by timer id
+    UINT nextTimer = kFirstTimerId;
+
+    void initiate(HWND client, ATOM application, ATOM topic) {
+        if (!IsWindow(client) || client == window) return;
+        if (!namesService(application) || !namesService(topic)) return;
+        conversations[client] = Conversation{};
+        // The acknowledgement carries atoms of our own; the client deletes them.
+        SendMessage(client, WM_DDE_ACK, window, MAKELPARAM(GlobalAddAtom(kService), GlobalAddAtom(kService)));
+    }
+
+    void acknowledge(HWND client, WORD status, ATOM item) {
+        if (!PostMessage(client, WM_DDE_ACK, window, MAKELPARAM(status, item))) GlobalDeleteAtom(item);
+    }
+
+    void terminateWith(HWND client) {
+        auto it = conversations.find(client);
+        if (it == conversations.end() || it->second.terminating) return;
+        it->second.terminating = true;
+        PostMessage(client, WM_DDE_TERMINATE, window, 0);
+    }
+
+    // The text an item asks for, or false when there is none (or it is refused).
+    bool textOf(const std::string& item, std::string& text) const {
+        if (lstrcmpi(item.c_str(), "Groups") == 0) {
+            text = groupListText(setup);
+            return true;
+        }
+        const Group* group = setup.group(item);
+        if (!group || setup.refuses(item)) return false;
+        text = groupText(*group);
+        return true;
+    }
+
+    void sendData(HWND client, ATOM item) {
+        auto it = conversations.find(client);
+        std::string text;
+        if (it == conversations.end() || it->second.terminating || !IsWindow(client) ||
+            !textOf(atomName(item), text)) {
+            if (it != conversations.end() && !it->second.terminating)
+                acknowledge(client, kAckNegative, item);
+            else
+                GlobalDeleteAtom(item);
+            return;
+        }
+        const HGLOBAL block =
+            GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE | GMEM_ZEROINIT, DWORD(4 + text.size() + 1));
+        BYTE* data = block ? static_cast<BYTE*>(GlobalLock(block)) : nullptr;
+        if (!data) {
+            if (block) GlobalFree(block);
+            acknowledge(client, kAckNegative, item);
+            return;
+        }
+        const WORD flags = WORD(kDdeResponse | (setup.release ? kDdeRelease : 0) |
+                                (setup.ackRequested ? kDdeAckRequested : 0));
+        data[0] = BYTE(flags), data[1] = BYTE(flags >> 8);
+        data[2] = BYTE(CF_TEXT), data[3] = 0;
+        lstrcpy(reinterpret_cast<char*>(data + 4), text.c_str());
+        GlobalUnlock(block);
+        if (!PostMessage(client, WM_DDE_DATA, window, MAKELPARAM(block, item))) {
+            GlobalFree(block);
+            GlobalDeleteAtom(item);
+            return;
+        }
+        if (!setup.release) it->second.keptBlocks.push_back(block);
+    }
+
+    void request(HWND client, WORD format, ATOM item) {
+        auto it = conversations.find(client);
+        if (it == conversations.end() || it->second.terminating) {
+            GlobalDeleteAtom(item);
+            return;
+        }
+        if (format != CF_TEXT) {
+            acknowledge(client, kAckNegative, item);
+            return;
+        }
+        switch (setup.answer) {
+            case Answer::Normal:
+                sendData(client, item);
+                return;
+            case Answer::Late: {
+                const UINT id = nextTimer++;
+                if (!SetTimer(window, id, setup.delayMs, nullptr)) {
+                    sendData(client, item);
+                    return;
+                }
+                late[id] = PendingAnswer{client, item};
+                return;
+            }
+            case Answer::Early:
+                GlobalDeleteAtom(item);
+                terminateWith(client);
+                return;
+            case Answer::None:
+                GlobalDeleteAtom(item);
+                return;
+        }
+    }
+
+    void timer(UINT id) {
+        KillTimer(window, id);
+        auto it = late.find(id);
+        if (it == late.end()) return;
+        const PendingAnswer answer = it->second;
+        late.erase(it);
+        sendData(answer.client, answer.item);
+    }
+
+    // The client's acknowledgement of data it was asked to acknowledge: the item atom is ours to delete,
+    // and so are the blocks sent without fRelease.
+    void clientAck(HWND client, ATOM item) {
+        GlobalDeleteAtom(item);
+        auto it = conversations.find(client);
+        if (it == conversations.end()) return;
+        for (HGLOBAL block : it->second.keptBlocks)
+            GlobalFree(block);
+        it->second.keptBlocks.clear();
+    }
+
+    void forget(HWND client) {
+        auto it = conversations.find(client);
+        if (it == conversations.end()) return;
+        for (HGLOBAL block : it->second.keptBlocks)
+            GlobalFree(block);
+        conversations.erase(it);
+        for (auto pending = late.begin(); pending != late.end();) {
+            if (pending->second.client == client) {
+                KillTimer(window, pending->first);
+                GlobalDeleteAtom(pending->second.item);
+                pending = late.erase(pending);
+            } else {
+                ++pending;
+            }
+        }
+    }
+
+    void clientTerminated(HWND client) {
+        auto it = conversations.find(client);
+        if (it == conversations.end()) return;
+        const bool answered = it->second.terminating;
+        forget(client);
+        if (!answered && IsWindow(client)) PostMessage(client, WM_DDE_TERMINATE, window, 0);
+    }
+
+    void closeAll() {
+        std::vector<HWND> clients;
+        for (const auto& [client, conversation] : conversations)
+            if (!conversation.terminating) clients.push_back(HWND(client));
+        for (HWND client : clients)
+            if (IsWindow(client)) PostMessage(client, WM_DDE_TERMINATE, window, 0);
+        while (!conversations.empty())
+            forget(HWND(conversations.begin()->first));
+    }
+
+    // The groups as the shell's desktop shows them: a group icon with its name under it, in rows.
+    void paint() {
+        PAINTSTRUCT ps;
+        const HDC dc = BeginPaint(window, &ps);
+        RECT client;
+        GetClientRect(window, &client);
+        const int columns = std::max(1, client.right / kGroupCellWidth);
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+        const HBRUSH black = CreateSolidBrush(RGB(0, 0, 0));
+        const HBRUSH face = CreateSolidBrush(RGB(192, 192, 192));
+        const HBRUSH caption = CreateSolidBrush(RGB(0, 0, 128));
+        const HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+        for (size_t i = 0; i < setup.groups.size(); ++i) {
+            const int x = int(i % size_t(columns)) * kGroupCellWidth,
+                      y = int(i / size_t(columns)) * kGroupCellHeight;
+            RECT icon;
+            SetRect(&icon, x + kGroupCellWidth / 2 - 14, y + 6, x + kGroupCellWidth / 2 + 14, y + 32);
+            FillRect(dc, &icon, face);
+            RECT bar = icon;
+            bar.bottom = int16_t(bar.top + 5);
+            FillRect(dc, &bar, caption);
+            for (int row = 0; row < 2; ++row) {
+                for (int column = 0; column < 3; ++column) {
+                    RECT cell;
+                    SetRect(&cell, icon.left + 3 + column * 8, icon.top + 8 + row * 8,
+                            icon.left + 9 + column * 8, icon.top + 14 + row * 8);
+                    FillRect(dc, &cell, white);
+                    FrameRect(dc, &cell, black);
+                }
+            }
+            FrameRect(dc, &icon, black);
+            RECT label;
+            SetRect(&label, x + 2, y + 34, x + kGroupCellWidth - 2, y + kGroupCellHeight - 2);
+            DrawText(dc, setup.groups[i].name.c_str(), -1, &label, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX);
+        }
+        DeleteObject(black);
+        DeleteObject(face);
+        DeleteObject(caption);
+        DeleteObject(white);
+        EndPaint(window, &ps);
+    }
+};
+
+DesktopShell* shellOf(HWND hwnd) {
+    return static_cast<DesktopShell*>(GetWindowPtr(hwnd, 0));
+}
+
+LRESULT WINAPI shellProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    DesktopShell* shell = shellOf(hwnd);
+    if (message == WM_NCCREATE) {
+        shell = static_cast<DesktopShell*>(reinterpret_cast<const CREATESTRUCT*>(lParam)->lpCreateParams);
+        shell->window = hwnd;
+        *shell->adopted = true;
+        SetWindowPtr(hwnd, 0, shell);
+    }
+    if (!shell) return DefWindowProc(hwnd, message, wParam, lParam);
+    switch (message) {
+        case WM_DDE_INITIATE:
+            shell->initiate(HWND(wParam), LOWORD(lParam), HIWORD(lParam));
+            return 0;
+        case WM_DDE_REQUEST:
+            shell->request(HWND(wParam), LOWORD(lParam), HIWORD(lParam));
+            return 0;
+        case WM_DDE_ACK:
+            shell->clientAck(HWND(wParam), HIWORD(lParam));
+            return 0;
+        case WM_DDE_TERMINATE:
+            shell->clientTerminated(HWND(wParam));
+            return 0;
+        case WM_DDE_EXECUTE:
+        case WM_DDE_POKE:
+        case WM_DDE_ADVISE:
+        case WM_DDE_UNADVISE:
+            // Only requests are served; the rest is refused (for execute, the command block goes back).
+            if (shell->conversations.count(HWND(wParam)))
+                PostMessage(HWND(wParam), WM_DDE_ACK, hwnd, MAKELPARAM(kAckNegative, HIWORD(lParam)));
+            return 0;
+        case WM_TIMER:
+            shell->timer(wParam);
+            return 0;
+        case WM_PAINT:
+            shell->paint();
+            return 0;
+        case WM_DESTROY:
+            shell->closeAll();
+            PostQuitMessage(0);
+            return 0;
+        case WM_NCDESTROY:
+            // The window owns its state: a task that ends without closing it leaves it to the system.
+            SetWindowPtr(hwnd, 0, nullptr);
+            delete shell;
+            return DefWindowProc(hwnd, message, wParam, lParam);
+    }
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+// The command line names the INI file; without one the program's own INI in the Windows directory.
+int runShell(HINSTANCE instance, LPSTR commandLine, int showCommand, const char* defaultIni,
+             const char* defaultClass, const char* defaultTitle) {
+    std::string ini = commandLine ? commandLine : "";
+    ini.erase(0, ini.find_first_not_of(' '));
+    ini.erase(ini.find_last_not_of(' ') + 1);
+    if (ini.empty()) ini = defaultIni;
+    auto* shell = new DesktopShell;
+    shell->instance = instance;
+    shell->setup = readShellSetup(ini, defaultClass, defaultTitle);
+    const std::string className = shell->setup.className, title = shell->setup.title;
+    WNDCLASS existing{};
+    if (!GetClassInfo(instance, className.c_str(), &existing)) {
+        WNDCLASS wc{};
+        wc.lpfnWndProc = shellProc;
+        wc.cbWndExtra = sizeof(void*);
+        wc.hInstance = instance;
+        wc.hIcon = LoadIcon(instance, "SHELLS");
+        wc.hCursor = LoadCursor(0, IDC_ARROW);
+        wc.hbrBackground = HBRUSH(COLOR_APPWORKSPACE + 1);
+        wc.lpszClassName = className.c_str();
+        if (!RegisterClass(&wc)) {
+            delete shell;
+            return 0;
+        }
+    }
+    bool adopted = false;
+    shell->adopted = &adopted;
+    const HWND window = CreateWindow(className.c_str(), title.c_str(), WS_OVERLAPPEDWINDOW, 40, 40, 420, 300,
+                                     0, 0, instance, shell);
+    if (!window) {
+        if (!adopted) delete shell;  // else its window took it and is gone with it
+        return 0;
+    }
+    ShowWindow(window, showCommand);
+    UpdateWindow(window);
+    return runMessageLoop(window, 0);
+}
+
+int WINAPI quickAccessMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand) {
+    return runShell(instance, commandLine, showCommand, "QACCESS.INI", "QuickAccess", "Quick Access");
+}
+
+int WINAPI desktopControllerMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand) {
+    return runShell(instance, commandLine, showCommand, "CPSDESK.INI", "CPS2_DesktopControler", "Desktop");
+}
+
+}  // namespace
+
+ORVA_PROGRAM(kQuickAccessProgram, "QACCESS", "C:\\WINDOWS\\QACCESS.EXE", &orva_resources_qaccess,
+             quickAccessMain);
+ORVA_PROGRAM(kDesktopControllerProgram, "CPSDESK", "C:\\WINDOWS\\CPSDESK.EXE", &orva_resources_cpsdesk,
+             desktopControllerMain);
+
+}  // namespace orva::programs::shells
