@@ -1,0 +1,43 @@
+// Random bytes through Program Manager's group file reader: whatever it accepts, written out again, reads
+// back as the same group.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "../programs/progman/grp_file.h"
+
+using namespace orva::progman;
+
+namespace {
+
+void check(bool ok) {
+    if (!ok) std::abort();
+}
+
+bool sameItems(const Group& a, const Group& b) {
+    if (a.name != b.name || a.slots.size() != b.slots.size()) return false;
+    for (size_t i = 0; i < a.slots.size(); ++i) {
+        if (a.slots[i].has_value() != b.slots[i].has_value()) return false;
+        if (!a.slots[i]) continue;
+        const GroupItem &x = *a.slots[i], &y = *b.slots[i];
+        if (x.name != y.name || x.iconPath != y.iconPath || x.iconIndex != y.iconIndex || x.x != y.x ||
+            x.y != y.y || x.andMask != y.andMask || x.xorImage != y.xorImage || x.hotKey != y.hotKey ||
+            x.minimized != y.minimized)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    Group group;
+    if (parseGroupFile(data, size, group) != GroupFileError::None) return 0;
+    const std::vector<uint8_t> again = buildGroupFile(group);
+    if (again.empty()) return 0;  // a file padded to the limit may not fit once its tags are rewritten
+    Group back;
+    check(parseGroupFile(again.data(), again.size(), back) == GroupFileError::None);
+    check(sameItems(group, back));
+    return 0;
+}

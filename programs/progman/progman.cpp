@@ -1,0 +1,670 @@
+// Program Manager: the frame of class "Progman", its client area holding the group windows (and the icons
+// of minimized groups), the groups' item icons, the menus and dialogs, and WinMain.
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+
+#include "common/program.h"
+#include "progman_ids.h"
+#include "program_manager.h"
+
+extern const orva::kernel::ResourceTable orva_resources_progman;
+
+namespace orva::progman {
+
+namespace {
+
+ProgramManager* current = nullptr;
+
+std::string loadText(UINT id) {
+    char buffer[256] = {};
+    LoadString(current ? current->instance() : HINSTANCE(0), id, buffer, sizeof(buffer));
+    return buffer;
+}
+
+std::string dialogText(HWND dialog, int id) {
+    char buffer[256] = {};
+    GetDlgItemText(dialog, id, buffer, sizeof(buffer));
+    return buffer;
+}
+
+std::string trimmed(const std::string& text) {
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// ---- Painting ------------------------------------------------------------------------------------------
+
+void drawTitle(HDC dc, const RECT& r, const std::string& text, bool selected) {
+    SetBkMode(dc, TRANSPARENT);
+    if (selected) {
+        HBRUSH highlight = CreateSolidBrush(GetSysColor(COLOR_HIGHLIGHT));
+        FillRect(dc, &r, highlight);
+        DeleteObject(highlight);
+    }
+    SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    RECT inner = r;
+    DrawText(dc, text.c_str(), -1, &inner, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX);
+}
+
+void paintGroup(ProgramManager& pm, ShownGroup& group) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(group.window, &ps);
+    HGDIOBJ oldFont = SelectObject(dc, GetStockObject(ANSI_VAR_FONT));
+    const bool focused = GetFocus() == group.window;
+    for (size_t slot = 0; slot < group.data.slots.size(); ++slot) {
+        if (!group.data.slots[slot]) continue;
+        const GroupItem& item = *group.data.slots[slot];
+        if (group.icons[slot]) DrawIcon(dc, item.x, item.y, group.icons[slot]);
+        drawTitle(dc, pm.titleRect(dc, item), item.name, focused && group.selected == int(slot));
+    }
+    SelectObject(dc, oldFont);
+    EndPaint(group.window, &ps);
+}
+
+void paintClient(ProgramManager& pm, HWND hwnd) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    HGDIOBJ oldFont = SelectObject(dc, GetStockObject(ANSI_VAR_FONT));
+    HICON groupIcon = LoadIcon(pm.instance(), MAKEINTRESOURCE(IDI_GROUP));
+    int index = 0;
+    for (const auto& group : pm.groups()) {
+        if (!group->iconic) continue;
+        const RECT icon = pm.groupIconRect(index++);
+        DrawIcon(dc, icon.left, icon.top, groupIcon);
+        GroupItem asItem;
+        asItem.name = group->data.name;
+        asItem.x = icon.left;
+        asItem.y = icon.top;
+        drawTitle(dc, pm.titleRect(dc, asItem), group->data.name, group.get() == pm.active());
+    }
+    SelectObject(dc, oldFont);
+    EndPaint(hwnd, &ps);
+}
+
+// ---- Dialogs -------------------------------------------------------------------------------------------
+
+struct ItemDialog {
+    GroupItem item;
+};
+
+BOOL CALLBACK newProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_INITDIALOG:
+            CheckRadioButton(dialog, IDC_NEWGROUP, IDC_NEWITEM, lParam ? IDC_NEWITEM : IDC_NEWGROUP);
+            return TRUE;
+        case WM_COMMAND:
+            if (wParam == IDOK)
+                EndDialog(dialog, IsDlgButtonChecked(dialog, IDC_NEWITEM) ? IDC_NEWITEM : IDC_NEWGROUP);
+            if (wParam == IDCANCEL) EndDialog(dialog, 0);
+            return TRUE;
+        default:
+            return FALSE;
+    }
+}
+
+BOOL CALLBACK runProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    switch (message) {
+        case WM_INITDIALOG:
+            SendDlgItemMessage(dialog, IDC_COMMAND, EM_LIMITTEXT, 127, 0);
+            return TRUE;
+        case WM_COMMAND:
+            if (wParam == IDOK) {
+                const std::string command = trimmed(dialogText(dialog, IDC_COMMAND));
+                if (command.empty()) return TRUE;
+                if (current->run(command, IsDlgButtonChecked(dialog, IDC_MINIMIZED) != 0))
+                    EndDialog(dialog, IDOK);
+            } else if (wParam == IDCANCEL) {
+                EndDialog(dialog, IDCANCEL);
+            }
+            return TRUE;
+        default:
+            return FALSE;
+    }
+}
+
+BOOL CALLBACK groupPropertiesProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_INITDIALOG: {
+            SetWindowPtr(dialog, DWL_USER, reinterpret_cast<void*>(lParam));
+            const auto* group = reinterpret_cast<const ShownGroup*>(lParam);
+            if (group) {
+                SetDlgItemText(dialog, IDC_DESCRIPTION, group->data.name.c_str());
+                SetDlgItemText(dialog, IDC_GROUPFILE, group->path.c_str());
+                EnableWindow(GetDlgItem(dialog, IDC_GROUPFILE), FALSE);
+            }
+            return TRUE;
+        }
+        case WM_COMMAND:
+            if (wParam == IDOK) {
+                auto* group = static_cast<ShownGroup*>(GetWindowPtr(dialog, DWL_USER));
+                const std::string name = trimmed(dialogText(dialog, IDC_DESCRIPTION));
+                if (name.empty()) return TRUE;
+                if (group) {
+                    group->data.name = name;
+                    SetWindowText(group->window, name.c_str());
+                    current->save(*group, true);
+                    current->refreshWindowMenu();
+                    InvalidateRect(current->client(), nullptr, TRUE);
+                } else {
+                    current->createGroup(name, trimmed(dialogText(dialog, IDC_GROUPFILE)), true);
+                }
+                EndDialog(dialog, IDOK);
+            } else if (wParam == IDCANCEL) {
+                EndDialog(dialog, IDCANCEL);
+            }
+            return TRUE;
+        default:
+            return FALSE;
+    }
+}
+
+BOOL CALLBACK itemPropertiesProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_INITDIALOG: {
+            SetWindowPtr(dialog, DWL_USER, reinterpret_cast<void*>(lParam));
+            const GroupItem& item = reinterpret_cast<ItemDialog*>(lParam)->item;
+            SetDlgItemText(dialog, IDC_DESCRIPTION, item.name.c_str());
+            SetDlgItemText(dialog, IDC_COMMAND, item.command.c_str());
+            SetDlgItemText(dialog, IDC_DIRECTORY, item.directory.c_str());
+            CheckDlgButton(dialog, IDC_MINIMIZED, item.minimized ? 1 : 0);
+            return TRUE;
+        }
+        case WM_COMMAND:
+            if (wParam == IDOK) {
+                GroupItem& item = static_cast<ItemDialog*>(GetWindowPtr(dialog, DWL_USER))->item;
+                item.command = trimmed(dialogText(dialog, IDC_COMMAND));
+                if (item.command.empty()) return TRUE;
+                item.name = trimmed(dialogText(dialog, IDC_DESCRIPTION));
+                if (item.name.empty()) {
+                    // A program's name from its file, as the user would expect: "Notepad" of "NOTEPAD.EXE".
+                    std::string file = commandProgram(item.command);
+                    file = file.substr(
+                        file.find_last_of("\\:") == std::string::npos ? 0 : file.find_last_of("\\:") + 1);
+                    item.name = file.substr(0, file.find('.'));
+                    if (!item.name.empty()) {
+                        std::transform(item.name.begin() + 1, item.name.end(), item.name.begin() + 1,
+                                       [](char c) { return char(c >= 'A' && c <= 'Z' ? c + 32 : c); });
+                    }
+                }
+                item.directory = trimmed(dialogText(dialog, IDC_DIRECTORY));
+                item.minimized = IsDlgButtonChecked(dialog, IDC_MINIMIZED) != 0;
+                EndDialog(dialog, IDOK);
+            } else if (wParam == IDCANCEL) {
+                EndDialog(dialog, IDCANCEL);
+            }
+            return TRUE;
+        default:
+            return FALSE;
+    }
+}
+
+struct MoveCopy {
+    bool copy = false;
+    ShownGroup* from = nullptr;
+    ShownGroup* to = nullptr;
+};
+
+BOOL CALLBACK moveCopyProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_INITDIALOG: {
+            SetWindowPtr(dialog, DWL_USER, reinterpret_cast<void*>(lParam));
+            auto* job = reinterpret_cast<MoveCopy*>(lParam);
+            SetWindowText(dialog, loadText(job->copy ? IDS_COPYTITLE : IDS_MOVETITLE).c_str());
+            const GroupItem& item = *job->from->data.slots[size_t(job->from->selected)];
+            SetDlgItemText(dialog, IDC_ITEMNAME,
+                           ((job->copy ? "Copy Program Item: " : "Move Program Item: ") + item.name).c_str());
+            SetDlgItemText(dialog, IDC_FROMGROUP, ("From Program Group: " + job->from->data.name).c_str());
+            for (const auto& group : current->groups())
+                SendDlgItemMessage(dialog, IDC_TOGROUP, LB_ADDSTRING, 0,
+                                   reinterpret_cast<LPARAM>(group->data.name.c_str()));
+            SendDlgItemMessage(dialog, IDC_TOGROUP, LB_SETCURSEL, 0, 0);
+            return TRUE;
+        }
+        case WM_COMMAND:
+            if (wParam == IDOK) {
+                auto* job = static_cast<MoveCopy*>(GetWindowPtr(dialog, DWL_USER));
+                const LRESULT chosen = SendDlgItemMessage(dialog, IDC_TOGROUP, LB_GETCURSEL, 0, 0);
+                if (chosen >= 0 && size_t(chosen) < current->groups().size())
+                    job->to = current->groups()[size_t(chosen)].get();
+                EndDialog(dialog, job->to ? IDOK : IDCANCEL);
+            } else if (wParam == IDCANCEL) {
+                EndDialog(dialog, IDCANCEL);
+            }
+            return TRUE;
+        default:
+            return FALSE;
+    }
+}
+
+BOOL CALLBACK aboutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    if (message == WM_INITDIALOG) return TRUE;
+    if (message == WM_COMMAND && (wParam == IDOK || wParam == IDCANCEL)) {
+        EndDialog(dialog, IDOK);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+// ---- Commands ------------------------------------------------------------------------------------------
+
+ShownGroup* openActive(ProgramManager& pm) {
+    ShownGroup* group = pm.active();
+    return group && !group->iconic ? group : nullptr;
+}
+
+void newItem(ProgramManager& pm) {
+    ShownGroup* group = openActive(pm);
+    if (!group) {
+        MessageBox(pm.frame(), loadText(IDS_NOGROUP).c_str(), loadText(IDS_APPTITLE).c_str(),
+                   MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    ItemDialog job;
+    if (DialogBoxParam(pm.instance(), MAKEINTRESOURCE(IDD_ITEMPROPS), pm.frame(), itemPropertiesProc,
+                       reinterpret_cast<LPARAM>(&job)) == IDOK)
+        pm.addItem(*group, job.item);
+}
+
+void properties(ProgramManager& pm) {
+    ShownGroup* group = pm.active();
+    if (!group) return;
+    if (group->iconic || group->selected < 0) {
+        DialogBoxParam(pm.instance(), MAKEINTRESOURCE(IDD_GROUPPROPS), pm.frame(), groupPropertiesProc,
+                       reinterpret_cast<LPARAM>(group));
+        return;
+    }
+    ItemDialog job{*group->data.slots[size_t(group->selected)]};
+    if (DialogBoxParam(pm.instance(), MAKEINTRESOURCE(IDD_ITEMPROPS), pm.frame(), itemPropertiesProc,
+                       reinterpret_cast<LPARAM>(&job)) == IDOK)
+        pm.replaceItem(*group, group->selected, job.item);
+}
+
+void deleteSelection(ProgramManager& pm) {
+    ShownGroup* group = pm.active();
+    if (!group) return;
+    const bool item = !group->iconic && group->selected >= 0;
+    std::string question = loadText(item ? IDS_DELETEITEM : IDS_DELETEGROUP);
+    const std::string name = item ? group->data.slots[size_t(group->selected)]->name : group->data.name;
+    question.replace(question.find("%s"), 2, name);
+    if (MessageBox(pm.frame(), question.c_str(), loadText(IDS_DELETECAPTION).c_str(),
+                   MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
+        return;
+    if (item)
+        pm.deleteItem(*group, group->selected);
+    else
+        pm.deleteGroup(*group);
+}
+
+void moveOrCopy(ProgramManager& pm, bool copy) {
+    ShownGroup* group = openActive(pm);
+    if (!group || group->selected < 0) return;
+    MoveCopy job{copy, group, nullptr};
+    if (DialogBoxParam(pm.instance(), MAKEINTRESOURCE(IDD_MOVECOPY), pm.frame(), moveCopyProc,
+                       reinterpret_cast<LPARAM>(&job)) != IDOK ||
+        (job.to == group && !copy))
+        return;
+    GroupItem item = *group->data.slots[size_t(group->selected)];
+    item.x = item.y = 0;
+    if (!pm.addItem(*job.to, item)) return;
+    if (!copy) pm.deleteItem(*group, group->selected);
+}
+
+void exitWindows(ProgramManager& pm) {
+    if (MessageBox(pm.frame(), loadText(IDS_EXITWINDOWS).c_str(), loadText(IDS_EXITCAPTION).c_str(),
+                   MB_OKCANCEL | MB_ICONINFORMATION) != IDOK)
+        return;
+    // Every program is asked first; one that refuses keeps the session (and Program Manager) going.
+    if (ExitWindows(0, 0)) DestroyWindow(pm.frame());
+}
+
+void command(ProgramManager& pm, UINT id) {
+    switch (id) {
+        case IDM_NEW: {
+            const int kind = DialogBoxParam(pm.instance(), MAKEINTRESOURCE(IDD_NEW), pm.frame(), newProc,
+                                            openActive(pm) ? 1 : 0);
+            if (kind == IDC_NEWGROUP)
+                DialogBoxParam(pm.instance(), MAKEINTRESOURCE(IDD_GROUPPROPS), pm.frame(),
+                               groupPropertiesProc, 0);
+            else if (kind == IDC_NEWITEM)
+                newItem(pm);
+            break;
+        }
+        case IDM_OPEN:
+            if (ShownGroup* group = pm.active()) {
+                if (group->iconic)
+                    pm.show(*group, SW_RESTORE);
+                else
+                    pm.start(*group, group->selected);
+            }
+            break;
+        case IDM_MOVE:
+        case IDM_COPY:
+            moveOrCopy(pm, id == IDM_COPY);
+            break;
+        case IDM_DELETE:
+            deleteSelection(pm);
+            break;
+        case IDM_PROPERTIES:
+            properties(pm);
+            break;
+        case IDM_RUN:
+            DialogBox(pm.instance(), MAKEINTRESOURCE(IDD_RUN), pm.frame(), runProc);
+            break;
+        case IDM_EXIT:
+            exitWindows(pm);
+            break;
+        case IDM_AUTOARRANGE:
+            pm.autoArrange = !pm.autoArrange;
+            if (pm.autoArrange) {
+                for (const auto& group : pm.groups())
+                    pm.arrange(*group);
+            }
+            break;
+        case IDM_MINONRUN:
+            pm.minimizeOnRun = !pm.minimizeOnRun;
+            break;
+        case IDM_SAVESETTINGS:
+            pm.saveOnExit = !pm.saveOnExit;
+            break;
+        case IDM_CASCADE:
+            pm.cascade();
+            break;
+        case IDM_TILE:
+            pm.tile();
+            break;
+        case IDM_ARRANGE:
+            pm.arrangeIcons();
+            break;
+        case IDM_HELPCONTENTS:
+        case IDM_HELPSEARCH:
+        case IDM_HELPHELP:
+            MessageBox(pm.frame(), loadText(IDS_NOHELP).c_str(), loadText(IDS_APPTITLE).c_str(),
+                       MB_OK | MB_ICONINFORMATION);
+            break;
+        case IDM_ABOUT:
+            DialogBox(pm.instance(), MAKEINTRESOURCE(IDD_ABOUT), pm.frame(), aboutProc);
+            break;
+        default:
+            if (id >= IDM_FIRSTGROUP && id < IDM_FIRSTGROUP + pm.groups().size())
+                pm.show(*pm.groups()[id - IDM_FIRSTGROUP], SW_RESTORE);
+            break;
+    }
+}
+
+void initMenu(ProgramManager& pm, HMENU menu) {
+    ShownGroup* group = pm.active();
+    const bool item = group && !group->iconic && group->selected >= 0;
+    const auto enable = [&](UINT id, bool on) {
+        EnableMenuItem(menu, id, MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED));
+    };
+    enable(IDM_OPEN, group != nullptr);
+    enable(IDM_MOVE, item);
+    enable(IDM_COPY, item);
+    enable(IDM_DELETE, group != nullptr);
+    enable(IDM_PROPERTIES, group != nullptr);
+    CheckMenuItem(menu, IDM_AUTOARRANGE, MF_BYCOMMAND | (pm.autoArrange ? MF_CHECKED : MF_UNCHECKED));
+    CheckMenuItem(menu, IDM_MINONRUN, MF_BYCOMMAND | (pm.minimizeOnRun ? MF_CHECKED : MF_UNCHECKED));
+    CheckMenuItem(menu, IDM_SAVESETTINGS, MF_BYCOMMAND | (pm.saveOnExit ? MF_CHECKED : MF_UNCHECKED));
+}
+
+// ---- Window procedures ---------------------------------------------------------------------------------
+
+// Moves the selection among a group's items in the order they are shown: by rows, then columns.
+void moveSelection(ProgramManager& pm, ShownGroup& group, UINT key) {
+    std::vector<int> order;
+    for (size_t slot = 0; slot < group.data.slots.size(); ++slot) {
+        if (group.data.slots[slot]) order.push_back(int(slot));
+    }
+    if (order.empty()) return;
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const GroupItem &x = *group.data.slots[size_t(a)], &y = *group.data.slots[size_t(b)];
+        return x.y != y.y ? x.y < y.y : x.x < y.x;
+    });
+    const auto at = std::find(order.begin(), order.end(), group.selected);
+    int index = at == order.end() ? -1 : int(at - order.begin());
+    if (key == VK_RIGHT || key == VK_DOWN)
+        index = std::min(int(order.size()) - 1, index + 1);
+    else if (key == VK_LEFT || key == VK_UP)
+        index = std::max(0, index - 1);
+    else if (key == VK_HOME)
+        index = 0;
+    else if (key == VK_END)
+        index = int(order.size()) - 1;
+    group.selected = order[size_t(std::max(0, index))];
+    InvalidateRect(group.window, nullptr, TRUE);
+    (void)pm;
+}
+
+LRESULT CALLBACK groupProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    ProgramManager* pm = current;
+    ShownGroup* group = pm ? pm->findByWindow(hwnd) : nullptr;
+    if (!group) return DefWindowProc(hwnd, message, wParam, lParam);
+    switch (message) {
+        case WM_PAINT:
+            paintGroup(*pm, *group);
+            return 0;
+        case WM_MOUSEACTIVATE:
+        case WM_NCLBUTTONDOWN:
+            pm->activate(group);
+            break;
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK: {
+            pm->activate(group);
+            SetFocus(hwnd);
+            const int slot = pm->itemAt(*group, POINT{int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam))});
+            if (slot != group->selected) {
+                group->selected = slot;
+                InvalidateRect(hwnd, nullptr, TRUE);
+            }
+            if (message == WM_LBUTTONDBLCLK && slot >= 0) pm->start(*group, slot);
+            return 0;
+        }
+        case WM_KEYDOWN:
+            if (wParam == VK_RETURN) {
+                if (group->selected >= 0) pm->start(*group, group->selected);
+            } else if (wParam == VK_LEFT || wParam == VK_RIGHT || wParam == VK_UP || wParam == VK_DOWN ||
+                       wParam == VK_HOME || wParam == VK_END) {
+                moveSelection(*pm, *group, UINT(wParam));
+            }
+            return 0;
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS:
+            if (group->selected < 0 && message == WM_SETFOCUS) moveSelection(*pm, *group, VK_HOME);
+            InvalidateRect(hwnd, nullptr, TRUE);
+            return 0;
+        case WM_SIZE:
+            if (pm->autoArrange && wParam != SIZE_MINIMIZED) pm->arrange(*group);
+            break;
+        case WM_SYSCOMMAND:
+            // A group minimizes into the client area; closing a group only minimizes it.
+            if ((wParam & 0xFFF0) == SC_MINIMIZE || (wParam & 0xFFF0) == SC_CLOSE) {
+                pm->show(*group, SW_MINIMIZE);
+                return 0;
+            }
+            break;
+        default:
+            break;
+    }
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+LRESULT CALLBACK clientProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    ProgramManager* pm = current;
+    if (!pm) return DefWindowProc(hwnd, message, wParam, lParam);
+    switch (message) {
+        case WM_PAINT:
+            paintClient(*pm, hwnd);
+            return 0;
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK: {
+            ShownGroup* group = pm->groupIconAt(POINT{int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam))});
+            if (!group) return 0;
+            pm->activate(group);
+            SetFocus(hwnd);
+            if (message == WM_LBUTTONDBLCLK) pm->show(*group, SW_RESTORE);
+            return 0;
+        }
+        case WM_KEYDOWN:
+            if (wParam == VK_RETURN && pm->active() && pm->active()->iconic)
+                pm->show(*pm->active(), SW_RESTORE);
+            return 0;
+        default:
+            return DefWindowProc(hwnd, message, wParam, lParam);
+    }
+}
+
+LRESULT CALLBACK frameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    ProgramManager* pm = current;
+    if (message >= WM_DDE_FIRST && message <= WM_DDE_LAST && pm)
+        return serveDde(*pm, hwnd, message, wParam, lParam);
+    switch (message) {
+        case WM_CREATE: {
+            const HWND client = CreateWindow(kClientClass, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
+                                             0, 0, 0, 0, hwnd, 0, pm->instance(), nullptr);
+            if (!client) return -1;
+            pm->setWindows(hwnd, client);
+            return 0;
+        }
+        case WM_SIZE:
+            if (pm && pm->client()) MoveWindow(pm->client(), 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
+            return 0;
+        case WM_SETFOCUS:
+            if (pm && pm->active() && !pm->active()->iconic)
+                SetFocus(pm->active()->window);
+            else if (pm && pm->client())
+                SetFocus(pm->client());
+            return 0;
+        case WM_INITMENUPOPUP:
+            if (pm && !HIWORD(lParam)) initMenu(*pm, HMENU(wParam));
+            return 0;
+        case WM_COMMAND:
+            if (pm) command(*pm, UINT(wParam));
+            return 0;
+        case WM_CLOSE:
+            if (pm) exitWindows(*pm);
+            return 0;
+        case kCloseProgman:
+            DestroyWindow(hwnd);
+            return 0;
+        case WM_QUERYENDSESSION:
+            return TRUE;
+        case WM_ENDSESSION:
+            if (wParam && pm) pm->saveSettings();
+            return 0;
+        case WM_DESTROY:
+            if (pm) {
+                endDdeConversations(*pm, hwnd);
+                pm->saveSettings();
+            }
+            PostQuitMessage(0);
+            return 0;
+        default:
+            return DefWindowProc(hwnd, message, wParam, lParam);
+    }
+}
+
+bool registerClasses(HINSTANCE instance) {
+    WNDCLASS wc{};
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = frameProc;
+    wc.hInstance = instance;
+    wc.hIcon = LoadIcon(instance, MAKEINTRESOURCE(IDI_PROGMAN));
+    wc.hCursor = LoadCursor(0, IDC_ARROW);
+    wc.hbrBackground = HBRUSH(COLOR_APPWORKSPACE + 1);
+    wc.lpszClassName = kFrameClass;
+    if (!RegisterClass(&wc)) return false;
+
+    wc.lpfnWndProc = clientProc;
+    wc.hIcon = 0;
+    wc.lpszClassName = kClientClass;
+    if (!RegisterClass(&wc)) return false;
+
+    wc.lpfnWndProc = groupProc;
+    wc.hIcon = LoadIcon(instance, MAKEINTRESOURCE(IDI_GROUP));
+    wc.hbrBackground = HBRUSH(COLOR_WINDOW + 1);
+    wc.lpszClassName = kGroupClass;
+    return RegisterClass(&wc) != 0;
+}
+
+// The frame's rectangle from [Settings] Window= "left top right bottom show", show 3 for maximized.
+void frameRect(int& x, int& y, int& cx, int& cy, bool& maximized) {
+    char value[64] = {};
+    GetPrivateProfileString("Settings", "Window", "", value, sizeof(value), "PROGMAN.INI");
+    int l = 0, t = 0, r = 0, b = 0, m = 0;
+    x = y = int(CW_USEDEFAULT);
+    cx = cy = int(CW_USEDEFAULT);
+    maximized = false;
+    const std::string text = value;
+    size_t at = 0;
+    int* fields[] = {&l, &t, &r, &b, &m};
+    int got = 0;
+    for (int* field : fields) {
+        while (at < text.size() && text[at] == ' ')
+            ++at;
+        if (at >= text.size()) break;
+        const bool negative = text[at] == '-';
+        if (negative) ++at;
+        int n = 0;
+        bool digits = false;
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9' && n < 10000) {
+            n = n * 10 + (text[at++] - '0');
+            digits = true;
+        }
+        if (!digits) break;
+        *field = negative ? -n : n;
+        ++got;
+    }
+    const int screenX = GetSystemMetrics(SM_CXSCREEN), screenY = GetSystemMetrics(SM_CYSCREEN);
+    // A rectangle that would not show on this screen is not used.
+    if (got >= 4 && r - l >= 100 && b - t >= 80 && l < screenX - 20 && t < screenY - 20 && r > 20 && b > 20) {
+        x = l;
+        y = t;
+        cx = r - l;
+        cy = b - t;
+        maximized = got == 5 && m == SW_SHOWMAXIMIZED;
+    }
+}
+
+int WINAPI progmanMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
+    // One Program Manager a session: a second start brings the first forward.
+    if (HWND running = FindWindow(kFrameClass, nullptr)) {
+        ShowWindow(running, IsIconic(running) ? SW_RESTORE : SW_SHOW);
+        SetActiveWindow(running);
+        return 0;
+    }
+    if (!registerClasses(instance)) return 1;
+    ProgramManager manager(instance);
+    current = &manager;
+    // However the task ends, its windows (destroyed after it) must not reach the manager any more.
+    struct Forget {
+        ~Forget() { current = nullptr; }
+    } forget;
+    manager.readSettings();
+    int x, y, cx, cy;
+    bool maximized;
+    frameRect(x, y, cx, cy, maximized);
+    const HWND frame =
+        CreateWindow(kFrameClass, loadText(IDS_APPTITLE).c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, x, y,
+                     cx, cy, 0, LoadMenu(instance, MAKEINTRESOURCE(IDM_PROGMAN)), instance, nullptr);
+    if (!frame) return 1;
+    ShowWindow(frame, maximized && (showCommand == SW_SHOWNORMAL || showCommand == SW_SHOW) ? SW_SHOWMAXIMIZED
+                                                                                            : showCommand);
+    UpdateWindow(frame);
+    manager.loadGroups();
+    if (ShownGroup* top = manager.active()) SetFocus(top->window);
+    return programs::runMessageLoop(frame, LoadAccelerators(instance, MAKEINTRESOURCE(IDA_PROGMAN)));
+}
+
+}  // namespace
+
+ProgramManager* programManager() {
+    return current;
+}
+
+}  // namespace orva::progman
+
+ORVA_PROGRAM(kProgmanProgram, "PROGMAN", "C:\\WINDOWS\\PROGMAN.EXE", &orva_resources_progman,
+             orva::progman::progmanMain);

@@ -1,0 +1,380 @@
+// Program Manager on a desktop: the default groups, the "Progman" conversation with a client window of
+// the test's task, group files written and read back, a damaged group file, starting an item.
+#include <windows.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "driver.h"
+#include "kernel/module.h"
+#include "msgbox_driver.h"
+#include "orvacrt.h"
+#include "progman/grp_file.h"
+
+namespace {
+
+using orva::progman::Group;
+using orva::progman::GroupFileError;
+
+// A program for the items to start: it records its command tail and the directory it starts in.
+struct Started {
+    int count = 0;
+    std::string tail;
+    std::string directory;
+};
+Started started;
+
+int WINAPI testProgramMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
+    ++started.count;
+    started.tail = commandLine ? commandLine : "";
+    char directory[144] = {};
+    crt::_getcwd(directory, sizeof(directory));
+    started.directory = directory;
+    return 0;
+}
+
+const orva::kernel::ModuleDescriptor testProgram = {
+    "PMTEST", "C:\\WINDOWS\\PMTEST.EXE", false, nullptr, nullptr, nullptr, nullptr, &testProgramMain,
+};
+ORVA_BUILTIN_MODULE(testProgram);
+
+// What the client window of the conversation received.
+struct Received {
+    UINT message = 0;
+    HWND from = 0;
+    WORD low = 0, high = 0;
+    std::string text;  // the data of WM_DDE_DATA
+    bool response = false, release = false, ackRequested = false;
+    int format = 0;
+};
+std::vector<Received> received;
+
+LRESULT CALLBACK clientProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message < WM_DDE_FIRST || message > WM_DDE_LAST) return DefWindowProc(hwnd, message, wParam, lParam);
+    Received r;
+    r.message = message;
+    r.from = HWND(wParam);
+    r.low = LOWORD(lParam);
+    r.high = HIWORD(lParam);
+    if (message == WM_DDE_DATA) {
+        const HGLOBAL block = HGLOBAL(r.low);
+        if (const auto* data = static_cast<const DDEDATA*>(GlobalLock(block))) {
+            r.response = data->fResponse;
+            r.release = data->fRelease;
+            r.ackRequested = data->fAckReq;
+            r.format = data->cfFormat;
+            r.text = reinterpret_cast<const char*>(data->Value);
+            GlobalUnlock(block);
+        }
+        // The block is ours to free when the release bit says so; the item atom too, with no ack asked.
+        if (r.release) GlobalFree(block);
+        if (!r.ackRequested) GlobalDeleteAtom(ATOM(r.high));
+    } else if (message == WM_DDE_ACK && InSendMessage() == FALSE) {
+        // An acknowledgement of a request gives the item back; one of an execute, the command block.
+        if (GlobalSize(HGLOBAL(r.high)))
+            GlobalFree(HGLOBAL(r.high));
+        else
+            GlobalDeleteAtom(ATOM(r.high));
+    }
+    received.push_back(r);
+    return 0;
+}
+
+class ProgmanTest : public orva::test::DesktopTest {
+  protected:
+    void SetUp() override {
+        DesktopTest::SetUp();
+        started = Started{};
+        received.clear();
+        writeDriveFile("WINDOWS\\PMTEST.EXE", "MZ");
+    }
+
+    std::filesystem::path picture(const std::string& name) const {
+        return std::filesystem::current_path() / name;
+    }
+
+    HWND startProgman() {
+        EXPECT_GT(WinExec("PROGMAN.EXE", SW_SHOWNORMAL), 32u);
+        EXPECT_TRUE(driver().runUntilIdle());
+        HWND frame = FindWindow("Progman", nullptr);
+        EXPECT_TRUE(frame);
+        return frame;
+    }
+
+    // A group window by its title.
+    HWND groupWindow(const std::string& name) { return driver().findWindow("PMGroup", name); }
+
+    // The client window of the conversation, in the test's own task.
+    HWND makeClient() {
+        WNDCLASS wc{};
+        wc.lpfnWndProc = clientProc;
+        wc.lpszClassName = "PMTestClient";
+        RegisterClass(&wc);
+        HWND client = CreateWindow("PMTestClient", "client", WS_OVERLAPPED, 0, 0, 10, 10, 0, 0, 0, nullptr);
+        EXPECT_TRUE(client);
+        return client;
+    }
+
+    // Initiates with the names given (null for either: any); the server, or 0 when none answered.
+    HWND initiate(HWND client, const char* application, const char* topic) {
+        const ATOM a = application ? GlobalAddAtom(application) : ATOM(0);
+        const ATOM t = topic ? GlobalAddAtom(topic) : ATOM(0);
+        received.clear();
+        SendMessage(HWND_BROADCAST, WM_DDE_INITIATE, WPARAM(client), MAKELPARAM(a, t));
+        if (a) GlobalDeleteAtom(a);
+        if (t) GlobalDeleteAtom(t);
+        HWND server = 0;
+        for (const Received& r : received) {
+            if (r.message != WM_DDE_ACK) continue;
+            char app[64] = {}, top[64] = {};
+            GlobalGetAtomName(r.low, app, sizeof(app));
+            GlobalGetAtomName(r.high, top, sizeof(top));
+            EXPECT_STREQ(app, "Progman");
+            EXPECT_STREQ(top, "Progman");
+            GlobalDeleteAtom(r.low);
+            GlobalDeleteAtom(r.high);
+            if (!server) server = r.from;
+        }
+        received.clear();
+        return server;
+    }
+
+    // Requests an item as text and returns what came back (one message).
+    Received request(HWND client, HWND server, const char* item, int format = CF_TEXT) {
+        received.clear();
+        const ATOM atom = GlobalAddAtom(item);
+        EXPECT_TRUE(PostMessage(server, WM_DDE_REQUEST, WPARAM(client), MAKELPARAM(format, atom)));
+        EXPECT_TRUE(driver().runUntilIdle());
+        EXPECT_EQ(received.size(), 1u) << item;
+        return received.empty() ? Received{} : received.front();
+    }
+
+    // Executes commands; the acknowledgement's status.
+    WORD execute(HWND client, HWND server, const std::string& commands) {
+        received.clear();
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, DWORD(commands.size() + 1));
+        char* text = static_cast<char*>(GlobalLock(block));
+        std::copy(commands.c_str(), commands.c_str() + commands.size() + 1, text);
+        GlobalUnlock(block);
+        EXPECT_TRUE(PostMessage(server, WM_DDE_EXECUTE, WPARAM(client), MAKELPARAM(0, WORD(block))));
+        EXPECT_TRUE(driver().runUntilIdle());
+        EXPECT_EQ(received.size(), 1u) << commands;
+        if (received.empty()) return 0xFFFF;
+        EXPECT_EQ(received[0].message, UINT(WM_DDE_ACK));
+        EXPECT_EQ(received[0].high, WORD(block)) << "the command block comes back";
+        return received[0].low;
+    }
+
+    Group readGroupFromDrive(const std::string& file) {
+        std::ifstream in(driveC() / "WINDOWS" / file, std::ios::binary);
+        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                         std::istreambuf_iterator<char>()};
+        Group g;
+        EXPECT_EQ(orva::progman::parseGroupFile(bytes.data(), bytes.size(), g), GroupFileError::None) << file;
+        return g;
+    }
+};
+
+TEST_F(ProgmanTest, ShowsTheDefaultGroups) {
+    HWND frame = startProgman();
+    char title[64] = {};
+    GetWindowText(frame, title, sizeof(title));
+    EXPECT_STREQ(title, "Program Manager");
+    HWND main = groupWindow("Main");
+    HWND accessories = groupWindow("Accessories");
+    ASSERT_TRUE(main && accessories);
+    EXPECT_TRUE(IsWindowVisible(main));
+    EXPECT_FALSE(IsWindowVisible(accessories)) << "Accessories starts as an icon in the client area";
+    EXPECT_TRUE(driver().saveScreen(picture("progman_default.png")));
+
+    // Double clicking the group icon opens it.
+    HWND client = driver().findWindow("PMClient");
+    RECT area;
+    GetClientRect(client, &area);
+    driver().doubleClickAt(client, 37, area.bottom - 72 + 24);
+    EXPECT_TRUE(IsWindowVisible(accessories));
+    EXPECT_TRUE(driver().saveScreen(picture("progman_accessories.png")));
+}
+
+TEST_F(ProgmanTest, AnswersTheGroupListAndAGroupsItems) {
+    startProgman();
+    HWND client = makeClient();
+    HWND server = initiate(client, "Progman", "Progman");
+    ASSERT_EQ(server, FindWindow("Progman", nullptr));
+    EXPECT_EQ(initiate(client, nullptr, nullptr), server) << "any application and topic";
+    EXPECT_EQ(initiate(client, "Progman", "Other"), HWND(0));
+
+    const Received groups = request(client, server, "Groups");
+    EXPECT_EQ(groups.message, UINT(WM_DDE_DATA));
+    EXPECT_EQ(groups.from, server);
+    EXPECT_TRUE(groups.response);
+    EXPECT_TRUE(groups.release);
+    EXPECT_EQ(groups.format, CF_TEXT);
+    EXPECT_EQ(groups.text, "Accessories\r\nMain\r\n");
+
+    const Received main = request(client, server, "main");
+    EXPECT_EQ(main.message, UINT(WM_DDE_DATA));
+    EXPECT_EQ(main.text,
+              "\"Main\",C:\\WINDOWS\\MAIN.GRP,3,1\r\n"
+              "\"File Manager\",\"WINFILE.EXE\",,C:\\WINDOWS\\WINFILE.EXE,21,6,0,0,0\r\n"
+              "\"Control Panel\",\"CONTROL.EXE\",,C:\\WINDOWS\\CONTROL.EXE,96,6,0,0,0\r\n"
+              "\"DOS Prompt\",\"DOSPRMPT.PIF\",,C:\\WINDOWS\\PROGMAN.EXE,171,6,3,0,0\r\n");
+
+    // An unknown group, or another format, is refused with the item given back.
+    for (const auto& [item, format] : {std::pair<const char*, int>{"Games", CF_TEXT}, {"Groups", 2}}) {
+        const Received refused = request(client, server, item, format);
+        EXPECT_EQ(refused.message, UINT(WM_DDE_ACK)) << item;
+        EXPECT_EQ(refused.low, 0) << item;
+    }
+
+    received.clear();
+    PostMessage(server, WM_DDE_TERMINATE, WPARAM(client), 0);
+    ASSERT_TRUE(driver().runUntilIdle());
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].message, UINT(WM_DDE_TERMINATE));
+    // Every atom of the conversation was deleted by whoever held it last. "Progman" is also the frame's class
+    // name, which keeps its own reference: the acknowledgements added references of their own for the
+    // client to delete.
+    for (const char* name : {"Groups", "main", "Games"})
+        EXPECT_EQ(GlobalFindAtom(name), ATOM(0)) << name;
+    EXPECT_NE(GlobalFindAtom("Progman"), ATOM(0));
+    // After the terminate the server answers no more.
+    const ATOM atom = GlobalAddAtom("Groups");
+    received.clear();
+    PostMessage(server, WM_DDE_REQUEST, WPARAM(client), MAKELPARAM(CF_TEXT, atom));
+    ASSERT_TRUE(driver().runUntilIdle());
+    EXPECT_TRUE(received.empty());
+    EXPECT_EQ(GlobalFindAtom("Groups"), ATOM(0));
+}
+
+TEST_F(ProgmanTest, CreateGroupAndAddItemWriteAGroupThatReadsBackEqual) {
+    startProgman();
+    HWND client = makeClient();
+    HWND server = initiate(client, "Progman", "Progman");
+    ASSERT_TRUE(server);
+    EXPECT_EQ(
+        execute(
+            client, server,
+            "[CreateGroup(Games)][AddItem(PMTEST.EXE one two,\"Test, the program\",PROGMAN.EXE,1,,,C:\\TEMP,"
+            "1623,1)][AddItem(NOTEPAD.EXE C:\\README.TXT,Read Me)]"),
+        0x8000);
+    EXPECT_TRUE(driver().saveScreen(picture("progman_dde_group.png")));
+
+    const Group games = readGroupFromDrive("GAMES.GRP");
+    EXPECT_EQ(games.name, "Games");
+    ASSERT_EQ(games.itemCount(), 2u);
+    const auto& test = *games.slots[0];
+    EXPECT_EQ(test.name, "Test, the program");
+    EXPECT_EQ(test.command, "PMTEST.EXE one two");
+    EXPECT_EQ(test.directory, "C:\\TEMP");
+    EXPECT_EQ(test.iconPath, "PROGMAN.EXE");
+    EXPECT_EQ(test.iconIndex, 1);
+    EXPECT_EQ(test.hotKey, 1623);
+    EXPECT_TRUE(test.minimized);
+    EXPECT_EQ(games.slots[1]->command, "NOTEPAD.EXE C:\\README.TXT");
+    char listed[144] = {};
+    GetPrivateProfileString("Groups", "Group3", "", listed, sizeof(listed), "PROGMAN.INI");
+    EXPECT_STREQ(listed, "C:\\WINDOWS\\GAMES.GRP");
+    const std::string before = request(client, server, "Games").text;
+
+    // A new session reads the file back: the same group, item for item.
+    reopenSession([](const std::filesystem::path&) {});
+    received.clear();
+    startProgman();
+    HWND client2 = makeClient();
+    HWND server2 = initiate(client2, "Progman", "Progman");
+    ASSERT_TRUE(server2);
+    EXPECT_EQ(request(client2, server2, "Games").text, before);
+    EXPECT_NE(before.find("\"Test, the program\",\"PMTEST.EXE one two\",C:\\TEMP,PROGMAN.EXE,"),
+              std::string::npos)
+        << before;
+
+    // Changes: an item replaced, one deleted, a group shown and deleted with its file.
+    EXPECT_EQ(
+        execute(client2, server2, "[ShowGroup(Games,1)][ReplaceItem(Read Me)][AddItem(PMTEST.EXE,Again)]"),
+        0x8000);
+    EXPECT_EQ(readGroupFromDrive("GAMES.GRP").slots[1]->name, "Again");
+    EXPECT_EQ(execute(client2, server2, "[DeleteItem(Again)]"), 0x8000);
+    EXPECT_EQ(readGroupFromDrive("GAMES.GRP").itemCount(), 1u);
+    EXPECT_EQ(execute(client2, server2, "[DeleteItem(Nothing such)]"), 0);
+    EXPECT_EQ(execute(client2, server2, "[Bogus(1)]"), 0);
+    EXPECT_EQ(execute(client2, server2, "not a command"), 0);
+    EXPECT_EQ(execute(client2, server2, "[DeleteGroup(Games)]"), 0x8000);
+    EXPECT_FALSE(std::filesystem::exists(driveC() / "WINDOWS" / "GAMES.GRP"));
+    EXPECT_FALSE(groupWindow("Games"));
+    // Program Manager as the session's shell does not leave on a client's word.
+    EXPECT_EQ(execute(client2, server2, "[ExitProgman(1)]"), 0);
+    EXPECT_TRUE(FindWindow("Progman", nullptr));
+}
+
+TEST_F(ProgmanTest, ADamagedGroupFileIsSkippedWithAMessage) {
+    writeDriveFile("WINDOWS\\BROKEN.GRP", "PMCC but nothing a group file holds");
+    WritePrivateProfileString("Groups", "Group3", "C:\\WINDOWS\\BROKEN.GRP", "PROGMAN.INI");
+    WritePrivateProfileString("Groups", "Group4", "C:\\WINDOWS\\GONE.GRP", "PROGMAN.INI");
+    orva::test::MessageBoxDriver boxes;
+    boxes.onShow = [&](HWND) { driver().saveScreen(picture("progman_damaged_group.png")); };
+    startProgman();
+    ASSERT_EQ(boxes.shown().size(), 2u);
+    EXPECT_EQ(boxes.shown()[0].text, "The group file C:\\WINDOWS\\BROKEN.GRP is invalid or damaged.");
+    EXPECT_EQ(boxes.shown()[1].text, "Cannot find the group file C:\\WINDOWS\\GONE.GRP.");
+    EXPECT_EQ(boxes.shown()[0].caption, "Program Manager");
+    EXPECT_TRUE(groupWindow("Main"));
+    EXPECT_TRUE(groupWindow("Accessories"));
+    // The entries stay, so nothing the user had is lost.
+    char listed[144] = {};
+    GetPrivateProfileString("Groups", "Group3", "", listed, sizeof(listed), "PROGMAN.INI");
+    EXPECT_STREQ(listed, "C:\\WINDOWS\\BROKEN.GRP");
+}
+
+TEST_F(ProgmanTest, StartsAnItemInItsDirectory) {
+    startProgman();
+    HWND client = makeClient();
+    HWND server = initiate(client, "Progman", "Progman");
+    ASSERT_EQ(execute(client, server, "[CreateGroup(Tests)][AddItem(PMTEST.EXE a b,Tester,,,,,C:\\TEMP)]"),
+              0x8000);
+    HWND tests = groupWindow("Tests");
+    ASSERT_TRUE(tests && IsWindowVisible(tests));
+    // The only item sits in the first cell; its icon is where a user double clicks.
+    driver().doubleClickAt(tests, 37, 22);
+    EXPECT_EQ(started.count, 1);
+    EXPECT_EQ(started.tail, "a b");
+    EXPECT_EQ(started.directory, "C:\\TEMP");
+
+    // Enter on the selected item starts it again.
+    driver().pressKey(VK_RETURN);
+    EXPECT_EQ(started.count, 2);
+
+    // A missing program is reported, and nothing starts.
+    ASSERT_EQ(execute(client, server, "[AddItem(NOSUCH.EXE,Missing)]"), 0x8000);
+    orva::test::MessageBoxDriver boxes;
+    driver().pressKey(VK_RIGHT);
+    driver().pressKey(VK_RETURN);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_NE(boxes.shown()[0].text.find("Cannot find file NOSUCH.EXE"), std::string::npos)
+        << boxes.shown()[0].text;
+    EXPECT_EQ(started.count, 2);
+}
+
+TEST_F(ProgmanTest, ClosingAsksAndEndsTheSession) {
+    HWND frame = startProgman();
+    orva::test::MessageBoxDriver boxes;
+    boxes.pressButton(IDCANCEL);
+    PostMessage(frame, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(driver().runUntilIdle());
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, "This will end your Windows session.");
+    EXPECT_EQ(boxes.shown()[0].caption, "Exit Windows");
+    EXPECT_TRUE(IsWindow(frame)) << "Cancel keeps the session";
+    EXPECT_TRUE(orva::user::exitWindowsCalls().empty());
+
+    boxes.pressButton(IDOK);
+    PostMessage(frame, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(driver().runUntilIdle());
+    EXPECT_EQ(orva::user::exitWindowsCalls().size(), 1u);
+    EXPECT_FALSE(IsWindow(frame));
+}
+
+}  // namespace
