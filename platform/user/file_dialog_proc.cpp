@@ -177,16 +177,21 @@ void openDirectoryItem(FileDialog& d, int index) {
     HWND list = GetDlgItem(d.dialog, lst2);
     const LRESULT count = SendMessage(list, LB_GETCOUNT, 0, 0);
     if (index < 0 || index >= count) return;
-    // The path of an item is the names of the open folders above it and its own.
-    const int depth = LOWORD(SendMessage(list, LB_GETITEMDATA, WPARAM(index), 0));
+    // An item's own depth and kind give its path, whatever order a caller's list keeps: a subdirectory is
+    // below the current directory, an open folder of depth n is the current path's first n directories.
+    const LPARAM data = SendMessage(list, LB_GETITEMDATA, WPARAM(index), 0);
+    const std::string current = currentDirectory();
+    if (current.empty()) return;
     std::string path;
-    for (int i = 0; i <= index; ++i) {
-        const LPARAM data = SendMessage(list, LB_GETITEMDATA, WPARAM(i), 0);
-        if (i < index && (FolderKind(HIWORD(data)) == FolderKind::Closed || LOWORD(data) >= depth)) continue;
+    if (FolderKind(HIWORD(data)) == FolderKind::Closed) {
         char name[260] = {};
-        SendMessage(list, LB_GETTEXT, WPARAM(i), reinterpret_cast<LPARAM>(name));
-        if (!path.empty() && path.back() != '\\') path += '\\';
-        path += name;
+        SendMessage(list, LB_GETTEXT, WPARAM(index), reinterpret_cast<LPARAM>(name));
+        path = current + (current.back() == '\\' ? "" : "\\") + name;
+    } else {
+        size_t end = 3;
+        for (int depth = LOWORD(data); depth > 0 && end != std::string::npos; --depth)
+            end = current.find('\\', end + 1);
+        path = current.substr(0, end == std::string::npos ? current.size() : end);
     }
     if (!changeDirectory(path)) {
         warn(d, path + "\nPath does not exist.\nPlease verify the correct path was given.",

@@ -449,6 +449,102 @@ TEST_F(FileDialogs, HelpGoesToTheOwnerAndReadOnlyIsReported) {
     EXPECT_EQ(dialogs().failures().size(), 1u);
 }
 
+// The directory chooser of the product's file tools runs the open dialog on a template of its own with a
+// hook, no file buffer, and OK ("Change") typed with a directory name: the dialog changes into it and stays;
+// Cancel ("Select") ends it with the directory current.
+UINT CALLBACK directoryChooserHook(HWND dialog, UINT message, WPARAM, LPARAM) {
+    if (message == WM_INITDIALOG) {
+        ShowWindow(GetDlgItem(dialog, lst1), SW_HIDE);
+        ShowWindow(GetDlgItem(dialog, stc1), SW_HIDE);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+TEST_F(FileDialogs, ADirectoryChooserWithoutAFileBuffer) {
+    const std::vector<BYTE>& bytes = customTemplateBytes();
+    const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, DWORD(bytes.size()));
+    std::memcpy(GlobalLock(block), bytes.data(), bytes.size());
+    GlobalUnlock(block);
+    size_t pathTextsSet = 0;
+    std::string pathText;
+    std::vector<std::string> directories;
+    std::string name;
+    dialogs()
+        .onDialog("Pick a Letter")
+        .inspect([&](HWND) { driver().clearLog(); })
+        .setText(edt1, "c:\\docs\\old")
+        .pressButton(IDOK)
+        .inspect([&](HWND dialog) {
+            pathTextsSet = driver().messageNumbers(GetDlgItem(dialog, stc1), {WM_SETTEXT}).size();
+            pathText = itemText(dialog, stc1);
+            directories = listItems(dialog, lst2);
+            name = itemText(dialog, edt1);
+        })
+        .pressButton(IDCANCEL);
+    OPENFILENAME ofn = request(OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_ENABLEHOOK |
+                               OFN_ENABLETEMPLATEHANDLE);
+    ofn.hInstance = HINSTANCE(block.value);
+    ofn.lpfnHook = directoryChooserHook;
+    ofn.lpstrFile = nullptr;
+    ofn.nMaxFile = 0;
+    ofn.lpstrFilter = nullptr;
+    EXPECT_FALSE(GetOpenFileName(&ofn));
+    EXPECT_EQ(CommDlgExtendedError(), 0u);
+    EXPECT_EQ(pathTextsSet, 1u);
+    EXPECT_EQ(pathText, "c:\\docs\\old");
+    EXPECT_EQ(directories, (std::vector<std::string>{"c:\\", "docs", "old"}));
+    EXPECT_EQ(name, "*.*");
+    EXPECT_EQ(currentDirectory(), "C:\\DOCS\\OLD");
+    EXPECT_TRUE(boxes_.shown().empty());
+    EXPECT_TRUE(dialogs().failures().empty());
+    GlobalFree(block);
+}
+
+TEST_F(FileDialogs, AFileOpenElsewhereIsRefusedUnlessTheCallerIsShareAware) {
+    const HFILE held = _lopen("c:\\docs\\letter.txt", OF_READ | OF_SHARE_EXCLUSIVE);
+    ASSERT_NE(held, HFILE_ERROR);
+    boxes_.pressButton(IDOK);
+    dialogs().onDialog("Open").chooseItem(lst1, "letter.txt").pressButton(IDOK).pressButton(IDCANCEL);
+    OPENFILENAME ofn = request(OFN_FILEMUSTEXIST);
+    EXPECT_FALSE(GetOpenFileName(&ofn));
+    ASSERT_EQ(boxes_.shown().size(), 1u);
+    EXPECT_NE(boxes_.shown()[0].text.find("already in use"), std::string::npos);
+
+    dialogs().onDialog("Open").chooseItem(lst1, "letter.txt").pressButton(IDOK);
+    ofn = request(OFN_FILEMUSTEXIST | OFN_SHAREAWARE);
+    EXPECT_TRUE(GetOpenFileName(&ofn));
+    EXPECT_STREQ(file_, "c:\\docs\\letter.txt");
+    EXPECT_EQ(boxes_.shown().size(), 1u);
+    _lclose(held);
+}
+
+bool comboBoxesExist() {
+    WNDCLASS wc{};
+    return GetClassInfo(0, "ComboBox", &wc);
+}
+
+TEST_F(FileDialogs, TheTypeBoxChangesTheListedFiles) {
+    if (!comboBoxesExist()) GTEST_SKIP() << "no combo boxes in this build";
+    std::vector<std::string> files;
+    std::string name;
+    dialogs()
+        .onDialog("Open")
+        .chooseItem(cmb1, "All Files (*.*)")
+        .inspect([&](HWND dialog) {
+            files = listItems(dialog, lst1);
+            name = itemText(dialog, edt1);
+        })
+        .chooseItem(lst1, "budget.wk1")
+        .pressButton(IDOK);
+    OPENFILENAME ofn = request();
+    ASSERT_TRUE(GetOpenFileName(&ofn));
+    EXPECT_EQ(files, (std::vector<std::string>{"budget.wk1", "letter.txt", "notes.txt"}));
+    EXPECT_EQ(name, "*.*");
+    EXPECT_EQ(ofn.nFilterIndex, 2u);
+    EXPECT_TRUE(dialogs().failures().empty());
+}
+
 TEST_F(FileDialogs, TheBufferTooSmallGivesTheNeededSize) {
     dialogs().onDialog("Open").chooseItem(lst1, "letter.txt").pressButton(IDOK);
     OPENFILENAME ofn = request();
