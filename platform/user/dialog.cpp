@@ -1,5 +1,6 @@
 // The dialog manager: dialogs made from Win16 DIALOG templates (from a module's resources or from memory),
-// the dialog class and DefDlgProc, EndDialog and the modal loop with the owner disabled.
+// the dialog's own font (DS_SETFONT) and template menu, the dialog class and DefDlgProc, EndDialog and the
+// modal loop with the owner disabled.
 #include <windows.h>
 
 #include <cstring>
@@ -16,12 +17,13 @@
 namespace {
 
 constexpr WORD kDialogClassAtom = 0x8002;
-constexpr DWORD kSetFont = 0x40L;  // DS_SETFONT: a point size and face name follow the caption
 
 struct DialogState {
     bool ended = false;
     int result = 0;
     WORD defaultId = 0;
+    HFONT font = 0;  // the template's font, made for the dialog and deleted with it; 0: the system font
+    POINT baseUnits{};
 };
 
 struct Dialogs {
@@ -102,6 +104,8 @@ struct DialogTemplate {
     DWORD style = 0;
     int x = 0, y = 0, cx = 0, cy = 0;
     std::string menu, className, caption;
+    int pointSize = 0;  // DS_SETFONT
+    std::string faceName;
     std::vector<ItemTemplate> items;
 };
 
@@ -118,9 +122,9 @@ std::optional<DialogTemplate> parseTemplate(const BYTE* data, size_t size) {
     t.menu = r.nameOrId();
     t.className = r.nameOrId();
     t.caption = r.string();
-    if (t.style & kSetFont) {
-        r.word();
-        r.string();
+    if (t.style & DS_SETFONT) {
+        t.pointSize = int16_t(r.word());
+        t.faceName = r.string();
     }
     static const char* const kPredefined[] = {"Button", "Edit", "Static", "ListBox", "ScrollBar", "ComboBox"};
     for (int i = 0; i < count && r.ok(); ++i) {
@@ -146,11 +150,26 @@ std::optional<DialogTemplate> parseTemplate(const BYTE* data, size_t size) {
     return t;
 }
 
-RECT dialogUnitsToPixels(int x, int y, int cx, int cy) {
+RECT unitsToPixels(POINT base, int x, int y, int cx, int cy) {
+    return orva::user::dialogUnitsToPixels(base,
+                                           RECT{int16_t(x), int16_t(y), int16_t(x + cx), int16_t(y + cy)});
+}
+
+POINT systemBaseUnits() {
     const LONG base = GetDialogBaseUnits();
-    const int bx = LOWORD(base), by = HIWORD(base);
-    return RECT{int16_t(x * bx / 4), int16_t(y * by / 8), int16_t((x + cx) * bx / 4),
-                int16_t((y + cy) * by / 8)};
+    return POINT{int16_t(LOWORD(base)), int16_t(HIWORD(base))};
+}
+
+// The template's font: the face at the point size on the display, bold as Windows 3.1 draws dialog fonts.
+// 0 when the template names none or it cannot be made (the dialog keeps the system font).
+HFONT templateFont(const DialogTemplate& t) {
+    if (!(t.style & DS_SETFONT)) return 0;
+    HDC dc = CreateIC("DISPLAY", nullptr, nullptr, nullptr);
+    const int dpi = GetDeviceCaps(dc, LOGPIXELSY);
+    DeleteDC(dc);
+    const int height = -((t.pointSize * dpi + 36) / 72);
+    return CreateFont(height, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                      CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, t.faceName.c_str());
 }
 
 DLGPROC procOf(HWND dialog) {
@@ -177,19 +196,36 @@ HWND createFromTemplate(HINSTANCE instance, const BYTE* data, size_t size, HWND 
     orva::user::registerDialogClass();
     const std::optional<DialogTemplate> t = parseTemplate(data, size);
     if (!t) return 0;
-    RECT r = dialogUnitsToPixels(t->x, t->y, t->cx, t->cy);
-    const DWORD style = t->style & ~(WS_VISIBLE | kSetFont);
-    AdjustWindowRect(&r, style, FALSE);
+    const DWORD style = t->style & ~(WS_VISIBLE | DS_SETFONT);
+    // A template's menu comes from the template's module; a menu it names but the module lacks makes no
+    // dialog.
+    HMENU menu = 0;
+    if (!t->menu.empty() && !(style & WS_CHILD)) {
+        menu = LoadMenu(instance, t->menu.c_str());
+        if (!menu) return 0;
+    }
+    DialogState state;
+    state.font = templateFont(*t);
+    state.baseUnits = state.font ? orva::user::fontBaseUnits(state.font) : systemBaseUnits();
+    RECT r = unitsToPixels(state.baseUnits, t->x, t->y, t->cx, t->cy);
+    // A modal frame is the dialog frame whatever the other frame styles say.
+    const DWORD exStyle = (t->style & DS_MODALFRAME) ? WS_EX_DLGMODALFRAME : 0;
+    AdjustWindowRectEx(&r, style, menu != 0, exStyle);
     POINT origin{r.left, r.top};
     if (owner && !(style & WS_CHILD)) ClientToScreen(owner, &origin);
     LPCSTR className = t->className.empty() ? MAKEINTATOM(kDialogClassAtom) : t->className.c_str();
-    HWND dialog = CreateWindowEx(0, className, t->caption.c_str(), style, origin.x, origin.y,
-                                 r.right - r.left, r.bottom - r.top, owner, 0, instance, nullptr);
-    if (!dialog) return 0;
-    dialogs().states[dialog.value] = DialogState{};
+    HWND dialog = CreateWindowEx(exStyle, className, t->caption.c_str(), style, origin.x, origin.y,
+                                 r.right - r.left, r.bottom - r.top, owner, menu, instance, nullptr);
+    if (!dialog) {
+        if (menu && IsMenu(menu)) DestroyMenu(menu);
+        if (state.font) DeleteObject(state.font);
+        return 0;
+    }
+    dialogs().states[dialog.value] = state;
     SetWindowPtr(dialog, DWL_DLGPROC, reinterpret_cast<void*>(proc));
+    if (state.font) SendMessage(dialog, WM_SETFONT, WPARAM(state.font.value), FALSE);
     for (const ItemTemplate& item : t->items) {
-        const RECT ir = dialogUnitsToPixels(item.x, item.y, item.cx, item.cy);
+        const RECT ir = unitsToPixels(state.baseUnits, item.x, item.y, item.cx, item.cy);
         HWND control = CreateWindowEx(0, item.className.c_str(), item.text.c_str(), item.style | WS_CHILD,
                                       ir.left, ir.top, ir.right - ir.left, ir.bottom - ir.top, dialog,
                                       HMENU(item.id), instance, nullptr);
@@ -197,6 +233,7 @@ HWND createFromTemplate(HINSTANCE instance, const BYTE* data, size_t size, HWND 
             DestroyWindow(dialog);
             return 0;
         }
+        if (state.font) SendMessage(control, WM_SETFONT, WPARAM(state.font.value), FALSE);
     }
     HWND first = GetNextDlgTabItem(dialog, 0, FALSE);
     if (SendMessage(dialog, WM_INITDIALOG, WPARAM(first.value), param) && first) {
@@ -257,6 +294,12 @@ void registerDialogClass() {
     orva::user::registerClass(&wc, orva::user::ClassScope::System);
 }
 
+POINT dialogBaseUnits(HWND dialog) {
+    auto& states = dialogs().states;
+    auto it = states.find(dialog.value);
+    return it != states.end() && it->second.font ? it->second.baseUnits : systemBaseUnits();
+}
+
 }  // namespace orva::user
 
 WINAPI_EXPORT LRESULT WINAPI DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -274,8 +317,15 @@ WINAPI_EXPORT LRESULT WINAPI DefDlgProc(HWND dialog, UINT message, WPARAM wParam
             return 0;
         }
         case WM_NCDESTROY:
-            states.erase(dialog.value);
+            if (auto it = states.find(dialog.value); it != states.end()) {
+                if (it->second.font) DeleteObject(it->second.font);
+                states.erase(it);
+            }
             return DefWindowProc(dialog, message, wParam, lParam);
+        case WM_GETFONT: {
+            auto it = states.find(dialog.value);
+            return it != states.end() ? LRESULT(it->second.font.value) : 0;
+        }
         case DM_GETDEFID: {
             auto it = states.find(dialog.value);
             return it != states.end() && it->second.defaultId ? MAKELRESULT(it->second.defaultId, DC_HASDEFID)

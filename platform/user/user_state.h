@@ -216,6 +216,12 @@ std::shared_ptr<WindowClass> findClass(LPCSTR name, HINSTANCE instance);
 ATOM registerClass(const WNDCLASS* wc, ClassScope scope);
 // Registers the dialog class (#32770) as a system class; called with the desktop, safe to call again.
 void registerDialogClass();
+// Dialog units (dialog_units.cpp): the base units of a font (x the average width, y the height), and a
+// rectangle of dialog units in pixels.
+POINT fontBaseUnits(HFONT font);
+RECT dialogUnitsToPixels(POINT base, const RECT& units);
+// The base units of a dialog: those of its own font, else the system font's (dialog.cpp).
+POINT dialogBaseUnits(HWND dialog);
 HWND createWindow(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int cx,
                   int cy, HWND parent, HMENU menu, HINSTANCE instance, void* param);
 
