@@ -1,11 +1,15 @@
-// The array header and the array operations on a header already known to be valid, shared by the array,
-// buffer-list and string-list exports of this folder (and by the streams when they come).
+// The core family of containers: its header, its policy and the family description that the shared array
+// and list operations (array_operations.h, list_operations.h) are instantiated with, for the array,
+// buffer-list, string-list and stream exports of this folder.
 #ifndef ORVA_CORE_CONTAINERS_ARRAY_INTERNAL_H
 #define ORVA_CORE_CONTAINERS_ARRAY_INTERNAL_H
 
 #include <orvacore.h>
 
+#include <cstring>
+
 #include "array_algorithms.h"
+#include "array_operations.h"
 
 #pragma pack(push, 2)
 // The container header: one memory-manager block, fields in their on-disk order.
@@ -28,10 +32,10 @@ namespace orva::containers {
 
 using Header = tagORVAARRAY;
 
-inline constexpr BYTE kSorted = 0x01;
-inline constexpr BYTE kAscending = 0x02;
-inline constexpr BYTE kHoldCapacity = 0x04;
-inline constexpr BYTE kShared = 0x08;
+inline constexpr BYTE kSorted = kSortedFlag;
+inline constexpr BYTE kAscending = kAscendingFlag;
+inline constexpr BYTE kHoldCapacity = kHoldCapacityFlag;
+inline constexpr BYTE kShared = kSharedFlag;
 
 // The 16-bit rules of the core family.
 struct CoreArrayPolicy {
@@ -43,56 +47,88 @@ struct CoreArrayPolicy {
     static constexpr UnsortedScan kUnsortedScan = UnsortedScan::FollowsOrder;
 };
 
+// The core family: 16-bit indexes and a growth step of 64 bytes, element blocks from the memory manager,
+// and the default order compared inline.
+struct CoreFamily {
+    using Header = tagORVAARRAY;
+    using Index = WORD;
+    using Compare = ORVACOMPAREPROC;
+    using Policy = CoreArrayPolicy;
+    static constexpr uint64_t kIndexLimit = 0xFFFF;
+    static constexpr uint64_t kAccessLimit = 0xFFFF;
+    static constexpr DWORD kGrowthBytes = 64;
+
+    static Compare defaultCompare() { return ORVAARRAYCOMPAREPROC; }
+
+    static BYTE* allocateBlock(uint64_t bytes, bool shared) {
+        return static_cast<BYTE*>(OMEMALLOC(static_cast<WORD>(bytes), shared, FALSE));
+    }
+    static bool resizeBlock(Header* a, uint64_t bytes) {
+        LPVOID block = a->data;
+        if (!OMEMREALLOC(&block, static_cast<WORD>(bytes), FALSE)) return false;
+        a->data = static_cast<BYTE*>(block);
+        return true;
+    }
+    static void freeBlock(BYTE* data) { OMEMFREE(data); }
+
+    // The default procedure is compared inline: it is the order of the bytes, a consistent order, so the
+    // result is the same as calling it and the branch-free halving finds the same places. A caller's
+    // procedure is called for every comparison, in the documented halving.
+    template <class Body>
+    static auto withOrderAgainst(const Header* a, const void* key, Body&& body) {
+        if (a->compare == ORVAARRAYCOMPAREPROC) {
+            switch (a->elementSize) {
+                case 1:
+                    return body(byteOrderOfWords<uint8_t>(a, key), BranchFreeHalving{});
+                case 2:
+                    return body(byteOrderOfWords<uint16_t>(a, key), BranchFreeHalving{});
+                case 4:
+                    return body(byteOrderOfWords<uint32_t>(a, key), BranchFreeHalving{});
+                case 8:
+                    return body(byteOrderOfWords<uint64_t>(a, key), BranchFreeHalving{});
+                default:
+                    break;
+            }
+            const size_t size = a->elementSize;
+            return body([a, key, size](WORD i) { return std::memcmp(a->data + size_t{i} * size, key, size); },
+                        BranchFreeHalving{});
+        }
+        const ORVACOMPAREPROC procedure = a->compare;
+        Header* handle = const_cast<Header*>(a);
+        return body(
+            [a, key, procedure, handle](WORD i) {
+                return static_cast<int>(procedure(handle, a->data + size_t{i} * a->elementSize, key));
+            },
+            ExactHalving{});
+    }
+
+  private:
+    // The order of the bytes of an element of a fixed small size: the bytes read as one big-endian number.
+    template <class Word>
+    static Word bigEndianAt(const void* p) {
+        Word value;
+        std::memcpy(&value, p, sizeof value);
+        if constexpr (sizeof(Word) == 2) return __builtin_bswap16(value);
+        if constexpr (sizeof(Word) == 4) return __builtin_bswap32(value);
+        if constexpr (sizeof(Word) == 8) return __builtin_bswap64(value);
+        return value;
+    }
+
+    template <class Word>
+    static auto byteOrderOfWords(const Header* a, const void* key) {
+        return [data = a->data, k = bigEndianAt<Word>(key)](WORD i) {
+            const Word e = bigEndianAt<Word>(data + size_t{i} * sizeof(Word));
+            return static_cast<int>(e > k) - static_cast<int>(e < k);
+        };
+    }
+};
+
+using Arrays = ArrayOperations<CoreFamily>;
+
 // The header behind a handle, or null when the handle is null or not a live container header.
-Header* headerOf(HORVAARRAY handle);
-
-inline bool isSorted(const Header* a) {
-    return (a->flags & kSorted) != 0;
+inline Header* headerOf(HORVAARRAY handle) {
+    return Arrays::headerOf(handle);
 }
-inline bool isAscending(const Header* a) {
-    return (a->flags & kAscending) != 0;
-}
-inline bool isShared(const Header* a) {
-    return (a->flags & kShared) != 0;
-}
-inline BYTE* elementAt(const Header* a, DWORD index) {
-    return a->data + static_cast<size_t>(index) * a->elementSize;
-}
-
-Header* create(WORD elementSize, bool shared);
-void destroy(Header* a);
-// An empty array with the settings of `model` (flags without hold-capacity, step, minimum buffer size,
-// user data, compare procedure).
-Header* createLike(const Header* model);
-
-// Runs the capacity rule for `needed` elements; false when a growth fails (nothing changed).
-bool fitCapacity(Header* a, DWORD needed);
-// Clears the hold-capacity flag and lets the block shrink to the count.
-void releaseCapacity(Header* a);
-// Gives the block back the capacity it had before a failed operation grew it (best effort).
-void restoreCapacity(Header* a, WORD capacity);
-
-bool setCount(Header* a, WORD newCount);  // with zeroed new elements, in order when sorted
-bool get(const Header* a, WORD index, void* destination, WORD n);
-bool set(Header* a, WORD index, const void* source, WORD n);
-bool add(Header* a, const void* source, WORD n);
-bool insert(Header* a, WORD index, const void* source, WORD n);
-// Opens a gap at index and copies n elements into it whatever the order; index must not exceed the count.
-bool insertRaw(Header* a, WORD index, const void* source, WORD n);
-void remove(Header* a, WORD index, WORD n);
-Header* copy(const Header* a, WORD index, WORD n);
-Header* cut(Header* a, WORD index, WORD n);
-bool sort(Header* a);
-WORD find(const Header* a, const void* key);
-void* access(Header* a, WORD index);
-
-enum class Transfer { Set, Add, Insert };
-bool transfer(Transfer kind, Header* destination, WORD index, Header* source, WORD sourceIndex, WORD n,
-              bool move);
-
-bool setSortOrder(Header* a, bool ascending);
-bool setSortState(Header* a, bool sorted);
-bool setCompare(Header* a, ORVACOMPAREPROC compare);
 
 }  // namespace orva::containers
 

@@ -78,8 +78,8 @@ bool readSignature(HORVAFILE file, const char* expected) {
 bool writeHeader(HORVAFILE file, const Header* a, bool list) {
     BYTE block[kBlockSize];
     block[0] = a->flags;
-    block[1] =
-        list ? static_cast<BYTE>(std::min(255, a->growthStep * kSlotSize / kStreamSlotSize)) : a->growthStep;
+    block[1] = list ? static_cast<BYTE>(std::min(255, a->growthStep * Lists::kSlotSize / kStreamSlotSize))
+                    : a->growthStep;
     put16(block + 2, a->minBufferSize);
     put16(block + 4, list ? kStreamSlotSize : a->elementSize);
     put16(block + 6, a->count);
@@ -97,20 +97,20 @@ bool writeArrayStream(const Header* a, HORVAFILE file) {
 
 bool writeListStream(const Header* list, HORVAFILE file, const char* signature) {
     if (!writeSignature(file, signature) || !writeHeader(file, list, true)) return false;
-    Header* sizes = create(kSizeElement, isShared(list));
+    Header* sizes = Arrays::create(kSizeElement, Arrays::isShared(list));
     if (!sizes) return false;
-    bool ok = setCount(sizes, list->count);
+    bool ok = Arrays::setCount(sizes, list->count);
     for (WORD i = 0; ok && i < list->count; ++i) {
-        const WORD size = OMEMSIZE(bufferAt(list, i));
-        std::memcpy(elementAt(sizes, i), &size, sizeof size);
+        const WORD size = OMEMSIZE(Lists::bufferAt(list, i));
+        std::memcpy(Arrays::elementAt(sizes, i), &size, sizeof size);
     }
     ok = ok && writeArrayStream(sizes, file);
     for (WORD i = 0; ok && i < list->count; ++i) {
         WORD size = 0;
-        std::memcpy(&size, elementAt(sizes, i), sizeof size);
-        ok = writeAll(file, bufferAt(list, i), size);
+        std::memcpy(&size, Arrays::elementAt(sizes, i), sizeof size);
+        ok = writeAll(file, Lists::bufferAt(list, i), size);
     }
-    destroy(sizes);
+    Arrays::destroy(sizes);
     return ok;
 }
 
@@ -140,9 +140,9 @@ bool readHeader(HORVAFILE file, bool list, StreamHeader& h) {
     if (h.elementSize == 0 || h.count > h.capacity) return false;
     if (list) {
         if (h.elementSize != kStreamSlotSize) return false;
-        h.elementSize = kSlotSize;
-        h.growthStep = static_cast<BYTE>(std::max(1, h.growthStep * kStreamSlotSize / kSlotSize));
-        const WORD limit = static_cast<WORD>(0xFFFF / kSlotSize - 1);
+        h.elementSize = Lists::kSlotSize;
+        h.growthStep = static_cast<BYTE>(std::max(1, h.growthStep * kStreamSlotSize / Lists::kSlotSize));
+        const WORD limit = static_cast<WORD>(0xFFFF / Lists::kSlotSize - 1);
         if (h.count > limit) return false;
         h.capacity = std::min(h.capacity, limit);
     }
@@ -178,7 +178,7 @@ Header* readArrayStream(HORVAFILE file, ORVACOMPAREPROC compare) {
     Header* a = build(h, compare ? compare : ORVAARRAYCOMPAREPROC);
     if (!a) return nullptr;
     if (!readAll(file, a->data, static_cast<WORD>(a->count * a->elementSize))) {
-        destroy(a);
+        Arrays::destroy(a);
         return nullptr;
     }
     return a;
@@ -196,19 +196,19 @@ Header* readListStream(HORVAFILE file, const char* signature, ORVACOMPAREPROC co
     bool ok = sizes && sizes->elementSize == kSizeElement && sizes->count >= count;
     for (WORD i = 0; ok && i < count; ++i) {
         WORD size = 0;
-        std::memcpy(&size, elementAt(sizes, i), sizeof size);
-        void* buffer = OMEMALLOC(size, isShared(list), FALSE);
+        std::memcpy(&size, Arrays::elementAt(sizes, i), sizeof size);
+        void* buffer = OMEMALLOC(size, Arrays::isShared(list), FALSE);
         ok = buffer && readAll(file, buffer, size);
         if (!ok) {
             OMEMFREE(buffer);
             break;
         }
-        *slotAt(list, i) = buffer;
+        *Lists::slotAt(list, i) = buffer;
         list->count = static_cast<WORD>(i + 1);
     }
-    if (sizes) destroy(sizes);
+    if (sizes) Arrays::destroy(sizes);
     if (!ok) {
-        listDestroy(list);
+        Lists::destroy(list);
         return nullptr;
     }
     return list;

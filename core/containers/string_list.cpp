@@ -11,23 +11,6 @@ using namespace orva::containers;
 
 namespace {
 
-// The length of an outside string with its terminating zero, when the string is usable and its buffer
-// fits 16 bits.
-bool measure(LPCSTR string, WORD& length) {
-    if (string == nullptr || !OMEMISUSABLEPOINTER(string)) return false;
-    const size_t characters = strnlen(string, 0xFFFF);
-    if (characters >= 0xFFFF) return false;
-    length = static_cast<WORD>(characters + 1);
-    return true;
-}
-
-// The characters of a list buffer: its bytes up to the first zero or up to its end, so that a buffer
-// without a terminator (a new empty entry, a buffer written through the buffer-list operations) is never
-// read beyond its block.
-size_t textLength(LPCVOID buffer) {
-    return strnlen(static_cast<const char*>(buffer), OMEMSIZE(buffer));
-}
-
 // A string pointer as comparison input: list buffers are used in place when terminated within their
 // block and copied otherwise; other pointers are the caller's NUL-terminated strings.
 class ComparableText {
@@ -60,55 +43,47 @@ SHORT compareTexts(LPCVOID element, LPCVOID key, int (*order)(LPCSTR, LPCSTR)) {
 // ---- Exports: the string-aware operations ---------------------------------------------------------------
 
 HORVASTRINGLIST WINAPI ORVASTRINGLISTCREATE(BOOL shared) {
-    return listCreate(shared != 0, ORVASTRINGLISTCOMPAREPROC);
+    return Lists::create(shared != 0, ORVASTRINGLISTCOMPAREPROC);
 }
 
 BOOL WINAPI ORVASTRINGLISTGET(HORVASTRINGLIST list, WORD index, LPSTR destination, WORD size) {
     const Header* a = listOf(list);
-    if (a == nullptr || index >= a->count || size == 0 || destination == nullptr ||
-        !OMEMISUSABLEPOINTER(destination)) {
-        return FALSE;
-    }
-    const LPCVOID buffer = bufferAt(a, index);
-    const size_t characters = std::min<size_t>(textLength(buffer), size - 1);
-    std::memcpy(destination, buffer, characters);
-    destination[characters] = '\0';
-    return TRUE;
+    return a != nullptr && Lists::getString(a, index, destination, size);
 }
 
 WORD WINAPI ORVASTRINGLISTGETLENGTH(HORVASTRINGLIST list, WORD index) {
     const Header* a = listOf(list);
     if (a == nullptr || index >= a->count) return ORVA_NOINDEX;
-    return static_cast<WORD>(textLength(bufferAt(a, index)));
+    return static_cast<WORD>(bufferTextLength(Lists::bufferAt(a, index)));
 }
 
 BOOL WINAPI ORVASTRINGLISTSET(HORVASTRINGLIST list, WORD index, LPCSTR string) {
     Header* a = listOf(list);
     WORD length;
-    return a != nullptr && measure(string, length) && listSet(a, index, string, length);
+    return a != nullptr && measureString(string, length) && Lists::set(a, index, string, length);
 }
 
 BOOL WINAPI ORVASTRINGLISTADD(HORVASTRINGLIST list, LPCSTR string) {
     Header* a = listOf(list);
     WORD length;
-    return a != nullptr && measure(string, length) && listAdd(a, string, length);
+    return a != nullptr && measureString(string, length) && Lists::add(a, string, length);
 }
 
 BOOL WINAPI ORVASTRINGLISTINSERT(HORVASTRINGLIST list, WORD index, LPCSTR string) {
     Header* a = listOf(list);
     WORD length;
-    return a != nullptr && measure(string, length) && listInsert(a, index, string, length);
+    return a != nullptr && measureString(string, length) && Lists::insert(a, index, string, length);
 }
 
 WORD WINAPI ORVASTRINGLISTFIND(HORVASTRINGLIST list, LPCSTR string) {
     const Header* a = listOf(list);
-    if (a == nullptr || string == nullptr || !OMEMISUSABLEPOINTER(string)) return ORVA_NOINDEX;
-    return find(a, &string);
+    if (a == nullptr || !usablePointer(string)) return ORVA_NOINDEX;
+    return Arrays::find(a, &string);
 }
 
 BOOL WINAPI ORVASTRINGLISTSETCOMPAREPROC(HORVASTRINGLIST list, ORVACOMPAREPROC compare) {
     Header* a = listOf(list);
-    return a != nullptr && setCompare(a, compare != nullptr ? compare : ORVASTRINGLISTCOMPAREPROC);
+    return a != nullptr && Arrays::setCompare(a, compare != nullptr ? compare : ORVASTRINGLISTCOMPAREPROC);
 }
 
 SHORT WINAPI ORVASTRINGLISTCOMPAREPROC(HORVASTRINGLIST, LPCVOID element, LPCVOID key) {
