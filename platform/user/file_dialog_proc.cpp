@@ -317,7 +317,8 @@ bool acceptName(FileDialog& d, std::string& full) {
         kind = pathKind(full);
     }
     if (kind == PathKind::BadPath) {
-        if (!(flags & OFN_PATHMUSTEXIST) && !(flags & OFN_FILEMUSTEXIST)) return true;
+        // A file to be saved needs its directory; one to be opened only when the caller says so.
+        if (!d.save && !(flags & OFN_PATHMUSTEXIST) && !(flags & OFN_FILEMUSTEXIST)) return true;
         warn(d, full + "\nPath does not exist.\nPlease verify the correct path was given.",
              MB_OK | MB_ICONEXCLAMATION);
         return false;
@@ -399,8 +400,14 @@ void pressOk(FileDialog& d) {
         showDirectory(d);
         return;
     }
-    for (std::string& full : fulls)
+    for (std::string& full : fulls) {
+        // A drive's root that could not be entered (no disk) names no file.
+        if (nameStart(full) == full.size()) {
+            warn(d, "Cannot read drive " + full.substr(0, 2) + ".", MB_OK | MB_ICONEXCLAMATION);
+            return;
+        }
         if (!acceptName(d, full)) return;
+    }
     std::vector<std::string> names;
     for (const std::string& full : fulls)
         names.push_back(full.substr(nameStart(full)));

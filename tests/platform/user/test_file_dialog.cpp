@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -543,6 +544,79 @@ TEST_F(FileDialogs, TheTypeBoxChangesTheListedFiles) {
     EXPECT_EQ(name, "*.*");
     EXPECT_EQ(ofn.nFilterIndex, 2u);
     EXPECT_TRUE(dialogs().failures().empty());
+}
+
+// A machine with a second fixed drive and a diskette drive without a disk.
+class FileDialogDrives : public SessionTest {
+  protected:
+    void SetUp() override {
+        SessionTest::SetUp();
+        std::filesystem::create_directories(prefix() / "drive_d");
+        std::ofstream(prefix() / "drive_d" / "README.TXT") << "read me";
+        setMachineValue("drives", "A", "image, a.img, bios=4");
+        setMachineValue("drives", "D", "directory, drive_d, label=DATA");
+        writeDriveFile("DOCS\\LETTER.TXT", "dear");
+        dialogs_ = std::make_unique<DialogDriver>();
+    }
+    void TearDown() override {
+        dialogs_.reset();
+        SessionTest::TearDown();
+    }
+    std::unique_ptr<DialogDriver> dialogs_;
+    MessageBoxDriver boxes_;
+};
+
+std::vector<std::string> comboItems(HWND dialog, int id) {
+    constexpr UINT kComboGetCount = WM_USER + 6;
+    constexpr UINT kComboGetText = WM_USER + 8;
+    std::vector<std::string> items;
+    HWND combo = GetDlgItem(dialog, id);
+    const LRESULT count = SendMessage(combo, kComboGetCount, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        char text[64] = {};
+        SendMessage(combo, kComboGetText, WPARAM(i), reinterpret_cast<LPARAM>(text));
+        items.push_back(text);
+    }
+    return items;
+}
+
+TEST_F(FileDialogDrives, TheDriveBoxChangesDriveAndUnreadablePlacesAreReported) {
+    if (!comboBoxesExist()) GTEST_SKIP() << "no combo boxes in this build";
+    std::vector<std::string> drives, filesOnD;
+    std::string pathOnD, pathAfterDiskette;
+    dialogs_->onDialog("Save As")
+        .inspect([&](HWND dialog) { drives = comboItems(dialog, cmb2); })
+        .chooseItem(cmb2, "d: data")
+        .inspect([&](HWND dialog) {
+            filesOnD = listItems(dialog, lst1);
+            pathOnD = itemText(dialog, stc1);
+        })
+        .chooseItem(cmb2, "a:")
+        .inspect([&](HWND dialog) { pathAfterDiskette = itemText(dialog, stc1); })
+        .setText(edt1, "a:")
+        .pressButton(IDOK)
+        .setText(edt1, "c:\\nodir\\new.txt")
+        .pressButton(IDOK)
+        .pressButton(IDCANCEL);
+    char file[260] = {};
+    OPENFILENAME ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = sizeof file;
+    ofn.lpstrInitialDir = "c:\\docs";
+    EXPECT_FALSE(GetSaveFileName(&ofn));
+    EXPECT_EQ(drives, (std::vector<std::string>{"a:", "c: orva", "d: data"}));
+    EXPECT_EQ(filesOnD, (std::vector<std::string>{"readme.txt"}));
+    EXPECT_EQ(pathOnD, "d:\\");
+    // The diskette drive from the box and typed as the name, then a file in a directory that is not there.
+    ASSERT_EQ(boxes_.shown().size(), 3u);
+    EXPECT_EQ(boxes_.shown()[0].text, "Cannot read drive a:.");
+    EXPECT_EQ(boxes_.shown()[1].text, "Cannot read drive a:.");
+    EXPECT_NE(boxes_.shown()[2].text.find("Path does not exist"), std::string::npos);
+    // The diskette drive could not be read: the dialog stays on a drive it can show.
+    EXPECT_NE(pathAfterDiskette, "a:\\");
+    EXPECT_FALSE(pathAfterDiskette.empty());
+    EXPECT_TRUE(dialogs_->failures().empty());
 }
 
 TEST_F(FileDialogs, TheBufferTooSmallGivesTheNeededSize) {
