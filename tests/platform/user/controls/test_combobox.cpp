@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "control_test_util.h"
 
@@ -474,6 +475,49 @@ TEST_F(ComboBoxes, SuperclassSeesCreationSucceedAndReachesTheEdit) {
     SetWindowLong(cb, wc.cbWndExtra - 4, 0x7A7A7A7A);
     EXPECT_EQ(GetWindowLong(cb, wc.cbWndExtra - 4), 0x7A7A7A7A);
     EXPECT_EQ(SendMessage(cb, CB_GETCOUNT, 0, 0), 1) << "the superclass's bytes are its own";
+}
+
+TEST_F(ComboBoxes, TheThreeStylesClosedAndADroppedList) {
+    HWND w = parent();
+    MoveWindow(w, 20, 20, 420, 300, TRUE);
+    HWND simple = control("ComboBox", "", CBS_SIMPLE, 81, 10, 10, 120, 110);
+    HWND dropdown = control("ComboBox", "", CBS_DROPDOWN, 82, 140, 10, 120, 110);
+    HWND droplist = control("ComboBox", "", CBS_DROPDOWNLIST, 83, 270, 10, 120, 110);
+    HWND open = control("ComboBox", "", CBS_DROPDOWNLIST, 84, 140, 140, 160, 100);
+    for (HWND cb : {simple, dropdown, droplist, open}) {
+        for (LPCSTR item : {"Apples", "Bananas", "Cherries", "Dates"})
+            SendMessage(cb, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+        SendMessage(cb, CB_SETCURSEL, 1, 0);
+    }
+    SetFocus(droplist);
+    SendMessage(open, CB_SHOWDROPDOWN, TRUE, 0);
+    SendMessage(open, CB_SETCURSEL, 2, 0);
+    driver().runUntilIdle();
+    const std::filesystem::path file = std::filesystem::current_path() / "combo_boxes.png";
+    ASSERT_TRUE(driver().saveScreen(file));
+    EXPECT_GT(std::filesystem::file_size(file), 0u);
+
+    // The focused drop-down list shows its selection highlighted; the dropped list shows its selected
+    // row highlighted and lies below its combo box.
+    RECT field;
+    GetClientRect(droplist, &field);
+    HDC dc = GetDC(droplist);
+    EXPECT_EQ(GetPixel(dc, 6, field.bottom / 2), GetSysColor(COLOR_HIGHLIGHT));
+    ReleaseDC(droplist, dc);
+    HWND list = 0;
+    for (HWND candidate : driver().windowsOfClass("ComboLBox")) {
+        if (IsWindowVisible(candidate) && !(GetWindowLong(candidate, GWL_STYLE) & WS_CHILD)) list = candidate;
+    }
+    ASSERT_TRUE(IsWindow(list));
+    RECT listRect, comboRect, row;
+    GetWindowRect(list, &listRect);
+    GetWindowRect(open, &comboRect);
+    EXPECT_EQ(listRect.top, comboRect.bottom);
+    SendMessage(list, LB_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&row));
+    dc = GetDC(list);
+    EXPECT_EQ(GetPixel(dc, row.right - 4, (row.top + row.bottom) / 2), GetSysColor(COLOR_HIGHLIGHT));
+    EXPECT_EQ(GetPixel(dc, row.right - 4, row.top - 2), GetSysColor(COLOR_WINDOW));
+    ReleaseDC(list, dc);
 }
 
 }  // namespace

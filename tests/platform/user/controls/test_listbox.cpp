@@ -202,6 +202,13 @@ TEST_F(ListBoxes, ItemDataRectAndTopIndex) {
     RECT client;
     GetClientRect(lb, &client);
     EXPECT_LE(r.bottom, client.bottom);
+    // The top index stops where the last page is full, so the end of the list never scrolls up past the
+    // bottom.
+    EXPECT_EQ(SendMessage(lb, LB_SETTOPINDEX, 19, 0), LB_OKAY);
+    const int fits = client.bottom / height;
+    EXPECT_EQ(SendMessage(lb, LB_GETTOPINDEX, 0, 0), 20 - fits);
+    ASSERT_EQ(SendMessage(lb, LB_GETITEMRECT, 19, reinterpret_cast<LPARAM>(&r)), LB_OKAY);
+    EXPECT_LE(r.bottom, client.bottom);
     EXPECT_EQ(SendMessage(lb, LB_SETITEMHEIGHT, 0, MAKELPARAM(20, 0)), LB_OKAY);
     EXPECT_EQ(SendMessage(lb, LB_GETITEMHEIGHT, 0, 0), 20);
 }
