@@ -123,6 +123,7 @@ TEST_F(FrameDialog, ShowsTheBusyCursorWhileAsked) {
     const LPARAM overClient = MAKELONG(HTCLIENT, WM_MOUSEMOVE);
     SendMessage(dialog, ORVADLG_SETBUSY, 1, 0);
     EXPECT_EQ(SendMessage(dialog, WM_SETCURSOR, WPARAM(WORD(dialog)), overClient), TRUE);
+    EXPECT_NE(GetCursor(), LoadCursor(0, IDC_ARROW));
     EXPECT_EQ(GetCursor(), LoadCursor(library(), "WAITCUR"));
     SendMessage(dialog, ORVADLG_SETBUSY, 0, 0);
     SendMessage(dialog, WM_SETCURSOR, WPARAM(WORD(dialog)), overClient);
@@ -247,6 +248,46 @@ TEST_F(FrameDialogPicture, WithTheThreeDLibrary) {
     startLibrary();
     if (GetModuleHandle("ORVAX") == 0) GTEST_SKIP() << "no 3-D library in the prefix";
     picture("frame_dialog_3d.png");
+}
+
+}  // namespace
+
+namespace {
+
+// The library's images as a user sees them: the class icon "DRAG" and the dialogs' icon 99, drawn side by
+// side on white; the busy cursor "WAITCUR" is in the resources beside them.
+TEST_F(FrameDialogPicture, TheLibrarysIcons) {
+    startLibrary();
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DefWindowProc;
+    wc.hInstance = library();
+    wc.hbrBackground = HBRUSH(GetStockObject(WHITE_BRUSH));
+    wc.lpszClassName = "FrameIconSheet";
+    ASSERT_TRUE(RegisterClass(&wc));
+    const HWND sheet = CreateWindow("FrameIconSheet", "Icons", WS_POPUP | WS_VISIBLE | WS_BORDER, 100, 100,
+                                    90, 50, 0, 0, library(), nullptr);
+    ASSERT_TRUE(driver().runUntilIdle());
+    const HICON drag = LoadIcon(library(), "DRAG");
+    const HICON dialogIcon = LoadIcon(library(), MAKEINTRESOURCE(99));
+    ASSERT_NE(drag, 0);
+    ASSERT_NE(dialogIcon, 0);
+    EXPECT_NE(FindResource(library(), "WAITCUR", RT_GROUP_CURSOR), 0);
+    HDC dc = GetDC(sheet);
+    EXPECT_TRUE(DrawIcon(dc, 4, 8, drag));
+    EXPECT_TRUE(DrawIcon(dc, 46, 8, dialogIcon));
+    // Each icon leaves some of the sheet white and paints some of it.
+    for (int left : {4, 46}) {
+        int painted = 0;
+        for (int y = 8; y < 40; ++y) {
+            for (int x = left; x < left + 32; ++x)
+                painted += GetPixel(dc, x, y) != RGB(255, 255, 255);
+        }
+        EXPECT_GT(painted, 50) << left;
+        EXPECT_LT(painted, 32 * 32) << left;
+    }
+    ReleaseDC(sheet, dc);
+    EXPECT_TRUE(driver().saveWindow(sheet, std::filesystem::current_path() / "frame_icons.png"));
+    DestroyWindow(sheet);
 }
 
 }  // namespace
