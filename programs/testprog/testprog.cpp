@@ -1,0 +1,319 @@
+// The configurable test program: a main window with the title, class and styles it is told, optionally
+// refusing to close and owning a pop-up; optionally it asks the "Shell"/"AppProperties" conversation of
+// the program that launched it for its description, working directory and icon. It writes what happened
+// into its log (an INI file), section [<instance>], so a test can read it back.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/program.h"
+#include "options.h"
+
+extern const orva::kernel::ResourceTable orva_resources_testprog;
+
+namespace orva::programs::testprog {
+
+namespace {
+
+constexpr UINT kAskTimer = 1;
+constexpr UINT kAskNow = WM_USER + 1;
+constexpr WORD kDdeRelease = 0x2000, kDdeAckRequested = 0x8000;
+constexpr WORD kAckPositive = 0x8000;
+
+std::string atomName(ATOM atom) {
+    char name[256] = "";
+    GlobalGetAtomName(atom, name, sizeof(name));
+    return name;
+}
+
+struct TestProgram {
+    HINSTANCE instance{};
+    bool* adopted = nullptr;  // set when the window takes the object, which it deletes when it goes
+    HWND window{}, popup{};
+    Options options;
+    std::string section;  // of the log: the instance number
+    int closeRequests = 0;
+
+    // The conversation with the launcher's properties window.
+    enum class Ask { Idle, Initiating, Asking, Terminating, Done } ask = Ask::Idle;
+    ATOM sentApplication = 0, sentTopic = 0;
+    HWND server{};
+    size_t pending = 0;
+    std::vector<std::string> lines;  // what the window shows
+
+    void record(const std::string& key, const std::string& value) {
+        WritePrivateProfileString(section.c_str(), key.c_str(), value.c_str(), options.log.c_str());
+        lines.push_back(key + ": " + value);
+        if (window) InvalidateRect(window, nullptr, TRUE);
+    }
+
+    void startAsking() {
+        if (ask != Ask::Idle) return;
+        ask = Ask::Initiating;
+        sentApplication = GlobalAddAtom("Shell");
+        sentTopic = GlobalAddAtom("AppProperties");
+        SendMessage(HWND_BROADCAST, WM_DDE_INITIATE, window, MAKELPARAM(sentApplication, sentTopic));
+        GlobalDeleteAtom(sentApplication);
+        GlobalDeleteAtom(sentTopic);
+        if (!server) {
+            record("Server", "none");
+            ask = Ask::Done;
+            return;
+        }
+        record("Server", std::to_string(WORD(server)));
+        ask = Ask::Asking;
+        const WORD format = options.formatGiven ? options.format : WORD(instance);
+        for (const std::string& item : options.items) {
+            const ATOM atom = GlobalAddAtom(item.c_str());
+            if (PostMessage(server, WM_DDE_REQUEST, window, MAKELPARAM(format, atom))) {
+                ++pending;
+            } else {
+                GlobalDeleteAtom(atom);
+                record(item, "not sent");
+            }
+        }
+        if (pending == 0) finishAsking();
+    }
+
+    // During the broadcast the first "Shell"/"AppProperties" acknowledgement is the server; any later one
+    // is told goodbye. Atoms that are not the very ones sent belong to the acknowledger's reply: ours to
+    // delete.
+    void initiateAck(HWND from, ATOM application, ATOM topic) {
+        const bool ours = application == sentApplication && topic == sentTopic;
+        const bool named = lstrcmpi(atomName(application).c_str(), "Shell") == 0 &&
+                           lstrcmpi(atomName(topic).c_str(), "AppProperties") == 0;
+        if (!ours) {
+            GlobalDeleteAtom(application);
+            GlobalDeleteAtom(topic);
+        }
+        if (!server && named && IsWindow(from)) {
+            server = from;
+        } else if (IsWindow(from)) {
+            PostMessage(from, WM_DDE_TERMINATE, window, 0);
+        }
+    }
+
+    void data(HWND from, HGLOBAL block, ATOM item) {
+        if (from != server || ask != Ask::Asking) {
+            GlobalDeleteAtom(item);
+            return;
+        }
+        const std::string name = atomName(item);
+        const BYTE* bytes = static_cast<const BYTE*>(GlobalLock(block));
+        const DWORD size = GlobalSize(block);
+        WORD flags = 0;
+        if (bytes && size >= 4) {
+            flags = WORD(bytes[0] | (bytes[1] << 8));
+            if (lstrcmpi(name.c_str(), "GetIcon") == 0) {
+                record(name, iconSummary(bytes, size));
+            } else {
+                const char* text = reinterpret_cast<const char*>(bytes + 4);
+                record(name, std::string(text, strnlen(text, size - 4)));
+            }
+        } else {
+            record(name, "empty data");
+        }
+        if (bytes) GlobalUnlock(block);
+        if (flags & kDdeRelease) GlobalFree(block);
+        if (flags & kDdeAckRequested) {
+            if (!PostMessage(server, WM_DDE_ACK, window, MAKELPARAM(kAckPositive, item)))
+                GlobalDeleteAtom(item);
+        } else {
+            GlobalDeleteAtom(item);
+        }
+        answered();
+    }
+
+    // "32x32 planes 4 bpp 1 and 128 xor 512": the icon header of the block, and its mask sizes as the
+    // offsets give them (checked against the block).
+    static std::string iconSummary(const BYTE* bytes, DWORD size) {
+        if (size < 18) return "short icon data";
+        auto word = [&](DWORD at) { return WORD(bytes[at] | (bytes[at + 1] << 8)); };
+        const WORD width = word(4), height = word(6), andOffset = word(10), xorOffset = word(14);
+        if (andOffset > xorOffset || xorOffset > size) return "bad icon offsets";
+        char text[96];
+        std::snprintf(text, sizeof(text), "%ux%u planes %u bpp %u and %u xor %lu", width, height, bytes[8],
+                      bytes[9], unsigned(xorOffset - andOffset),
+                      static_cast<unsigned long>(size - xorOffset));
+        return text;
+    }
+
+    void ack(HWND from, WORD status, ATOM item) {
+        if (ask == Ask::Initiating) return;  // handled by initiateAck
+        if (from != server || ask != Ask::Asking) {
+            GlobalDeleteAtom(item);
+            return;
+        }
+        record(atomName(item), (status & kAckPositive) ? "ACK" : "NACK");
+        GlobalDeleteAtom(item);
+        answered();
+    }
+
+    void answered() {
+        if (pending > 0 && --pending == 0) finishAsking();
+    }
+
+    void finishAsking() {
+        ask = Ask::Terminating;
+        PostMessage(server, WM_DDE_TERMINATE, window, 0);
+    }
+
+    void terminated(HWND from) {
+        if (from != server) return;
+        if (ask == Ask::Asking) {
+            record("Terminated", "by the server");
+            PostMessage(server, WM_DDE_TERMINATE, window, 0);
+        }
+        ask = Ask::Done;
+        server = 0;
+        record("Done", "1");
+    }
+
+    void paint() {
+        PAINTSTRUCT ps;
+        const HDC dc = BeginPaint(window, &ps);
+        SetBkMode(dc, TRANSPARENT);
+        int y = 4;
+        for (const std::string& line : lines) {
+            TextOut(dc, 6, y, line.c_str(), int(line.size()));
+            y += 16;
+        }
+        EndPaint(window, &ps);
+    }
+};
+
+TestProgram* programOf(HWND hwnd) {
+    return static_cast<TestProgram*>(GetWindowPtr(hwnd, 0));
+}
+
+LRESULT WINAPI mainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    TestProgram* program = programOf(hwnd);
+    if (message == WM_NCCREATE) {
+        program = static_cast<TestProgram*>(reinterpret_cast<const CREATESTRUCT*>(lParam)->lpCreateParams);
+        if (program) {
+            program->window = hwnd;
+            *program->adopted = true;
+            SetWindowPtr(hwnd, 0, program);
+        }
+    }
+    if (!program) return DefWindowProc(hwnd, message, wParam, lParam);
+    switch (message) {
+        case WM_DDE_ACK:
+            if (program->ask == TestProgram::Ask::Initiating)
+                program->initiateAck(HWND(wParam), LOWORD(lParam), HIWORD(lParam));
+            else
+                program->ack(HWND(wParam), LOWORD(lParam), HIWORD(lParam));
+            return 0;
+        case WM_DDE_DATA:
+            program->data(HWND(wParam), HGLOBAL(LOWORD(lParam)), HIWORD(lParam));
+            return 0;
+        case WM_DDE_TERMINATE:
+            program->terminated(HWND(wParam));
+            return 0;
+        case WM_TIMER:
+            if (wParam == kAskTimer) {
+                KillTimer(hwnd, kAskTimer);
+                program->startAsking();
+            }
+            return 0;
+        case kAskNow:
+            program->startAsking();
+            return 0;
+        case WM_PAINT:
+            program->paint();
+            return 0;
+        case WM_CLOSE:
+            ++program->closeRequests;
+            program->record("CloseRequests", std::to_string(program->closeRequests));
+            if (program->options.refuseClose) return 0;
+            DestroyWindow(hwnd);
+            return 0;
+        case WM_DESTROY:
+            if (program->server && IsWindow(program->server))
+                PostMessage(program->server, WM_DDE_TERMINATE, hwnd, 0);
+            PostQuitMessage(0);
+            return 0;
+        case WM_NCDESTROY:
+            // The window owns its state: a task that ends without closing it leaves it to the system.
+            SetWindowPtr(hwnd, 0, nullptr);
+            delete program;
+            return DefWindowProc(hwnd, message, wParam, lParam);
+    }
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+bool registerClass(HINSTANCE instance, const std::string& className, WNDPROC proc, int extraBytes) {
+    WNDCLASS existing{};
+    if (GetClassInfo(instance, className.c_str(), &existing)) return true;
+    WNDCLASS wc{};
+    wc.lpfnWndProc = proc;
+    wc.cbWndExtra = extraBytes;
+    wc.hInstance = instance;
+    wc.hIcon = LoadIcon(instance, "TESTPROG");
+    wc.hCursor = LoadCursor(0, IDC_ARROW);
+    wc.hbrBackground = HBRUSH(COLOR_WINDOW + 1);
+    wc.lpszClassName = className.c_str();
+    return RegisterClass(&wc) != 0;
+}
+
+int WINAPI testProgramMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand) {
+    const Options options = parseOptions(commandLine ? commandLine : "");
+    const std::string section = std::to_string(WORD(instance));
+    auto log = [&](const char* key, const std::string& value) {
+        WritePrivateProfileString(section.c_str(), key, value.c_str(), options.log.c_str());
+    };
+    // A log from an earlier run of an instance with the same number is not this run's.
+    WritePrivateProfileString(section.c_str(), nullptr, nullptr, options.log.c_str());
+    log("CommandLine", commandLine ? commandLine : "");
+    log("Show", std::to_string(showCommand));
+    log("Previous", std::to_string(WORD(previous)));
+    const std::string popupClass = options.className + "Popup";
+    if (!registerClass(instance, options.className, mainProc, sizeof(void*)) ||
+        (options.popup && !registerClass(instance, popupClass, DefWindowProc, 0))) {
+        log("Error", "class");
+        return 0;
+    }
+    auto* program = new TestProgram;
+    program->instance = instance;
+    program->options = options;
+    program->section = section;
+    bool adopted = false;
+    program->adopted = &adopted;
+    const DWORD style = options.style ? options.style : WS_OVERLAPPEDWINDOW;
+    const HWND window = CreateWindow(options.className.c_str(), options.title.c_str(), style, CW_USEDEFAULT,
+                                     CW_USEDEFAULT, 360, 200, 0, 0, instance, program);
+    if (!window) {
+        if (!adopted) delete program;  // else its window took it and is gone with it
+        log("Error", "window");
+        return 0;
+    }
+    program->record("Window", std::to_string(WORD(window)));
+    if (options.popup) {
+        const std::string title = options.title + " Popup";
+        RECT frame;
+        GetWindowRect(window, &frame);
+        program->popup =
+            CreateWindow(popupClass.c_str(), title.c_str(), WS_POPUP | WS_CAPTION | WS_BORDER,
+                         frame.left + 40, frame.top + 60, 200, 100, window, 0, instance, nullptr);
+        program->record("Popup", std::to_string(WORD(program->popup)));
+    }
+    ShowWindow(window, showCommand);
+    if (program->popup) ShowWindow(program->popup, SW_SHOWNOACTIVATE);
+    UpdateWindow(window);
+    // The questions are asked from the message loop, once the launcher has its answer from the start.
+    if (options.ask) {
+        if (options.askDelayMs == 0 || !SetTimer(window, kAskTimer, options.askDelayMs, nullptr))
+            PostMessage(window, kAskNow, 0, 0);
+    }
+    return runMessageLoop(window, 0);
+}
+
+}  // namespace
+
+ORVA_PROGRAM(kTestProgram, "TESTPROG", "C:\\WINDOWS\\TESTPROG.EXE", &orva_resources_testprog,
+             testProgramMain);
+
+}  // namespace orva::programs::testprog
