@@ -46,8 +46,9 @@ void redrawBar(HWND hwnd, int bar) {
     Window* w = find(hwnd);
     if (!w || !reallyVisible(*w)) return;
     if (isControl(bar)) {
+        // Painted with the next messages, after its parent: painting it now would leave it under a parent
+        // that still has to paint.
         InvalidateRect(hwnd, nullptr, FALSE);
-        UpdateWindow(hwnd);
     } else {
         drawWindowScrollBars(*w);
     }

@@ -1,6 +1,8 @@
 // "Edit": single-line and multi-line text fields. The text lives in the control's state; lines are the
 // CR LF separated pieces of it, wrapped at the right edge in a multi-line edit without ES_AUTOHSCROLL.
-// The typing limit (EM_LIMITTEXT) stops typing and pasting, never WM_SETTEXT or EM_REPLACESEL.
+// The typing limit (EM_LIMITTEXT) stops typing and pasting, never WM_SETTEXT or EM_REPLACESEL. A multi-line
+// edit made with WS_VSCROLL or WS_HSCROLL keeps its bars in step with the text: the vertical one ranges over
+// the lines and stands at the top line shown, the horizontal one over the pixels the widest line overhangs.
 #include <algorithm>
 #include <cstring>
 
@@ -220,8 +222,106 @@ void showCaret(HWND hwnd, EditState& s) {
     placeCaret(hwnd, s);
 }
 
+// The bars of a multi-line edit: the range never empties, so a bar the edit was made with stays shown
+// however short the text.
+void syncScrollBars(HWND hwnd, EditState& s) {
+    if (!multiLine(hwnd)) return;
+    const DWORD style = styleOf(hwnd);
+    if (style & WS_VSCROLL) {
+        SetScrollRange(hwnd, SB_VERT, 0, std::max<int>(1, int(s.lines.size()) - 1), FALSE);
+        SetScrollPos(hwnd, SB_VERT, int(s.firstLine), TRUE);
+    }
+    if (style & WS_HSCROLL) {
+        MeasureDc m(hwnd, s);
+        int widest = 0;
+        for (const Line& line : s.lines)
+            widest = std::max(widest, m.width(s.text.data() + line.start, line.end - line.start));
+        const RECT area = textArea(hwnd);
+        const int overhang = std::clamp(widest - (area.right - area.left), 1, 0x7FFF);
+        SetScrollRange(hwnd, SB_HORZ, 0, std::max(overhang, s.xOffset), FALSE);
+        SetScrollPos(hwnd, SB_HORZ, s.xOffset, TRUE);
+    }
+}
+
 void refresh(HWND hwnd, EditState& s) {
     showCaret(hwnd, s);
+    syncScrollBars(hwnd, s);
+    InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+// Scrolling by the edit's own bars (WM_VSCROLL, WM_HSCROLL): the parent hears EN_VSCROLL or EN_HSCROLL
+// first. The caret stays where it is in the text.
+void onScroll(HWND hwnd, EditState& s, bool vertical, WORD code, int thumb) {
+    if (!multiLine(hwnd) || code == SB_ENDSCROLL) return;
+    notifyParent(hwnd, vertical ? EN_VSCROLL : EN_HSCROLL);
+    if (vertical) {
+        const long last = long(s.lines.size()) - 1;
+        const long page = std::max(1, visibleLines(hwnd, s) - 1);
+        long first = long(s.firstLine);
+        switch (code) {
+            case SB_LINEUP:
+                first -= 1;
+                break;
+            case SB_LINEDOWN:
+                first += 1;
+                break;
+            case SB_PAGEUP:
+                first -= page;
+                break;
+            case SB_PAGEDOWN:
+                first += page;
+                break;
+            case SB_TOP:
+                first = 0;
+                break;
+            case SB_BOTTOM:
+                first = last;
+                break;
+            case SB_THUMBTRACK:
+            case SB_THUMBPOSITION:
+                first = thumb;
+                break;
+            default:
+                return;
+        }
+        s.firstLine = size_t(std::clamp<long>(first, 0, last));
+    } else {
+        MeasureDc m(hwnd, s);
+        const RECT area = textArea(hwnd);
+        const int line = std::max(1, m.width("x", 1)), page = std::max(1, int(area.right - area.left));
+        int min = 0, max = 0;
+        GetScrollRange(hwnd, SB_HORZ, &min, &max);
+        int x = s.xOffset;
+        switch (code) {
+            case SB_LINELEFT:
+                x -= line;
+                break;
+            case SB_LINERIGHT:
+                x += line;
+                break;
+            case SB_PAGELEFT:
+                x -= page;
+                break;
+            case SB_PAGERIGHT:
+                x += page;
+                break;
+            case SB_LEFT:
+                x = 0;
+                break;
+            case SB_RIGHT:
+                x = max;
+                break;
+            case SB_THUMBTRACK:
+            case SB_THUMBPOSITION:
+                x = thumb;
+                break;
+            default:
+                return;
+        }
+        s.xOffset = std::clamp(x, 0, std::max(0, max));
+    }
+    placeCaret(hwnd, s);
+    syncScrollBars(hwnd, s);
     InvalidateRect(hwnd, nullptr, TRUE);
 }
 
@@ -523,7 +623,12 @@ LRESULT CALLBACK editProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         case WM_SETFONT:
             s->font = HFONT(wParam);
             layout(hwnd, *s);
+            syncScrollBars(hwnd, *s);
             if (LOWORD(lParam)) refresh(hwnd, *s);
+            return 0;
+        case WM_VSCROLL:
+        case WM_HSCROLL:
+            onScroll(hwnd, *s, message == WM_VSCROLL, WORD(wParam), int16_t(LOWORD(lParam)));
             return 0;
         case WM_GETFONT:
             return s->font.value;
@@ -682,6 +787,7 @@ LRESULT CALLBACK editProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             MeasureDc m(hwnd, *s);
             s->xOffset = std::max(0, s->xOffset + chars * m.width("x", 1));
             placeCaret(hwnd, *s);
+            syncScrollBars(hwnd, *s);
             InvalidateRect(hwnd, nullptr, TRUE);
             return TRUE;
         }

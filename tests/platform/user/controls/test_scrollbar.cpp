@@ -290,5 +290,36 @@ TEST_F(ScrollBarControl, ParentGivesTheShaftColour) {
     DeleteObject(red);
 }
 
+TEST_F(ScrollBarControl, Screenshot) {
+    // Vertical bars at the left: plain, part way, arrows disabled, the whole control disabled; horizontal
+    // bars at the right; then a size box and a bar with an empty range.
+    const struct {
+        DWORD style;
+        int x, y, cx, cy, pos;
+        UINT disabledArrows;
+        bool enabled;
+    } bars[] = {
+        {SBS_VERT, 10, 10, 17, 150, 0, ESB_ENABLE_BOTH, true},
+        {SBS_VERT, 40, 10, 17, 150, 60, ESB_ENABLE_BOTH, true},
+        {SBS_VERT, 70, 10, 17, 150, 100, ESB_DISABLE_DOWN, true},
+        {SBS_VERT, 100, 10, 17, 150, 30, ESB_ENABLE_BOTH, false},
+        {SBS_HORZ, 140, 10, 200, 17, 0, ESB_ENABLE_BOTH, true},
+        {SBS_HORZ | SBS_BOTTOMALIGN, 140, 30, 200, 40, 50, ESB_DISABLE_LEFT, true},
+        {SBS_HORZ, 140, 80, 120, 25, 100, ESB_ENABLE_BOTH, true},
+        {SBS_SIZEBOX | SBS_SIZEBOXBOTTOMRIGHTALIGN, 300, 120, 60, 60, 0, ESB_ENABLE_BOTH, true},
+        {SBS_HORZ, 140, 190, 150, 17, 0, ESB_DISABLE_BOTH, true},
+    };
+    for (const auto& b : bars) {
+        HWND sb = control("ScrollBar", "", b.style, 9, b.x, b.y, b.cx, b.cy);
+        SetScrollRange(sb, SB_CTL, 0, 100, FALSE);
+        SetScrollPos(sb, SB_CTL, b.pos, FALSE);
+        EnableScrollBar(sb, SB_CTL, b.disabledArrows);
+        EnableWindow(sb, b.enabled);
+    }
+    ASSERT_TRUE(driver().runUntilIdle());
+    const std::filesystem::path file = std::filesystem::current_path() / "scroll_bar_controls.png";
+    EXPECT_TRUE(driver().saveWindow(parent(), file));
+}
+
 }  // namespace
 }  // namespace orva::test
