@@ -3,6 +3,7 @@
 // look when that library is there.
 #include <gtest/gtest.h>
 #include <orva2.h>
+#include <orvaomem.h>
 
 #include <cstring>
 #include <filesystem>
@@ -114,6 +115,28 @@ TEST_F(FrameDialog, KeepsACallerDataBlockAndAUserValue) {
     EXPECT_EQ(SendMessage(dialog, ORVADLG_DATA, 9, 0), 1);
     EXPECT_EQ(orva::user::beeps().size(), beeps + 1) << "an unknown request beeps";
     DestroyWindow(dialog);  // frees the block (the sanitizer sees a leak otherwise)
+}
+
+TEST_F(FrameDialog, TheBlocksGoWithTheDialogAndAreNotMadeWithoutMemory) {
+    startLibrary();
+    const DWORD blocks = OmemTestLiveBlocks();
+    HWND dialog = openDialog();
+    ASSERT_NE(dialog, 0);
+    OmemTestFailNth(1, FALSE, OMEM_FAULT_ALL);
+    EXPECT_EQ(SendMessage(dialog, ORVADLG_DATA, ORVADLGDATA_ALLOCATE, 16), 0) << "no memory for it";
+    OmemTestClearFaults();
+    EXPECT_EQ(SendMessage(dialog, ORVADLG_DATA, ORVADLGDATA_EXISTS, 0), 0);
+    EXPECT_EQ(SendMessage(dialog, ORVADLG_DATA, ORVADLGDATA_ALLOCATE, 16), 1);
+    DestroyWindow(dialog);
+    EXPECT_EQ(OmemTestLiveBlocks(), blocks) << "the instance block and the caller's block are freed";
+
+    // Without its instance block the dialog is not made at all.
+    OmemTestFailAbove(sizeof(ORVADIALOGDATA) - 1);
+    dialog = CreateDialogIndirectParam(
+        library(), orva::test::dialogTemplate("ORVA2DIALOG", "No", 50, 20, {}).data(), 0, recordingProc, 0);
+    OmemTestClearFaults();
+    EXPECT_EQ(dialog, 0);
+    EXPECT_EQ(OmemTestLiveBlocks(), blocks);
 }
 
 TEST_F(FrameDialog, ShowsTheBusyCursorWhileAsked) {
