@@ -619,6 +619,34 @@ TEST_F(FileDialogDrives, TheDriveBoxChangesDriveAndUnreadablePlacesAreReported) 
     EXPECT_TRUE(dialogs_->failures().empty());
 }
 
+TEST_F(FileDialogs, AnInitialPatternAndTheCustomFilter) {
+    std::vector<std::string> files;
+    std::string name;
+    dialogs()
+        .onDialog("Open")
+        .inspect([&](HWND dialog) {
+            files = listItems(dialog, lst1);
+            name = itemText(dialog, edt1);
+        })
+        .setText(edt1, "*.txt")
+        .pressButton(IDOK)
+        .doubleClickItem(lst1, "letter.txt");
+    char custom[32] = "Sheets\0*.xls\0";
+    OPENFILENAME ofn = request();
+    ofn.lpstrCustomFilter = custom;
+    ofn.nMaxCustFilter = sizeof custom;
+    ofn.nFilterIndex = 0;
+    std::strcpy(file_, "*.wk1");
+    ASSERT_TRUE(GetOpenFileName(&ofn));
+    EXPECT_EQ(files, (std::vector<std::string>{"budget.wk1"}));
+    EXPECT_EQ(name, "*.wk1");
+    EXPECT_STREQ(file_, "c:\\docs\\letter.txt");
+    // The custom filter keeps its description and takes the last pattern used.
+    EXPECT_STREQ(custom, "Sheets");
+    EXPECT_STREQ(custom + 7, "*.txt");
+    EXPECT_EQ(ofn.nFilterIndex, 0u);
+}
+
 TEST_F(FileDialogs, TheBufferTooSmallGivesTheNeededSize) {
     dialogs().onDialog("Open").chooseItem(lst1, "letter.txt").pressButton(IDOK);
     OPENFILENAME ofn = request();
