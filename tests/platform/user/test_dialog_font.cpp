@@ -250,6 +250,33 @@ TEST_F(DialogFonts, TheFontIsMadeFromTheTemplateGivenToEveryControlAndDeletedWit
     EXPECT_EQ(GetObject(font, sizeof lf, &lf), 0) << "the dialog's font goes with it";
 }
 
+TEST_F(DialogFonts, TheFacesOfDialogTemplatesMapToInstalledFonts) {
+    const struct {
+        const char* face;
+        bool fixedPitch;
+    } cases[] = {{"System", false}, {"MS Sans Serif", false}, {"Helv", false}, {"Courier", true}};
+    for (const auto& c : cases) {
+        HWND d = create(Template(WS_POPUP, 100, 50, c.face).font(10, c.face));
+        ASSERT_TRUE(IsWindow(d)) << c.face;
+        const HFONT font = HFONT(WORD(SendMessage(d, WM_GETFONT, 0, 0)));
+        ASSERT_NE(font, 0) << c.face;
+        HDC dc = GetDC(0);
+        HGDIOBJ old = SelectObject(dc, font);
+        TEXTMETRIC tm{};
+        GetTextMetrics(dc, &tm);
+        const int narrow = LOWORD(GetTextExtent(dc, "iiii", 4)), wide = LOWORD(GetTextExtent(dc, "WWWW", 4));
+        SelectObject(dc, old);
+        ReleaseDC(0, dc);
+        EXPECT_EQ(narrow == wide, c.fixedPitch) << c.face;
+        EXPECT_EQ(tm.tmWeight, FW_BOLD) << c.face;
+        // A fixed-pitch face's letters average its character width.
+        if (c.fixedPitch) {
+            EXPECT_EQ(mapped(d, {0, 0, 4, 8}).right, tm.tmAveCharWidth) << c.face;
+        }
+        DestroyWindow(d);
+    }
+}
+
 TEST_F(DialogFonts, TemplateMenuComesFromTheTemplatesModule) {
     writeDriveFile("WINDOWS\\SYSTEM\\DLGMENU.DLL", "module");
     const HINSTANCE library = LoadLibrary("DLGMENU.DLL");
