@@ -37,7 +37,7 @@ std::string trimmed(const std::string& text) {
 
 // ---- Painting ------------------------------------------------------------------------------------------
 
-void drawTitle(HDC dc, const RECT& r, const std::string& text, bool selected) {
+void drawTitle(HDC dc, const RECT& r, RECT wrap, const std::string& text, bool selected) {
     SetBkMode(dc, TRANSPARENT);
     if (selected) {
         HBRUSH highlight = CreateSolidBrush(GetSysColor(COLOR_HIGHLIGHT));
@@ -45,8 +45,7 @@ void drawTitle(HDC dc, const RECT& r, const std::string& text, bool selected) {
         DeleteObject(highlight);
     }
     SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-    RECT inner = r;
-    DrawText(dc, text.c_str(), -1, &inner, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX);
+    DrawText(dc, text.c_str(), -1, &wrap, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX);
 }
 
 void paintGroup(ProgramManager& pm, ShownGroup& group) {
@@ -58,7 +57,8 @@ void paintGroup(ProgramManager& pm, ShownGroup& group) {
         if (!group.data.slots[slot]) continue;
         const GroupItem& item = *group.data.slots[slot];
         if (group.icons[slot]) DrawIcon(dc, item.x, item.y, group.icons[slot]);
-        drawTitle(dc, pm.titleRect(dc, item), item.name, focused && group.selected == int(slot));
+        drawTitle(dc, pm.titleRect(dc, item), pm.titleWrapRect(item), item.name,
+                  focused && group.selected == int(slot));
     }
     SelectObject(dc, oldFont);
     EndPaint(group.window, &ps);
@@ -78,7 +78,8 @@ void paintClient(ProgramManager& pm, HWND hwnd) {
         asItem.name = group->data.name;
         asItem.x = icon.left;
         asItem.y = icon.top;
-        drawTitle(dc, pm.titleRect(dc, asItem), group->data.name, group.get() == pm.active());
+        drawTitle(dc, pm.titleRect(dc, asItem), pm.titleWrapRect(asItem), group->data.name,
+                  group.get() == pm.active());
     }
     SelectObject(dc, oldFont);
     EndPaint(hwnd, &ps);
@@ -530,6 +531,17 @@ LRESULT CALLBACK frameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         }
         case WM_SIZE:
             if (pm && pm->client()) MoveWindow(pm->client(), 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
+            return 0;
+        case WM_ACTIVATE:
+            // The focus goes to the active group once the activation is over: taking it here would ask the
+            // window that had it (another program's, perhaps going away) while that program waits for us.
+            if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(lParam)) {
+                PostMessage(hwnd, kFocusActiveGroup, 0, 0);
+                return 0;
+            }
+            return DefWindowProc(hwnd, message, wParam, lParam);
+        case kFocusActiveGroup:
+            if (GetActiveWindow() == hwnd) SetFocus(hwnd);
             return 0;
         case WM_SETFOCUS:
             if (pm && pm->active() && !pm->active()->iconic)

@@ -511,15 +511,20 @@ int ProgramManager::itemAt(const ShownGroup& group, POINT point) const {
 }
 
 RECT ProgramManager::titleRect(HDC dc, const GroupItem& item) const {
-    const int centre = item.x + 16;
-    RECT r{int16_t(centre - kCellWidth / 2 + 2), int16_t(item.y + 34), int16_t(centre + kCellWidth / 2 - 2),
-           int16_t(item.y + 34)};
+    RECT r = titleWrapRect(item);
+    r.bottom = r.top;
     DrawText(dc, item.name.c_str(), -1, &r, DT_CENTER | DT_WORDBREAK | DT_CALCRECT | DT_NOPREFIX);
     // DT_CALCRECT keeps the left edge: centre the measured width under the icon.
-    const int width = r.right - r.left;
+    const int centre = item.x + 16, width = r.right - r.left;
     r.left = int16_t(centre - width / 2 - 1);
     r.right = int16_t(centre + (width + 1) / 2 + 1);
     return r;
+}
+
+RECT ProgramManager::titleWrapRect(const GroupItem& item) const {
+    const int centre = item.x + 16;
+    return RECT{int16_t(centre - kCellWidth / 2), int16_t(item.y + 34), int16_t(centre + kCellWidth / 2),
+                int16_t(item.y + 34 + 3 * 16)};
 }
 
 RECT ProgramManager::groupIconRect(int index) const {

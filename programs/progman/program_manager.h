@@ -24,6 +24,8 @@ inline constexpr int kIconTop = 6;
 
 // Posted to the frame to close Program Manager without ending the session (a client asked it to).
 inline constexpr UINT kCloseProgman = WM_USER + 100;
+// Posted to the frame when it became active, to give the active group the focus.
+inline constexpr UINT kFocusActiveGroup = WM_USER + 101;
 
 struct ShownGroup {
     std::string path;  // its .GRP file
@@ -90,6 +92,8 @@ class ProgramManager {
     int itemAt(const ShownGroup& group, POINT point) const;
     // Where the title of an item is drawn, for painting and hit testing.
     RECT titleRect(HDC dc, const GroupItem& item) const;
+    // The cell its title wraps in: drawing there wraps the lines as titleRect measured them.
+    RECT titleWrapRect(const GroupItem& item) const;
     // Index of the group icon at a point of the client area, among the minimized groups.
     ShownGroup* groupIconAt(POINT point) const;
     RECT groupIconRect(int index) const;

@@ -315,7 +315,15 @@ TEST_F(ProgmanTest, ADamagedGroupFileIsSkippedWithAMessage) {
     WritePrivateProfileString("Groups", "Group3", "C:\\WINDOWS\\BROKEN.GRP", "PROGMAN.INI");
     WritePrivateProfileString("Groups", "Group4", "C:\\WINDOWS\\GONE.GRP", "PROGMAN.INI");
     orva::test::MessageBoxDriver boxes;
-    boxes.onShow = [&](HWND) { driver().saveScreen(picture("progman_damaged_group.png")); };
+    bool saved = false;
+    boxes.onShow = [&](HWND box) {
+        if (saved) return;
+        saved = true;
+        UpdateWindow(GetDesktopWindow());
+        UpdateWindow(FindWindow("Progman", nullptr));
+        UpdateWindow(box);
+        driver().saveScreen(picture("progman_damaged_group.png"));
+    };
     startProgman();
     ASSERT_EQ(boxes.shown().size(), 2u);
     EXPECT_EQ(boxes.shown()[0].text, "The group file C:\\WINDOWS\\BROKEN.GRP is invalid or damaged.");
