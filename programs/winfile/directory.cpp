@@ -37,8 +37,8 @@ void addSubtree(const std::string& directory, int depth, size_t limit, std::vect
 std::vector<DirectoryEntry> listDirectory(const std::string& directory) {
     std::vector<DirectoryEntry> directories, files;
     crt::_find_t found;
-    const std::string spec = joinPath(directory, "*.*");
-    for (unsigned e = crt::_dos_findfirst(spec.c_str(), _A_SUBDIR, &found); e == 0;
+    const std::string pattern = joinPath(directory, "*.*");
+    for (unsigned e = crt::_dos_findfirst(pattern.c_str(), _A_SUBDIR, &found); e == 0;
          e = crt::_dos_findnext(&found)) {
         const std::string name(found.name, strnlen(found.name, sizeof(found.name)));
         const BYTE attributes = BYTE(found.attrib);
@@ -95,8 +95,8 @@ bool driveFacts(char drive, DriveFacts& facts) {
     facts.freeBytes = cluster * r.bx;
     facts.label.clear();
     crt::_find_t found;
-    const std::string spec = std::string(1, char('A' + number)) + ":\\*.*";
-    if (crt::_dos_findfirst(spec.c_str(), _A_VOLID, &found) == 0 && (found.attrib & _A_VOLID)) {
+    const std::string pattern = std::string(1, char('A' + number)) + ":\\*.*";
+    if (crt::_dos_findfirst(pattern.c_str(), _A_VOLID, &found) == 0 && (found.attrib & _A_VOLID)) {
         std::string label(found.name, strnlen(found.name, sizeof(found.name)));
         label.erase(std::remove(label.begin(), label.end(), '.'), label.end());
         facts.label = label;

@@ -567,8 +567,13 @@ LRESULT WINAPI frameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
 }
 
 int WINAPI winFileMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand) {
+    // WINFILE.INI [Settings] WindowClass names another class for the frame (the file manager of another
+    // desktop, "NFMWClass", as its extensions see it).
+    char frameClass[64] = "";
+    GetPrivateProfileString("Settings", "WindowClass", kFrameClass, frameClass, sizeof(frameClass), kIniFile);
+    if (!frameClass[0]) lstrcpy(frameClass, kFrameClass);
     WNDCLASS existing{};
-    if (!GetClassInfo(instance, kFrameClass, &existing)) {
+    if (!GetClassInfo(instance, frameClass, &existing)) {
         WNDCLASS wc{};
         wc.style = CS_HREDRAW | CS_VREDRAW;
         wc.lpfnWndProc = frameProc;
@@ -578,7 +583,7 @@ int WINAPI winFileMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int sho
         wc.hCursor = LoadCursor(0, IDC_ARROW);
         wc.hbrBackground = HBRUSH(COLOR_WINDOW + 1);
         wc.lpszMenuName = "WINFILE";
-        wc.lpszClassName = kFrameClass;
+        wc.lpszClassName = frameClass;
         if (!RegisterClass(&wc)) return 0;
     }
     auto* fm = new FileManager;
@@ -586,7 +591,7 @@ int WINAPI winFileMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int sho
     bool adopted = false;
     fm->adopted = &adopted;
     // The menu is given here: the window manager does not make a class's menu for its windows.
-    const HWND frame = CreateWindow(kFrameClass, "File Manager", WS_OVERLAPPEDWINDOW, 16, 16, 600, 420, 0,
+    const HWND frame = CreateWindow(frameClass, "File Manager", WS_OVERLAPPEDWINDOW, 16, 16, 600, 420, 0,
                                     LoadMenu(instance, "WINFILE"), instance, fm);
     if (!frame) {
         if (!adopted) delete fm;  // else its window took it and is gone with it

@@ -48,6 +48,11 @@ LRESULT WINAPI testExtensionProc(HWND fileManager, UINT message, LPARAM lParam) 
             g_log.menu = CreatePopupMenu();
             AppendMenu(g_log.menu, MF_STRING, 1, "&Selection");
             AppendMenu(g_log.menu, MF_STRING, 2, "&Drive");
+            {
+                const HMENU more = CreatePopupMenu();
+                AppendMenu(more, MF_STRING | MF_GRAYED, 3, "&Greyed");
+                AppendMenu(g_log.menu, MF_POPUP, more, "&More");
+            }
             load->dwSize = sizeof(FMS_LOAD);
             std::strcpy(load->szMenuName, "&Tools");
             load->hMenu = g_log.menu;
@@ -292,6 +297,12 @@ TEST_F(WinFileTest, ExtensionsAreLoadedWithTheirPopupsAndDeltas) {
     // In the bar its ids carry the delta.
     EXPECT_EQ(GetMenuItemID(g_log.menu, 0), 701u);
     EXPECT_EQ(GetMenuItemID(g_log.menu, 1), 702u);
+    const HMENU more = GetSubMenu(g_log.menu, 2);
+    EXPECT_EQ(GetMenuItemID(more, 0), 703u) << "submenus too";
+    EXPECT_TRUE(GetMenuState(more, 0, MF_BYPOSITION) & MF_GRAYED) << "with their state";
+    char text[32] = "";
+    GetMenuString(more, 0, text, sizeof(text), MF_BYPOSITION);
+    EXPECT_STREQ(text, "&Greyed");
     EXPECT_EQ(g_declinedCalls, 1);
 
     // Commands of the pop-up reach the extension less the delta; other ids do not.
@@ -319,6 +330,21 @@ TEST_F(WinFileTest, ExtensionsAreLoadedWithTheirPopupsAndDeltas) {
     ASSERT_TRUE(driver().runUntilIdle());
     EXPECT_FALSE(IsWindow(frame_));
     EXPECT_EQ(g_log.events, (std::vector<std::string>{"unload"}));
+}
+
+TEST_F(WinFileTest, TheFrameCanHaveTheClassOfAnotherFileManager) {
+    writeDriveFile("WINDOWS\\WINFILE.INI",
+                   "[Settings]\r\nWindowClass=NFMWClass\r\n[AddOns]\r\n"
+                   "Tools=C:\\WINDOWS\\TESTFMX.DLL\r\n");
+    ASSERT_GT(WinExec("WINFILE.EXE C:\\DATA", SW_SHOWNORMAL), 32u);
+    ASSERT_TRUE(driver().runUntilIdle());
+    const HWND frame = FindWindow("NFMWClass", nullptr);
+    ASSERT_TRUE(frame);
+    EXPECT_FALSE(FindWindow("WFS_Frame", nullptr));
+    EXPECT_EQ(g_log.fileManager, frame);
+    char className[32] = "";
+    GetClassName(g_log.fileManager, className, sizeof(className));
+    EXPECT_STREQ(className, "NFMWClass");
 }
 
 TEST_F(WinFileTest, ExtensionsAskForTheSelectionOfTheWindowWithTheFocus) {
