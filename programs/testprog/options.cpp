@@ -69,6 +69,8 @@ void apply(Options& options, const std::string& name, const std::string& value) 
         options.ask = truth(value);
     else if (key == "askdelay")
         options.askDelayMs = UINT(std::strtoul(value.c_str(), nullptr, 0)), options.ask = true;
+    else if (key == "askatstart")
+        options.askAtStart = truth(value), options.ask = options.ask || options.askAtStart;
     else if (key == "format")
         options.format = WORD(std::strtoul(value.c_str(), nullptr, 0)), options.formatGiven = true;
     else if (key == "items")

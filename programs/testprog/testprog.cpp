@@ -303,8 +303,11 @@ int WINAPI testProgramMain(HINSTANCE instance, HINSTANCE previous, LPSTR command
     ShowWindow(window, showCommand);
     if (program->popup) ShowWindow(program->popup, SW_SHOWNOACTIVATE);
     UpdateWindow(window);
-    // The questions are asked from the message loop, once the launcher has its answer from the start.
-    if (options.ask) {
+    // The questions are asked from the message loop, once the launcher has its answer from the start,
+    // unless they are to reach it while it is still starting the program.
+    if (options.askAtStart) {
+        program->startAsking();
+    } else if (options.ask) {
         if (options.askDelayMs == 0 || !SetTimer(window, kAskTimer, options.askDelayMs, nullptr))
             PostMessage(window, kAskNow, 0, 0);
     }

@@ -227,6 +227,15 @@ TEST_F(TestProgramTest, AskingVariants) {
     settle();
     EXPECT_EQ(logValue(late, "GetWorkingDir"), "C:\\WORK");
 
+    // Asked before its first yield, while the launcher is still starting it: the questions are read once
+    // the launcher knows the instance.
+    g_server.startedInstance = 0;
+    const UINT early = WinExec("TESTPROG.EXE /askatstart /items=GetDescription", SW_SHOWNORMAL);
+    ASSERT_GT(early, 32u);
+    g_server.startedInstance = WORD(early);
+    settle();
+    EXPECT_EQ(logValue(early, "GetDescription"), "Notes Editor");
+
     // Nobody to ask.
     DestroyWindow(g_server.window);
     const UINT alone = start("/ask");
