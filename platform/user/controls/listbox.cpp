@@ -39,6 +39,10 @@ struct ListBoxState : ControlState {
     HFONT font = 0;
     std::vector<int16_t> tabStops;
     HWND combo = 0;  // the combo box this list belongs to ("ComboLBox")
+    // The bars the list was made with: a bar with nothing to scroll is hidden, which clears its style bit.
+    bool verticalBar = false;
+    bool horizontalBar = false;
+    bool updatingBars = false;
 };
 
 // Where owner-draw messages go and how they name the control: the parent and the list itself, or for the
@@ -242,8 +246,102 @@ void redrawItem(HWND hwnd, ListBoxState& s, int index, UINT action) {
     ReleaseDC(hwnd, dc);
 }
 
-void invalidate(HWND hwnd, const ListBoxState& s) {
-    if (s.redraw) InvalidateRect(hwnd, nullptr, TRUE);
+int columnsShown(HWND hwnd, const ListBoxState& s) {
+    return std::max(1, clientOf(hwnd).right / columnWidth(hwnd, s));
+}
+
+// The highest top index of a multi-column list: the one showing the last columns.
+int lastColumnTop(HWND hwnd, const ListBoxState& s) {
+    const int rows = rowsPerColumn(hwnd, s);
+    const int columns = (count(s) + rows - 1) / rows;
+    return std::max(0, columns - columnsShown(hwnd, s)) * rows;
+}
+
+int highestTop(HWND hwnd, const ListBoxState& s) {
+    return multiColumn(hwnd) ? lastColumnTop(hwnd, s) : lastTop(hwnd, s);
+}
+
+// A bar's range and position; a bar with nothing to scroll is hidden, or only disabled with
+// LBS_DISABLENOSCROLL.
+void setBar(HWND hwnd, int bar, int max, int pos) {
+    if (max > 0) {
+        SetScrollRange(hwnd, bar, 0, max, TRUE);
+        EnableScrollBar(hwnd, bar, ESB_ENABLE_BOTH);
+        SetScrollPos(hwnd, bar, pos, TRUE);
+    } else if (styleOf(hwnd) & LBS_DISABLENOSCROLL) {
+        SetScrollRange(hwnd, bar, 0, 1, TRUE);
+        SetScrollPos(hwnd, bar, 0, TRUE);
+        EnableScrollBar(hwnd, bar, ESB_DISABLE_BOTH);
+    } else {
+        SetScrollRange(hwnd, bar, 0, 0, TRUE);
+    }
+}
+
+// Keeps the top index within the list and the scroll bars on it: the vertical bar counts items, the
+// horizontal bar of a multi-column list counts columns. Showing or hiding a bar changes the client area,
+// so the figures are worked out again once when it did.
+void updateScrollBars(HWND hwnd, ListBoxState& s) {
+    if (s.updatingBars) return;
+    s.updatingBars = true;
+    for (int round = 0; round < 2; ++round) {
+        const RECT before = clientOf(hwnd);
+        s.top = std::clamp(s.top, 0, highestTop(hwnd, s));
+        if (multiColumn(hwnd)) {
+            const int rows = rowsPerColumn(hwnd, s);
+            if (s.horizontalBar) setBar(hwnd, SB_HORZ, lastColumnTop(hwnd, s) / rows, s.top / rows);
+        } else {
+            if (s.verticalBar) setBar(hwnd, SB_VERT, lastTop(hwnd, s), s.top);
+            if (s.horizontalBar) setBar(hwnd, SB_HORZ, 0, 0);
+        }
+        const RECT after = clientOf(hwnd);
+        if (EqualRect(&before, &after)) break;
+    }
+    s.updatingBars = false;
+}
+
+void invalidate(HWND hwnd, ListBoxState& s) {
+    if (!s.redraw) return;
+    InvalidateRect(hwnd, nullptr, TRUE);
+    updateScrollBars(hwnd, s);
+}
+
+// WM_VSCROLL and WM_HSCROLL: lines are items (columns across), a page what is shown less one.
+void onScroll(HWND hwnd, ListBoxState& s, WORD code, int thumb, bool vertical) {
+    if (vertical == multiColumn(hwnd)) return;
+    const int unit = vertical ? 1 : rowsPerColumn(hwnd, s);
+    const int page = vertical ? std::max(1, visibleCount(hwnd, s) - 1) : columnsShown(hwnd, s);
+    const int position = s.top / unit;
+    int target = position;
+    switch (code) {
+        case SB_LINEUP:
+            target = position - 1;
+            break;
+        case SB_LINEDOWN:
+            target = position + 1;
+            break;
+        case SB_PAGEUP:
+            target = position - page;
+            break;
+        case SB_PAGEDOWN:
+            target = position + page;
+            break;
+        case SB_THUMBPOSITION:
+        case SB_THUMBTRACK:
+            target = thumb;
+            break;
+        case SB_TOP:
+            target = 0;
+            break;
+        case SB_BOTTOM:
+            target = highestTop(hwnd, s) / unit;
+            break;
+        default:
+            return;
+    }
+    const int top = std::clamp(target * unit, 0, highestTop(hwnd, s));
+    if (top == s.top) return;
+    s.top = top;
+    invalidate(hwnd, s);
 }
 
 void paint(HWND hwnd, ListBoxState& s, HDC dc) {
@@ -587,6 +685,9 @@ LRESULT listBoxMessage(HWND hwnd, ListBoxState& s, UINT message, WPARAM wParam, 
         case WM_CREATE:
             measureFixed(hwnd, s);
             s.redraw = !(styleOf(hwnd) & LBS_NOREDRAW);
+            s.verticalBar = (styleOf(hwnd) & WS_VSCROLL) != 0;
+            s.horizontalBar = (styleOf(hwnd) & WS_HSCROLL) != 0;
+            invalidate(hwnd, s);
             return 0;
         case WM_DESTROY:
             resetContent(hwnd, s);
@@ -605,7 +706,11 @@ LRESULT listBoxMessage(HWND hwnd, ListBoxState& s, UINT message, WPARAM wParam, 
             return s.font.value;
         case WM_SETREDRAW:
             s.redraw = wParam != 0;
-            if (s.redraw) InvalidateRect(hwnd, nullptr, TRUE);
+            invalidate(hwnd, s);
+            return 0;
+        case WM_VSCROLL:
+        case WM_HSCROLL:
+            onScroll(hwnd, s, wParam, int16_t(LOWORD(lParam)), message == WM_VSCROLL);
             return 0;
         case WM_ERASEBKGND:
             return 1;
@@ -857,6 +962,14 @@ LRESULT CALLBACK comboListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK:
             if (!inside) {
+                // The list's own scroll bar scrolls it; the list takes the mouse back afterwards.
+                POINT screen = at;
+                ClientToScreen(hwnd, &screen);
+                if (SendMessage(hwnd, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y)) == HTVSCROLL) {
+                    trackWindowScrollBar(hwnd, true, screen);
+                    if (IsWindowVisible(hwnd)) SetCapture(hwnd);
+                    return 0;
+                }
                 comboListEvent(s->combo, ComboListEvent::Cancelled);
                 return 0;
             }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
 
 #include "control_test_util.h"
 
@@ -351,6 +352,29 @@ TEST_F(ComboBoxes, MouseDropsChoosesAndCloses) {
     ASSERT_TRUE(dropped(cb));
     driver().clickAt(cb, b.x, b.y);
     EXPECT_FALSE(dropped(cb));
+}
+
+TEST_F(ComboBoxes, TheDroppedListScrollsWithItsOwnBar) {
+    HWND cb = combo(CBS_DROPDOWNLIST, {}, 100);
+    for (int i = 0; i < 20; ++i)
+        SendMessage(cb, CB_ADDSTRING, 0,
+                    reinterpret_cast<LPARAM>(("item " + std::to_string(10 + i)).c_str()));
+    SendMessage(cb, CB_SHOWDROPDOWN, TRUE, 0);
+    driver().runUntilIdle();
+    HWND list = listOf(cb);
+    ASSERT_TRUE(GetWindowLong(list, GWL_STYLE) & WS_VSCROLL);
+    RECT r;
+    GetWindowRect(list, &r);
+    // The bar's down arrow, at the bottom right of the list: press and release there.
+    const POINT arrow{int16_t(r.right - 5), int16_t(r.bottom - 5)};
+    user::injectMouseMove(arrow.x, arrow.y);
+    user::injectMouseButton(user::MouseButton::Left, true, arrow.x, arrow.y);
+    user::injectMouseButton(user::MouseButton::Left, false, arrow.x, arrow.y);
+    driver().runUntilIdle();
+    EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), 1);
+    EXPECT_TRUE(dropped(cb)) << "scrolling is no choice";
+    EXPECT_EQ(GetCapture(), list);
+    EXPECT_EQ(SendMessage(cb, CB_GETCURSEL, 0, 0), CB_ERR);
 }
 
 TEST_F(ComboBoxes, DropDownListOpensFromItsFieldAndSimpleListsDoubleClick) {

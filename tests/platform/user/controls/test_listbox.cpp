@@ -337,6 +337,84 @@ TEST_F(ListBoxes, MultiColumnItemsRunDownThenAcross) {
     EXPECT_EQ(r.top, height);
 }
 
+TEST_F(ListBoxes, VerticalScrollBarFollowsTheTopIndexAndScrollsIt) {
+    HWND lb = list(WS_VSCROLL | LBS_NOINTEGRALHEIGHT, {}, 150, 100);
+    EXPECT_FALSE(GetWindowLong(lb, GWL_STYLE) & WS_VSCROLL) << "an empty list hides its bar";
+    for (int i = 0; i < 20; ++i)
+        SendMessage(lb, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(("item " + std::to_string(i)).c_str()));
+    ASSERT_TRUE(GetWindowLong(lb, GWL_STYLE) & WS_VSCROLL);
+    RECT client;
+    GetClientRect(lb, &client);
+    const int height = int(SendMessage(lb, LB_GETITEMHEIGHT, 0, 0));
+    const int fits = client.bottom / height, last = 20 - fits;
+    int min = -1, max = -1;
+    GetScrollRange(lb, SB_VERT, &min, &max);
+    EXPECT_EQ(min, 0);
+    EXPECT_EQ(max, last);
+    SendMessage(lb, LB_SETCURSEL, 15, 0);
+    EXPECT_EQ(GetScrollPos(lb, SB_VERT), SendMessage(lb, LB_GETTOPINDEX, 0, 0));
+
+    struct Step {
+        WORD code;
+        int thumb;
+        LRESULT top;
+    };
+    const Step steps[] = {
+        {SB_TOP, 0, 0},
+        {SB_LINEDOWN, 0, 1},
+        {SB_LINEDOWN, 0, 2},
+        {SB_LINEUP, 0, 1},
+        {SB_PAGEDOWN, 0, std::min(last, 1 + std::max(1, fits - 1))},
+        {SB_PAGEUP, 0, 1},
+        {SB_LINEUP, 0, 0},
+        {SB_LINEUP, 0, 0},
+        {SB_THUMBTRACK, 4, 4},
+        {SB_THUMBPOSITION, 7, 7},
+        {SB_THUMBPOSITION, 99, last},
+        {SB_ENDSCROLL, 0, last},
+        {SB_BOTTOM, 0, last},
+        {SB_LINEDOWN, 0, last},
+    };
+    for (const Step& step : steps) {
+        SendMessage(lb, WM_VSCROLL, step.code, MAKELPARAM(step.thumb, 0));
+        EXPECT_EQ(SendMessage(lb, LB_GETTOPINDEX, 0, 0), step.top) << step.code;
+        EXPECT_EQ(GetScrollPos(lb, SB_VERT), step.top) << step.code;
+    }
+    // Deleting until the rest fits hides the bar again and brings the top back.
+    while (SendMessage(lb, LB_GETCOUNT, 0, 0) > fits - 1)
+        SendMessage(lb, LB_DELETESTRING, 0, 0);
+    EXPECT_FALSE(GetWindowLong(lb, GWL_STYLE) & WS_VSCROLL);
+    EXPECT_EQ(SendMessage(lb, LB_GETTOPINDEX, 0, 0), 0);
+
+    // With LBS_DISABLENOSCROLL the bar stays, disabled.
+    HWND keeps = list(WS_VSCROLL | LBS_DISABLENOSCROLL, {"one"});
+    EXPECT_TRUE(GetWindowLong(keeps, GWL_STYLE) & WS_VSCROLL);
+    EXPECT_EQ(GetScrollPos(keeps, SB_VERT), 0);
+}
+
+TEST_F(ListBoxes, MultiColumnListScrollsByColumns) {
+    HWND lb = list(LBS_MULTICOLUMN | LBS_NOINTEGRALHEIGHT | WS_HSCROLL, {}, 180, 100);
+    SendMessage(lb, LB_SETCOLUMNWIDTH, 60, 0);
+    for (int i = 0; i < 40; ++i)
+        SendMessage(lb, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("x"));
+    ASSERT_TRUE(GetWindowLong(lb, GWL_STYLE) & WS_HSCROLL);
+    RECT client;
+    GetClientRect(lb, &client);
+    const int rows = client.bottom / int(SendMessage(lb, LB_GETITEMHEIGHT, 0, 0));
+    const int columns = (40 + rows - 1) / rows, shown = client.right / 60;
+    int min = -1, max = -1;
+    GetScrollRange(lb, SB_HORZ, &min, &max);
+    EXPECT_EQ(max, columns - shown);
+    SendMessage(lb, WM_HSCROLL, SB_LINEDOWN, 0);
+    EXPECT_EQ(SendMessage(lb, LB_GETTOPINDEX, 0, 0), rows);
+    EXPECT_EQ(GetScrollPos(lb, SB_HORZ), 1);
+    SendMessage(lb, WM_HSCROLL, SB_BOTTOM, 0);
+    EXPECT_EQ(SendMessage(lb, LB_GETTOPINDEX, 0, 0), (columns - shown) * rows);
+    SendMessage(lb, WM_VSCROLL, SB_TOP, 0);
+    EXPECT_EQ(SendMessage(lb, LB_GETTOPINDEX, 0, 0), (columns - shown) * rows)
+        << "columns scroll across only";
+}
+
 TEST_F(ListBoxes, SuperclassGetsEveryMessageAndPassesThemOn) {
     WNDCLASS wc{};
     ASSERT_TRUE(GetClassInfo(0, "LISTBOX", &wc));
