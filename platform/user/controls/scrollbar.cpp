@@ -11,6 +11,8 @@ namespace {
 
 struct ScrollBarControl : ControlState {
     ScrollBarState bar;
+    bool focused = false;
+    bool caretShown = false;             // the focus caret is over the thumb
     ScrollBarControl() { bar.max = 0; }  // a control starts with an empty range
 };
 
@@ -51,7 +53,24 @@ void align(HWND hwnd, const CREATESTRUCT& cs) {
     MoveWindow(hwnd, x, y, cx, cy, FALSE);
 }
 
+Box thumbBox(HWND hwnd, const ScrollBarControl& s) {
+    RECT r;
+    GetClientRect(hwnd, &r);
+    return scrollPartsOf(Box::of(r), vertical(hwnd), s.bar).thumb;
+}
+
+// A focused bar shows the focus as the caret over the inside of its thumb, when it has one.
+void showFocus(HWND hwnd, ScrollBarControl& s) {
+    const Box thumb = thumbBox(hwnd, s);
+    if (!s.focused || s.caretShown || thumb.empty() || sizeBox(hwnd)) return;
+    SetCaretPos(thumb.left + 2, thumb.top + 2);
+    ShowCaret(hwnd);
+    s.caretShown = true;
+}
+
 void paint(HWND hwnd, ScrollBarControl& s) {
+    if (s.caretShown) HideCaret(hwnd);
+    s.caretShown = false;
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
     RECT r;
@@ -63,6 +82,7 @@ void paint(HWND hwnd, ScrollBarControl& s) {
         drawScrollBar(dc, Box::of(r), vertical(hwnd), s.bar, IsWindowEnabled(hwnd) != FALSE, shaft);
     }
     EndPaint(hwnd, &ps);
+    showFocus(hwnd, s);
 }
 
 // The keys of a focused bar: arrows a line, Page Up and Page Down a page, Home and End the ends.
@@ -125,6 +145,23 @@ LRESULT CALLBACK scrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
             return 0;
         case WM_ENABLE:
             InvalidateRect(hwnd, nullptr, FALSE);
+            return 0;
+        case WM_SETFOCUS: {
+            s->focused = true;
+            s->caretShown = false;
+            RECT r;
+            GetClientRect(hwnd, &r);
+            const bool v = vertical(hwnd);
+            const int along = GetSystemMetrics(v ? SM_CYVTHUMB : SM_CXHTHUMB) - 4;
+            const int across = (v ? r.right : r.bottom) - 4;
+            CreateCaret(hwnd, 0, v ? across : along, v ? along : across);
+            showFocus(hwnd, *s);
+            return 0;
+        }
+        case WM_KILLFOCUS:
+            s->focused = false;
+            s->caretShown = false;
+            DestroyCaret();
             return 0;
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK: {

@@ -265,6 +265,16 @@ TEST_F(ScrollBarControl, KeysOfAFocusedBar) {
     };
     EXPECT_EQ(codes(), expected);
     EXPECT_EQ(received.front(), h(SB_LINEUP)) << "horizontal, the control in the high word";
+
+    // The focus shows as the caret inside the thumb, and follows it.
+    POINT caret{};
+    GetCaretPos(&caret);
+    EXPECT_EQ(caret.x, 16 + 2);
+    EXPECT_EQ(caret.y, 2);
+    SetScrollPos(bar, SB_CTL, 100, TRUE);
+    ASSERT_TRUE(driver().runUntilIdle());
+    GetCaretPos(&caret);
+    EXPECT_EQ(caret.x, 16 + 151 + 2);
 }
 
 TEST_F(ScrollBarControl, ParentGivesTheShaftColour) {
@@ -309,13 +319,16 @@ TEST_F(ScrollBarControl, Screenshot) {
         {SBS_SIZEBOX | SBS_SIZEBOXBOTTOMRIGHTALIGN, 300, 120, 60, 60, 0, ESB_ENABLE_BOTH, true},
         {SBS_HORZ, 140, 190, 150, 17, 0, ESB_DISABLE_BOTH, true},
     };
+    HWND focused = 0;
     for (const auto& b : bars) {
         HWND sb = control("ScrollBar", "", b.style, 9, b.x, b.y, b.cx, b.cy);
         SetScrollRange(sb, SB_CTL, 0, 100, FALSE);
         SetScrollPos(sb, SB_CTL, b.pos, FALSE);
         EnableScrollBar(sb, SB_CTL, b.disabledArrows);
         EnableWindow(sb, b.enabled);
+        if (b.pos == 60) focused = sb;
     }
+    SetFocus(focused);  // the second bar shows the focus on its thumb
     ASSERT_TRUE(driver().runUntilIdle());
     const std::filesystem::path file = std::filesystem::current_path() / "scroll_bar_controls.png";
     EXPECT_TRUE(driver().saveWindow(parent(), file));
