@@ -147,6 +147,7 @@ void scrollArrow(HDC dc, const Box& b, Arrow a, bool pressed, bool disabled) {
         raised(dc, inner);
     }
     frameBox(dc, b, COLOR_WINDOWFRAME);
+    if (b.right - b.left < 8 || b.bottom - b.top < 8) return;  // too small for the arrow
     const int shift = pressed ? 1 : 0;
     const int cx = (b.left + b.right - 1) / 2 + shift, cy = (b.top + b.bottom - 1) / 2 + shift;
     if (disabled) {

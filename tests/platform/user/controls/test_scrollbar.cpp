@@ -251,6 +251,13 @@ TEST_F(ScrollBarControl, DisabledArrowsAndEmptyRangesIgnoreTheMouse) {
     EXPECT_EQ(codes(), (std::vector<WORD>{SB_LINEDOWN, SB_ENDSCROLL})) << "the arrows still speak";
 }
 
+TEST_F(ScrollBarControl, ShortBarSplitsItsLengthBetweenTheArrowsAndShowsNoThumb) {
+    startApp(SBS_VERT, 17, 24);
+    driver().click(driver().screenPoint(bar, 8, 11));
+    driver().click(driver().screenPoint(bar, 8, 12));
+    EXPECT_EQ(codes(), (std::vector<WORD>{SB_LINEUP, SB_ENDSCROLL, SB_LINEDOWN, SB_ENDSCROLL}));
+}
+
 TEST_F(ScrollBarControl, KeysOfAFocusedBar) {
     startApp(SBS_HORZ | WS_TABSTOP, 200, 17);
     driver().click(driver().screenPoint(bar, 100, 8));  // a page click that also takes the focus
