@@ -45,6 +45,47 @@ HICON extractedIcon(HINSTANCE instance, const GroupItem& item, bool& owned) {
     return LoadIcon(instance, MAKEINTRESOURCE(isDosProgram(program) ? IDI_DOS : IDI_WINDOW));
 }
 
+// The AND mask and XOR image of an icon in the display's format, as a group file stores them: drawn on
+// black the icon leaves its XOR image; the pixels that differ when drawn on white are the mask's.
+bool iconBits(HICON icon, int width, int height, int planes, int bits, std::vector<uint8_t>& andMask,
+              std::vector<uint8_t>& xorImage) {
+    const size_t planeRow = size_t((width + 15) / 16 * 2);
+    const size_t size = planeRow * size_t(planes * bits) * size_t(height);
+    HDC screen = GetDC(0);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    ReleaseDC(0, screen);
+    if (!dc || !bitmap) {
+        if (dc) DeleteDC(dc);
+        if (bitmap) DeleteObject(bitmap);
+        return false;
+    }
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    std::vector<uint8_t> onBlack(size), onWhite(size);
+    PatBlt(dc, 0, 0, width, height, BLACKNESS);
+    DrawIcon(dc, 0, 0, icon);
+    bool ok = GetBitmapBits(bitmap, LONG(size), onBlack.data()) == LONG(size);
+    PatBlt(dc, 0, 0, width, height, WHITENESS);
+    DrawIcon(dc, 0, 0, icon);
+    ok = ok && GetBitmapBits(bitmap, LONG(size), onWhite.data()) == LONG(size);
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    if (!ok) return false;
+    // The mask has one plane: the first plane of each row tells it, the others agree.
+    const size_t maskRow = size_t(width / 8);
+    andMask.assign(maskRow * size_t(height), 0);
+    for (size_t row = 0; row < size_t(height); ++row) {
+        for (size_t i = 0; i < maskRow; ++i) {
+            const size_t at = row * planeRow * size_t(planes * bits) + i;
+            andMask[row * maskRow + i] = uint8_t(onBlack[at] ^ onWhite[at]);
+        }
+    }
+    // Stored XOR rows are the display's rows without the 16-bit padding, which 32-pixel icons have none of.
+    xorImage = std::move(onBlack);
+    return planeRow == maskRow;
+}
+
 }  // namespace
 
 ProgramManager::~ProgramManager() {
@@ -185,6 +226,15 @@ void ProgramManager::loadIcons(ShownGroup& group, size_t slot) {
     bool owned = false;
     group.icons[slot] = extractedIcon(instance_, item, owned);
     group.ownsIcon[slot] = owned;
+    // A group in the display's format keeps its items' icons, so that they show without their files.
+    GroupItem& stored = *group.data.slots[slot];
+    if (g.iconWidth == GetSystemMetrics(SM_CXICON) && g.iconHeight == GetSystemMetrics(SM_CYICON) &&
+        g.planes == planes && g.bitsPerPixel == bits && g.iconWidth % 16 == 0 &&
+        !iconBits(group.icons[slot], g.iconWidth, g.iconHeight, planes, bits, stored.andMask,
+                  stored.xorImage)) {
+        stored.andMask.clear();
+        stored.xorImage.clear();
+    }
 }
 
 void ProgramManager::freeIcons(ShownGroup& group, size_t slot) {

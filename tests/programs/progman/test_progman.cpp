@@ -13,6 +13,7 @@
 #include "msgbox_driver.h"
 #include "orvacrt.h"
 #include "progman/grp_file.h"
+#include "progman/progman_ids.h"
 
 namespace {
 
@@ -310,6 +311,40 @@ TEST_F(ProgmanTest, CreateGroupAndAddItemWriteAGroupThatReadsBackEqual) {
     EXPECT_TRUE(FindWindow("Progman", nullptr));
 }
 
+TEST_F(ProgmanTest, ItemsKeepTheirIconsInTheGroupFile) {
+    // An icon file of our own, drawn as a user's program's icon would be.
+    std::ifstream ico(std::filesystem::path(ORVA_PROGMAN_TEST_DATA) / "test.ico", std::ios::binary);
+    const std::string icon{std::istreambuf_iterator<char>(ico), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(icon.empty());
+    writeDriveFile("ICONS\\MINE.ICO", icon);
+    startProgman();
+    HWND client = makeClient();
+    HWND server = initiate(client, "Progman", "Progman");
+    ASSERT_EQ(execute(client, server, "[CreateGroup(Mine)][AddItem(PMTEST.EXE,Mine,C:\\ICONS\\MINE.ICO)]"),
+              0x8000);
+    const Group mine = readGroupFromDrive("MINE.GRP");
+    ASSERT_EQ(mine.itemCount(), 1u);
+    EXPECT_EQ(mine.slots[0]->andMask.size(), 128u);
+    EXPECT_EQ(mine.slots[0]->xorImage.size(), 128u * mine.planes * mine.bitsPerPixel);
+    const std::filesystem::path before = picture("progman_icon_extracted.png");
+    ASSERT_TRUE(driver().saveWindow(groupWindow("Mine"), before));
+
+    // Without the icon file, the next session shows the same picture from the group file.
+    reopenSession([](const std::filesystem::path& prefix) {
+        std::filesystem::remove(prefix / "drive_c" / "ICONS" / "MINE.ICO");
+    });
+    startProgman();
+    HWND again = groupWindow("Mine");
+    ASSERT_TRUE(again);
+    ShowWindow(again, SW_SHOWNORMAL);
+    ASSERT_TRUE(driver().runUntilIdle());
+    const std::filesystem::path after = picture("progman_icon_stored.png");
+    ASSERT_TRUE(driver().saveWindow(again, after));
+    std::ifstream a(before, std::ios::binary), b(after, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(a), {}),
+              std::string(std::istreambuf_iterator<char>(b), {}));
+}
+
 TEST_F(ProgmanTest, ADamagedGroupFileIsSkippedWithAMessage) {
     writeDriveFile("WINDOWS\\BROKEN.GRP", "PMCC but nothing a group file holds");
     WritePrivateProfileString("Groups", "Group3", "C:\\WINDOWS\\BROKEN.GRP", "PROGMAN.INI");
@@ -364,6 +399,110 @@ TEST_F(ProgmanTest, StartsAnItemInItsDirectory) {
     EXPECT_NE(boxes.shown()[0].text.find("Cannot find file NOSUCH.EXE"), std::string::npos)
         << boxes.shown()[0].text;
     EXPECT_EQ(started.count, 2);
+}
+
+// What a user does with the menus and dialogs: a new group, a new item in it, its properties changed, the
+// item deleted, a program run by its command line.
+TEST_F(ProgmanTest, GroupsAndItemsThroughTheMenusAndDialogs) {
+    HWND frame = startProgman();
+    const auto choose = [&](UINT id) {
+        PostMessage(frame, WM_COMMAND, id, 0);
+        ASSERT_TRUE(driver().runUntilIdle());
+    };
+    choose(IDM_NEW);
+    HWND dialog = driver().findWindow("#32770", "New Program Object");
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(IsDlgButtonChecked(dialog, IDC_NEWITEM)) << "an item, with a group open";
+    EXPECT_TRUE(driver().saveScreen(picture("progman_new.png")));
+    driver().pressKey('G', orva::test::Alt);
+    EXPECT_TRUE(IsDlgButtonChecked(dialog, IDC_NEWGROUP));
+    driver().pressKey(VK_RETURN);
+    ASSERT_TRUE(driver().findWindow("#32770", "Program Group Properties"));
+    driver().typeText("Work");
+    driver().pressKey(VK_RETURN);
+    HWND work = groupWindow("Work");
+    ASSERT_TRUE(work && IsWindowVisible(work));
+    EXPECT_EQ(readGroupFromDrive("WORK.GRP").name, "Work");
+
+    choose(IDM_NEW);
+    driver().pressKey(VK_RETURN);  // Program Item is chosen, Work being open
+    dialog = driver().findWindow("#32770", "Program Item Properties");
+    ASSERT_TRUE(dialog);
+    driver().typeText("Tester");
+    driver().pressKey(VK_TAB);
+    driver().typeText("PMTEST.EXE from the menu");
+    driver().pressKey(VK_TAB);
+    driver().typeText("C:\\TEMP");
+    EXPECT_TRUE(driver().saveScreen(picture("progman_item_properties.png")));
+    driver().pressKey(VK_RETURN);
+    Group saved = readGroupFromDrive("WORK.GRP");
+    ASSERT_EQ(saved.itemCount(), 1u);
+    EXPECT_EQ(saved.slots[0]->name, "Tester");
+    EXPECT_EQ(saved.slots[0]->command, "PMTEST.EXE from the menu");
+    EXPECT_EQ(saved.slots[0]->directory, "C:\\TEMP");
+
+    // Properties of the selected item: its fields filled in, a new description taken.
+    driver().pressKey(VK_RETURN, orva::test::Alt);
+    dialog = driver().findWindow("#32770", "Program Item Properties");
+    ASSERT_TRUE(dialog);
+    char command[128] = {};
+    GetDlgItemText(dialog, IDC_COMMAND, command, sizeof(command));
+    EXPECT_STREQ(command, "PMTEST.EXE from the menu");
+    SendDlgItemMessage(dialog, IDC_DESCRIPTION, EM_SETSEL, 0, MAKELPARAM(0, 0x7FFF));
+    driver().typeText("Renamed");
+    driver().pressKey(VK_RETURN);
+    saved = readGroupFromDrive("WORK.GRP");
+    ASSERT_EQ(saved.itemCount(), 1u);
+    EXPECT_EQ(saved.slots[0]->name, "Renamed");
+    EXPECT_EQ(saved.slots[0]->directory, "C:\\TEMP");
+
+    // Delete asks first; No keeps the item, Yes deletes it.
+    orva::test::MessageBoxDriver boxes;
+    boxes.pressButton(IDNO);
+    boxes.pressButton(IDYES);
+    driver().pressKey(VK_DELETE);
+    EXPECT_EQ(readGroupFromDrive("WORK.GRP").itemCount(), 1u);
+    driver().pressKey(VK_DELETE);
+    ASSERT_EQ(boxes.shown().size(), 2u);
+    EXPECT_EQ(boxes.shown()[0].text, "Are you sure you want to delete the item 'Renamed'?");
+    EXPECT_EQ(boxes.shown()[0].caption, "Delete");
+    EXPECT_EQ(readGroupFromDrive("WORK.GRP").itemCount(), 0u);
+
+    // Run starts a command line.
+    choose(IDM_RUN);
+    ASSERT_TRUE(driver().findWindow("#32770", "Run"));
+    driver().typeText("PMTEST.EXE ran");
+    driver().pressKey(VK_RETURN);
+    EXPECT_EQ(started.count, 1);
+    EXPECT_EQ(started.tail, "ran");
+    EXPECT_FALSE(driver().findWindow("#32770", "Run"));
+}
+
+TEST_F(ProgmanTest, TheWindowMenuListsTheGroups) {
+    HWND frame = startProgman();
+    HMENU window = GetSubMenu(GetMenu(frame), 2);
+    ASSERT_TRUE(window);
+    std::vector<std::string> items;
+    for (int i = 0; i < GetMenuItemCount(window); ++i) {
+        char text[64] = {};
+        GetMenuString(window, UINT(i), text, sizeof(text), MF_BYPOSITION);
+        items.push_back(text);
+    }
+    EXPECT_EQ(items, (std::vector<std::string>{"&Cascade\tShift+F5", "&Tile\tShift+F4", "&Arrange Icons", "",
+                                               "&1 Accessories", "&2 Main"}));
+    EXPECT_TRUE(GetMenuState(window, IDM_FIRSTGROUP + 1, MF_BYCOMMAND) & MF_CHECKED) << "Main is active";
+    PostMessage(frame, WM_COMMAND, IDM_FIRSTGROUP, 0);
+    ASSERT_TRUE(driver().runUntilIdle());
+    EXPECT_TRUE(IsWindowVisible(groupWindow("Accessories")));
+    EXPECT_TRUE(GetMenuState(window, IDM_FIRSTGROUP, MF_BYCOMMAND) & MF_CHECKED);
+    PostMessage(frame, WM_COMMAND, IDM_TILE, 0);
+    ASSERT_TRUE(driver().runUntilIdle());
+    RECT a, m;
+    GetWindowRect(groupWindow("Accessories"), &a);
+    GetWindowRect(groupWindow("Main"), &m);
+    EXPECT_EQ(a.left, m.left);
+    EXPECT_NE(a.top, m.top);
+    EXPECT_TRUE(driver().saveScreen(picture("progman_tiled.png")));
 }
 
 TEST_F(ProgmanTest, ClosingAsksAndEndsTheSession) {
