@@ -379,6 +379,12 @@ void command(ProgramManager& pm, UINT id) {
         case IDM_ARRANGE:
             pm.arrangeIcons();
             break;
+        case IDM_NEXTGROUP:
+            pm.activateNext();
+            break;
+        case IDM_CLOSEGROUP:
+            if (ShownGroup* group = openActive(pm)) pm.show(*group, SW_MINIMIZE);
+            break;
         case IDM_HELPCONTENTS:
         case IDM_HELPSEARCH:
         case IDM_HELPHELP:
@@ -667,6 +673,7 @@ int WINAPI progmanMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
     UpdateWindow(frame);
     manager.loadGroups();
     if (ShownGroup* top = manager.active()) SetFocus(top->window);
+    manager.runStartupPrograms();
     return programs::runMessageLoop(frame, LoadAccelerators(instance, MAKEINTRESOURCE(IDA_PROGMAN)));
 }
 

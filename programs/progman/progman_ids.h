@@ -27,6 +27,8 @@
 #define IDM_CASCADE 301
 #define IDM_TILE 302
 #define IDM_ARRANGE 303
+#define IDM_NEXTGROUP 304  /* Ctrl+F6, Ctrl+Tab */
+#define IDM_CLOSEGROUP 305 /* Ctrl+F4: a group closes to its icon */
 #define IDM_FIRSTGROUP 310 /* one command per group, in the Window menu */
 /* Help */
 #define IDM_HELPCONTENTS 401

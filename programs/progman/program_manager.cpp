@@ -115,6 +115,8 @@ void ProgramManager::readSettings() {
 }
 
 void ProgramManager::saveSettings() {
+    if (settingsSaved_) return;
+    settingsSaved_ = true;
     WritePrivateProfileString("Settings", "AutoArrange", autoArrange ? "1" : "0", kProgmanIni);
     WritePrivateProfileString("Settings", "MinOnRun", minimizeOnRun ? "1" : "0", kProgmanIni);
     WritePrivateProfileString("Settings", "SaveSettings", saveOnExit ? "1" : "0", kProgmanIni);
@@ -267,7 +269,14 @@ bool ProgramManager::save(ShownGroup& group, bool report) {
 ShownGroup* ProgramManager::createGroup(const std::string& name, const std::string& givenPath, bool report) {
     auto group = std::make_unique<ShownGroup>();
     group->path = givenPath.empty() ? newGroupFilePath(name) : givenPath;
-    if (!givenPath.empty() && readGroupFile(group->path, group->data) == GroupReadResult::Read) {
+    const GroupReadResult existing =
+        givenPath.empty() ? GroupReadResult::Missing : readGroupFile(group->path, group->data);
+    if (existing == GroupReadResult::Damaged) {
+        // A file that is there but is no group is never written over.
+        if (report) message(IDS_BADGROUP, group->path, MB_OK | MB_ICONEXCLAMATION);
+        return nullptr;
+    }
+    if (existing == GroupReadResult::Read) {
         // An existing group file joins as it is, under its own name.
     } else {
         group->data = Group{};
@@ -392,6 +401,17 @@ void ProgramManager::activate(ShownGroup* group) {
         InvalidateRect(client_, nullptr, TRUE);
     }
     refreshWindowMenu();
+}
+
+void ProgramManager::activateNext() {
+    if (groups_.empty()) return;
+    const auto at =
+        std::find_if(groups_.begin(), groups_.end(), [&](const auto& g) { return g.get() == active_; });
+    const size_t next = at == groups_.end() ? 0 : (size_t(at - groups_.begin()) + 1) % groups_.size();
+    ShownGroup* group = groups_[next].get();
+    if (!group->iconic && GetFocus() != group->window) SetFocus(group->window);
+    activate(group);
+    if (group->iconic && GetActiveWindow() == frame_) SetFocus(client_);
 }
 
 void ProgramManager::show(ShownGroup& group, int command) {
@@ -525,6 +545,34 @@ bool ProgramManager::run(const std::string& command, bool minimized) {
     }
     if (minimizeOnRun) ShowWindow(frame_, SW_MINIMIZE);
     return true;
+}
+
+void ProgramManager::runStartupPrograms() {
+    // Holding Shift while Windows starts skips them all.
+    if (GetAsyncKeyState(VK_SHIFT) & 0x8000) return;
+    const auto runEntries = [&](const char* key, bool minimized) {
+        char value[256] = {};
+        GetProfileString("windows", key, "", value, sizeof(value));
+        std::string entry;
+        for (const char* c = value;; ++c) {
+            if (*c && *c != ' ' && *c != ',' && *c != '\t') {
+                entry += *c;
+                continue;
+            }
+            if (!entry.empty()) WinExec(entry.c_str(), minimized ? SW_SHOWMINNOACTIVE : SW_SHOWNORMAL);
+            entry.clear();
+            if (!*c) break;
+        }
+    };
+    runEntries("load", true);
+    runEntries("run", false);
+    char name[128] = {};
+    GetPrivateProfileString("Settings", "Startup", "StartUp", name, sizeof(name), kProgmanIni);
+    if (ShownGroup* startup = find(name)) {
+        for (size_t slot = 0; slot < startup->data.slots.size(); ++slot) {
+            if (startup->data.slots[slot]) start(*startup, int(slot));
+        }
+    }
 }
 
 void ProgramManager::refreshWindowMenu() {

@@ -57,7 +57,12 @@ class ProgramManager {
     // reported and left out (its entry stays).
     void loadGroups();
     void readSettings();
+    // Writes the settings (the options always; with Save Settings on Exit the window, the order of the
+    // groups and their windows' states) once, when the session or Program Manager ends.
     void saveSettings();
+    // What the shell starts with Windows: WIN.INI load= (minimized) and run=, then the items of the group
+    // [Settings] Startup= names ("StartUp" by default). Holding Shift skips them.
+    void runStartupPrograms();
 
     const std::vector<std::unique_ptr<ShownGroup>>& groups() const { return groups_; }
     ShownGroup* find(const std::string& name) const;
@@ -76,6 +81,8 @@ class ProgramManager {
     bool save(ShownGroup& group, bool report);
 
     void activate(ShownGroup* group);
+    // The next group (window or icon) after the active one becomes active, the first after the last.
+    void activateNext();
     // Show commands as for ShowWindow: minimize, restore, maximize, show, hide.
     void show(ShownGroup& group, int command);
     void arrange(ShownGroup& group);
@@ -116,6 +123,7 @@ class ProgramManager {
 
     HINSTANCE instance_;
     HWND frame_ = 0, client_ = 0;
+    bool settingsSaved_ = false;
     std::vector<std::unique_ptr<ShownGroup>> groups_;
     ShownGroup* active_ = nullptr;
 };

@@ -505,6 +505,80 @@ TEST_F(ProgmanTest, TheWindowMenuListsTheGroups) {
     EXPECT_TRUE(driver().saveScreen(picture("progman_tiled.png")));
 }
 
+TEST_F(ProgmanTest, ANewGroupNeverWritesOverAFileThatIsNoGroup) {
+    startProgman();
+    HWND client = makeClient();
+    HWND server = initiate(client, "Progman", "Progman");
+    const std::filesystem::path winIni = driveC() / "WINDOWS" / "WIN.INI";
+    std::ifstream in(winIni, std::ios::binary);
+    const std::string before{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_EQ(execute(client, server, "[CreateGroup(Settings,C:\\WINDOWS\\WIN.INI)]"), 0);
+    std::ifstream again(winIni, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(again), {}), before);
+    EXPECT_FALSE(groupWindow("Settings"));
+    // An existing group file given by its path joins under its own name.
+    EXPECT_EQ(execute(client, server, "[CreateGroup(Other name,C:\\WINDOWS\\MAIN.GRP)]"), 0x8000);
+    EXPECT_EQ(driver().windowsOfClass("PMGroup").size(), 3u);
+}
+
+TEST_F(ProgmanTest, TheShellStartsLoadRunAndTheStartUpGroup) {
+    Group startup;
+    startup.name = "StartUp";
+    orva::progman::GroupItem item;
+    item.name = "Tester";
+    item.command = "PMTEST.EXE from startup";
+    startup.slots = {item};
+    const std::vector<uint8_t> bytes = orva::progman::buildGroupFile(startup);
+    writeDriveFile("WINDOWS\\STARTUP.GRP", std::string(bytes.begin(), bytes.end()));
+    WritePrivateProfileString("Groups", "Group3", "C:\\WINDOWS\\STARTUP.GRP", "PROGMAN.INI");
+    WriteProfileString("windows", "run", "PMTEST.EXE");
+    startProgman();
+    EXPECT_EQ(started.count, 2);
+    EXPECT_EQ(started.tail, "from startup");
+}
+
+TEST_F(ProgmanTest, HoldingShiftSkipsTheStartUpPrograms) {
+    WriteProfileString("windows", "load", "PMTEST.EXE,PMTEST.EXE");
+    driver().keyDown(VK_SHIFT);
+    startProgman();
+    driver().keyUp(VK_SHIFT);
+    EXPECT_EQ(started.count, 0);
+}
+
+TEST_F(ProgmanTest, CtrlF6GoesToTheNextGroupAndCtrlF4ClosesOne) {
+    startProgman();
+    HWND main = groupWindow("Main");
+    ASSERT_EQ(GetFocus(), main);
+    driver().pressKey(VK_F6, orva::test::Control);  // Main was last: the first, Accessories, an icon
+    EXPECT_NE(GetFocus(), main);
+    driver().pressKey(VK_RETURN);  // an active icon opens with Enter
+    HWND accessories = groupWindow("Accessories");
+    EXPECT_TRUE(IsWindowVisible(accessories));
+    EXPECT_EQ(GetFocus(), accessories);
+    driver().pressKey(VK_F4, orva::test::Control);
+    EXPECT_FALSE(IsWindowVisible(accessories));
+    driver().pressKey(VK_TAB, orva::test::Control);
+    EXPECT_EQ(GetFocus(), main);
+}
+
+TEST_F(ProgmanTest, SettingsAreSavedWhenTheSessionEnds) {
+    HWND frame = startProgman();
+    SendMessage(groupWindow("Main"), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    ASSERT_TRUE(driver().runUntilIdle());
+    EXPECT_TRUE(driver().saveScreen(picture("progman_all_icons.png")));
+    orva::test::MessageBoxDriver boxes;
+    boxes.pressButton(IDOK);
+    PostMessage(frame, WM_COMMAND, IDM_EXIT, 0);
+    ASSERT_TRUE(driver().runUntilIdle());
+    EXPECT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(readGroupFromDrive("MAIN.GRP").showCommand, SW_SHOWMINIMIZED);
+    char value[64] = {};
+    GetPrivateProfileString("Settings", "Window", "", value, sizeof(value), "PROGMAN.INI");
+    EXPECT_STREQ(value, "60 28 565 388 1");
+    GetPrivateProfileString("Settings", "Order", "", value, sizeof(value), "PROGMAN.INI");
+    EXPECT_STREQ(value, "2 1");
+}
+
 TEST_F(ProgmanTest, ClosingAsksAndEndsTheSession) {
     HWND frame = startProgman();
     orva::test::MessageBoxDriver boxes;
