@@ -195,6 +195,19 @@ TEST_F(ShellsTest, OnlyTheProgmanServiceIsAcknowledged) {
     EXPECT_EQ(initiate("PROGMAN", nullptr), std::vector<HWND>{shell});
 }
 
+TEST_F(ShellsTest, TwoShellsBothAnswerABroadcast) {
+    writeSetup("");
+    startShell("QACCESS.EXE", "QuickAccess");
+    startShell("CPSDESK.EXE", "CPS2_DesktopControler");
+    const std::vector<HWND> servers = initiate("Progman", "Progman");
+    ASSERT_EQ(servers.size(), 2u);
+    EXPECT_NE(servers[0], servers[1]);
+    for (HWND server : servers) {
+        request(server, "Groups");
+        EXPECT_EQ(takeData(server), kGroupList);
+    }
+}
+
 TEST_F(ShellsTest, UnknownAndRefusedGroupsGetANegativeAcknowledgement) {
     writeSetup("Refuse=Games, Other\r\n");
     const HWND shell = startShell("QACCESS.EXE", "QuickAccess");

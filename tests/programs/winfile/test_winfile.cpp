@@ -237,6 +237,21 @@ TEST_F(WinFileTest, ShowsTheTreeOfTheDriveAndTheFilesOfTheDirectory) {
     EXPECT_TRUE(driver().saveScreen(std::filesystem::path(ORVA_WINFILE_TEST_OUTPUT) / "winfile.png"));
 }
 
+TEST_F(WinFileTest, TheDriveBarShowsAnotherDrive) {
+    writeAddOns("Tools=C:\\WINDOWS\\TESTFMX.DLL\r\n");
+    std::filesystem::create_directories(prefix() / "drive_d" / "GAMES");
+    setMachineValue("drives", "D", "directory, drive_d, label=SECOND");
+    start("C:\\DATA");
+    // The second drive's box is right of the first; each is 38 pixels wide with 4 between.
+    driver().clickAt(frame_, 6 + 42 + 19, 13);
+    EXPECT_EQ(listItems(tree_), (std::vector<std::string>{"D:\\", "GAMES"}));
+    EXPECT_TRUE(listItems(files_) == std::vector<std::string>{"GAMES"});
+    command(702);
+    EXPECT_EQ(g_log.drivePath, "D:\\");
+    EXPECT_EQ(g_log.volume, "SECOND");
+    EXPECT_EQ(SendMessage(frame_, FM_GETFOCUS, 0, 0), FMFOCUS_DRIVES);
+}
+
 TEST_F(WinFileTest, ADoubleClickedDocumentOpensInItsProgram) {
     writeAddOns("");
     ASSERT_TRUE(WriteProfileString("Extensions", "txt", "winfile.exe ^.txt"));
