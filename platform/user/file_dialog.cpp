@@ -52,11 +52,6 @@ void readFilters(FileDialog& d) {
     if (size_t(d.filterChoice) >= d.filters.size()) d.filterChoice = 0;
 }
 
-bool comboBoxesExist() {
-    WNDCLASS wc{};
-    return GetClassInfo(0, "ComboBox", &wc);
-}
-
 // The drive and directory the task was in, put back when the dialog ends under OFN_NOCHANGEDIR.
 class SavedDirectory {
   public:
@@ -124,11 +119,8 @@ BOOL runFileDialog(OPENFILENAME* ofn, bool save) {
             setLastError(CDERR_FINDRESFAILURE);
             return FALSE;
         }
-        // Until the system has combo boxes the dialogs go without their type and drive boxes.
-        const bool combos = comboBoxesExist();
-        LPCSTR name = d.multiSelect ? (combos ? MAKEINTRESOURCE(MULTIFILEOPENORD) : "MULTIFILEOPENPLAIN")
-                                    : (combos ? MAKEINTRESOURCE(FILEOPENORD) : "FILEOPENPLAIN");
-        result = runDialog(d, module, name, nullptr);
+        result =
+            runDialog(d, module, MAKEINTRESOURCE(d.multiSelect ? MULTIFILEOPENORD : FILEOPENORD), nullptr);
         FreeLibrary(module);
     }
     if (result == -1) {

@@ -12,15 +12,6 @@ namespace orva::user::filedialog {
 
 namespace {
 
-// Combo box messages and notifications (Win16 values).
-constexpr UINT kComboAddString = WM_USER + 3;
-constexpr UINT kComboGetCurSel = WM_USER + 7;
-constexpr UINT kComboResetContent = WM_USER + 11;
-constexpr UINT kComboSetCurSel = WM_USER + 14;
-constexpr UINT kComboGetItemData = WM_USER + 16;
-constexpr UINT kComboSetItemData = WM_USER + 17;
-constexpr WORD kComboSelChange = 1;
-
 struct OpenDialogs {
     std::unordered_map<WORD, FileDialog*> byWindow;
     FileDialog* pending = nullptr;  // made and about to send its first message
@@ -125,12 +116,12 @@ void fillDirectories(FileDialog& d, const std::string& current) {
 void fillDrives(FileDialog& d, char currentDrive) {
     HWND combo = GetDlgItem(d.dialog, cmb2);
     if (!combo) return;
-    SendMessage(combo, kComboResetContent, 0, 0);
+    SendMessage(combo, CB_RESETCONTENT, 0, 0);
     for (const auto& [letter, shown] : listDrives()) {
-        const LRESULT index = SendMessage(combo, kComboAddString, 0, reinterpret_cast<LPARAM>(shown.c_str()));
+        const LRESULT index = SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(shown.c_str()));
         if (index < 0) continue;
-        SendMessage(combo, kComboSetItemData, WPARAM(index), LPARAM(letter));
-        if (letter == currentDrive) SendMessage(combo, kComboSetCurSel, WPARAM(index), 0);
+        SendMessage(combo, CB_SETITEMDATA, WPARAM(index), LPARAM(letter));
+        if (letter == currentDrive) SendMessage(combo, CB_SETCURSEL, WPARAM(index), 0);
     }
 }
 
@@ -147,10 +138,10 @@ void showDirectory(FileDialog& d) {
 void fillTypes(FileDialog& d) {
     HWND combo = GetDlgItem(d.dialog, cmb1);
     if (!combo) return;
-    SendMessage(combo, kComboResetContent, 0, 0);
+    SendMessage(combo, CB_RESETCONTENT, 0, 0);
     for (const Filter& f : d.filters)
-        SendMessage(combo, kComboAddString, 0, reinterpret_cast<LPARAM>(f.description.c_str()));
-    SendMessage(combo, kComboSetCurSel, WPARAM(d.filterChoice), 0);
+        SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(f.description.c_str()));
+    SendMessage(combo, CB_SETCURSEL, WPARAM(d.filterChoice), 0);
 }
 
 // ---- the user's choices
@@ -203,9 +194,9 @@ void openDirectoryItem(FileDialog& d, int index) {
 
 void chooseDrive(FileDialog& d) {
     HWND combo = GetDlgItem(d.dialog, cmb2);
-    const LRESULT index = SendMessage(combo, kComboGetCurSel, 0, 0);
+    const LRESULT index = SendMessage(combo, CB_GETCURSEL, 0, 0);
     if (index < 0) return;
-    const char letter = char(SendMessage(combo, kComboGetItemData, WPARAM(index), 0));
+    const char letter = char(SendMessage(combo, CB_GETITEMDATA, WPARAM(index), 0));
     if (!changeDirectory(std::string(1, letter) + ":")) {
         warn(d, std::string("Cannot read drive ") + letter + ":.", MB_OK | MB_ICONEXCLAMATION);
     }
@@ -213,7 +204,7 @@ void chooseDrive(FileDialog& d) {
 }
 
 void chooseType(FileDialog& d) {
-    const LRESULT index = SendDlgItemMessage(d.dialog, cmb1, kComboGetCurSel, 0, 0);
+    const LRESULT index = SendDlgItemMessage(d.dialog, cmb1, CB_GETCURSEL, 0, 0);
     if (index < 0 || size_t(index) >= d.filters.size()) return;
     d.filterChoice = int(index);
     d.pattern = d.filters[size_t(index)].pattern;
@@ -522,10 +513,10 @@ BOOL CALLBACK fileDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
                         openDirectoryItem(*d, int(SendDlgItemMessage(dialog, lst2, LB_GETCURSEL, 0, 0)));
                     return TRUE;
                 case cmb1:
-                    if (code == kComboSelChange) chooseType(*d);
+                    if (code == CBN_SELCHANGE) chooseType(*d);
                     return TRUE;
                 case cmb2:
-                    if (code == kComboSelChange) chooseDrive(*d);
+                    if (code == CBN_SELCHANGE) chooseDrive(*d);
                     return TRUE;
                 default:
                     return FALSE;

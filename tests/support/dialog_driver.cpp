@@ -323,12 +323,10 @@ bool DialogDriver::run(HWND dialog, const DialogScript::Step& s) {
         case Kind::Choose:
         case Kind::DoubleClick: {
             if (combo) {
-                constexpr UINT kComboGetCurSel = WM_USER + 7;
-                constexpr UINT kComboFindStringExact = WM_USER + 24;
-                const int target = int(SendMessage(control, kComboFindStringExact, WPARAM(-1),
+                const int target = int(SendMessage(control, CB_FINDSTRINGEXACT, WPARAM(-1),
                                                    reinterpret_cast<LPARAM>(s.text.c_str())));
                 if (target < 0) return false;
-                int at = int(SendMessage(control, kComboGetCurSel, 0, 0));
+                int at = int(SendMessage(control, CB_GETCURSEL, 0, 0));
                 SetFocus(control);
                 if (at < 0) {
                     tap(VK_HOME);

@@ -520,13 +520,7 @@ TEST_F(FileDialogs, AFileOpenElsewhereIsRefusedUnlessTheCallerIsShareAware) {
     _lclose(held);
 }
 
-bool comboBoxesExist() {
-    WNDCLASS wc{};
-    return GetClassInfo(0, "ComboBox", &wc);
-}
-
 TEST_F(FileDialogs, TheTypeBoxChangesTheListedFiles) {
-    if (!comboBoxesExist()) GTEST_SKIP() << "no combo boxes in this build";
     std::vector<std::string> files;
     std::string name;
     dialogs()
@@ -567,21 +561,18 @@ class FileDialogDrives : public SessionTest {
 };
 
 std::vector<std::string> comboItems(HWND dialog, int id) {
-    constexpr UINT kComboGetCount = WM_USER + 6;
-    constexpr UINT kComboGetText = WM_USER + 8;
     std::vector<std::string> items;
     HWND combo = GetDlgItem(dialog, id);
-    const LRESULT count = SendMessage(combo, kComboGetCount, 0, 0);
+    const LRESULT count = SendMessage(combo, CB_GETCOUNT, 0, 0);
     for (LRESULT i = 0; i < count; ++i) {
         char text[64] = {};
-        SendMessage(combo, kComboGetText, WPARAM(i), reinterpret_cast<LPARAM>(text));
+        SendMessage(combo, CB_GETLBTEXT, WPARAM(i), reinterpret_cast<LPARAM>(text));
         items.push_back(text);
     }
     return items;
 }
 
 TEST_F(FileDialogDrives, TheDriveBoxChangesDriveAndUnreadablePlacesAreReported) {
-    if (!comboBoxesExist()) GTEST_SKIP() << "no combo boxes in this build";
     std::vector<std::string> drives, filesOnD;
     std::string pathOnD, pathAfterDiskette;
     dialogs_->onDialog("Save As")
