@@ -152,6 +152,33 @@ WINAPI_EXPORT BOOL WINAPI ORVAHSTRINGLISTSETCOMPAREPROC(HORVAHSTRINGLIST list, O
 WINAPI_EXPORT SHORT WINAPI ORVAHSTRINGLISTCOMPAREPROC(HORVAHSTRINGLIST list, LPCVOID element, LPCVOID key);
 WINAPI_EXPORT SHORT WINAPI ORVAHSTRINGLISTCOMPAREIPROC(HORVAHSTRINGLIST list, LPCVOID element, LPCVOID key);
 
+// ---- Handle container streams ---------------------------------------------------------------------------
+// The core's container streams with the signatures "ORVAHARRAY", "ORVAHBUFFERLIST" and "ORVAHSTRINGLIST"
+// and the 30-byte header block of this family (flags 2, growth step 2, minimum buffer size 2, element size
+// 4, count 4, capacity 4, user data 4, data and compare addresses 4 each, little-endian); a list stream
+// holds an ORVAHARRAY stream of 2-byte buffer sizes. The element data goes through the buffered file's
+// huge transfers. A reader allocates capacity x element size bytes of global memory and refuses what the
+// core's readers refuse, element sizes above 0x7FFFFFFF, and data of 0x7FFFFFFF bytes or more.
+WINAPI_EXPORT BOOL WINAPI ORVAHARRAYWRITE(HORVAHARRAY array, HORVAFILE file);
+WINAPI_EXPORT BOOL WINAPI ORVAHBUFFERLISTWRITE(HORVAHBUFFERLIST list, HORVAFILE file);
+WINAPI_EXPORT BOOL WINAPI ORVAHSTRINGLISTWRITE(HORVAHSTRINGLIST list, HORVAFILE file);
+WINAPI_EXPORT HORVAHARRAY WINAPI ORVAHARRAYREAD(HORVAFILE file, ORVAHCOMPAREPROC compare);
+WINAPI_EXPORT HORVAHBUFFERLIST WINAPI ORVAHBUFFERLISTREAD(HORVAFILE file, ORVAHCOMPAREPROC compare);
+WINAPI_EXPORT HORVAHSTRINGLIST WINAPI ORVAHSTRINGLISTREAD(HORVAFILE file, ORVAHCOMPAREPROC compare);
+// The file variants open and close a file of their own (read: style 0x40; write: 0x1041, and a failed write
+// leaves no file); the full path of the file goes to fullPath (size bytes) after success.
+WINAPI_EXPORT BOOL WINAPI ORVAHARRAYWRITEFILE(HORVAHARRAY array, LPCSTR path, LPSTR fullPath, WORD size);
+WINAPI_EXPORT BOOL WINAPI ORVAHBUFFERLISTWRITEFILE(HORVAHBUFFERLIST list, LPCSTR path, LPSTR fullPath,
+                                                   WORD size);
+WINAPI_EXPORT BOOL WINAPI ORVAHSTRINGLISTWRITEFILE(HORVAHSTRINGLIST list, LPCSTR path, LPSTR fullPath,
+                                                   WORD size);
+WINAPI_EXPORT HORVAHARRAY WINAPI ORVAHARRAYREADFILE(LPCSTR path, LPSTR fullPath, WORD size,
+                                                    ORVAHCOMPAREPROC compare);
+WINAPI_EXPORT HORVAHBUFFERLIST WINAPI ORVAHBUFFERLISTREADFILE(LPCSTR path, LPSTR fullPath, WORD size,
+                                                              ORVAHCOMPAREPROC compare);
+WINAPI_EXPORT HORVAHSTRINGLIST WINAPI ORVAHSTRINGLISTREADFILE(LPCSTR path, LPSTR fullPath, WORD size,
+                                                              ORVAHCOMPAREPROC compare);
+
 // =========================================================================================================
 // Strings and reference-counted strings
 //
