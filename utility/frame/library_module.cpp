@@ -6,7 +6,6 @@
 #include "library_start.h"
 #include "settings.h"
 #include "three_d_library.h"
-#include "trace.h"
 
 extern const orva::kernel::ResourceTable orva_resources_orva2;
 
@@ -21,7 +20,6 @@ BOOL libMain(HINSTANCE moduleInstance) {
     resetLibraryStart();
     resetSettingsState();
     resetThreeDLibrary();
-    resetTrace();
     return TRUE;
 }
 

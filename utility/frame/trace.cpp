@@ -1,43 +1,17 @@
-// _ERROR: the development trace. Lines go to the auxiliary device, which is opened on first use and kept
-// open; a DOS handle belongs to the task that opened it, so another task opens the device for itself.
-#include "trace.h"
-
+// _ERROR: the development trace, one line to the auxiliary device per call. The device is opened for each
+// line and closed again: a DOS handle belongs to the task that opened it, and a handle kept from one task
+// would, in another, name whatever file that task has under the same number.
 #include <orva2.h>
 #include <orvaomem.h>
 
 #include <algorithm>
 #include <cstring>
 
-namespace orva::utility {
-
 namespace {
 
 constexpr int kLineSize = 150;
 
-struct AuxDevice {
-    HTASK owner = 0;
-    HFILE file = HFILE_ERROR;
-};
-AuxDevice aux;
-
-HFILE auxFile() {
-    const HTASK task = GetCurrentTask();
-    if (aux.file == HFILE_ERROR || aux.owner != task) {
-        aux.file = _lopen("aux.", OF_WRITE);
-        aux.owner = task;
-    }
-    return aux.file;
-}
-
 }  // namespace
-
-void resetTrace() {
-    aux = AuxDevice{};
-}
-
-}  // namespace orva::utility
-
-using namespace orva::utility;
 
 WINAPI_EXPORT int WINAPI _ERROR(LPCSTR text, int line, LONG a, LONG b, BOOL show) {
     if (!OMEMISUSABLEPOINTER(text)) text = "";
@@ -48,8 +22,11 @@ WINAPI_EXPORT int WINAPI _ERROR(LPCSTR text, int line, LONG a, LONG b, BOOL show
     const size_t length = std::min(std::strlen(formatted), size_t(kLineSize - 1));
     std::memcpy(buffer, formatted, length);
     buffer[length] = '\0';
-    const HFILE file = auxFile();
-    if (file != HFILE_ERROR) _lwrite(file, buffer, UINT(length));
+    const HFILE aux = _lopen("aux.", OF_WRITE);
+    if (aux != HFILE_ERROR) {
+        _lwrite(aux, buffer, UINT(length));
+        _lclose(aux);
+    }
     if (show) MessageBox(0, buffer, "ERROR", MB_OK);
     return 0;
 }

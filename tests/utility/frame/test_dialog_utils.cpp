@@ -228,6 +228,12 @@ TEST_F(DialogUtils, TheTraceGoesToTheAuxiliaryDevice) {
     EXPECT_EQ(traceLog(),
               "AUX: ERROR: in frame.cpp at 42 ** 7 -1 \r\nAUX: ERROR: in again.cpp at 3 ** 0 100000 \r\n");
 
+    // Another program's lines go through a device of its own and reach the same place.
+    startTask("OTHER", [] { return _ERROR("other.cpp", 5, 1, 2, FALSE); });
+    EXPECT_NE(traceLog().find("AUX: ERROR: in other.cpp at 5 ** 1 2 \r\n"), std::string::npos);
+    _ERROR("after.cpp", 6, 0, 0, FALSE);
+    EXPECT_NE(traceLog().find("AUX: ERROR: in after.cpp at 6 ** 0 0 \r\n"), std::string::npos);
+
     // A line never outgrows its 150 bytes; with the show flag it is also shown.
     orva::test::MessageBoxDriver boxes;
     const std::string longText(300, 'x');
