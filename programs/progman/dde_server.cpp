@@ -158,12 +158,7 @@ bool execute(ProgramManager& pm, const DdeCommand& command) {
         GroupItem item;
         item.command = args[0];
         item.name = argument(args, 1);
-        if (item.name.empty()) {
-            std::string file = commandProgram(item.command);
-            const size_t cut = file.find_last_of("\\:");
-            if (cut != std::string::npos) file.erase(0, cut + 1);
-            item.name = file.substr(0, file.find('.'));
-        }
+        if (item.name.empty()) item.name = itemNameFor(item.command);
         item.iconPath = argument(args, 2);
         item.iconIndex = uint16_t(number(args, 3, 0));
         item.x = int16_t(number(args, 4, -1));

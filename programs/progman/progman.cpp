@@ -52,6 +52,7 @@ void paintGroup(ProgramManager& pm, ShownGroup& group) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(group.window, &ps);
     HGDIOBJ oldFont = SelectObject(dc, GetStockObject(ANSI_VAR_FONT));
+    SetWindowOrg(dc, group.scrollX, group.scrollY);
     const bool focused = GetFocus() == group.window;
     for (size_t slot = 0; slot < group.data.slots.size(); ++slot) {
         if (!group.data.slots[slot]) continue;
@@ -179,17 +180,7 @@ BOOL CALLBACK itemPropertiesProc(HWND dialog, UINT message, WPARAM wParam, LPARA
                 item.command = trimmed(dialogText(dialog, IDC_COMMAND));
                 if (item.command.empty()) return TRUE;
                 item.name = trimmed(dialogText(dialog, IDC_DESCRIPTION));
-                if (item.name.empty()) {
-                    // A program's name from its file, as the user would expect: "Notepad" of "NOTEPAD.EXE".
-                    std::string file = commandProgram(item.command);
-                    file = file.substr(
-                        file.find_last_of("\\:") == std::string::npos ? 0 : file.find_last_of("\\:") + 1);
-                    item.name = file.substr(0, file.find('.'));
-                    if (!item.name.empty()) {
-                        std::transform(item.name.begin() + 1, item.name.end(), item.name.begin() + 1,
-                                       [](char c) { return char(c >= 'A' && c <= 'Z' ? c + 32 : c); });
-                    }
-                }
+                if (item.name.empty()) item.name = itemNameFor(item.command);
                 item.directory = trimmed(dialogText(dialog, IDC_DIRECTORY));
                 item.minimized = IsDlgButtonChecked(dialog, IDC_MINIMIZED) != 0;
                 EndDialog(dialog, IDOK);
@@ -441,8 +432,26 @@ void moveSelection(ProgramManager& pm, ShownGroup& group, UINT key) {
     else if (key == VK_END)
         index = int(order.size()) - 1;
     group.selected = order[size_t(std::max(0, index))];
+    pm.scrollIntoView(group, group.selected);
     InvalidateRect(group.window, nullptr, TRUE);
-    (void)pm;
+}
+
+// Files dropped on a group (from File Manager) become its items, where they were dropped.
+void addDroppedFiles(ProgramManager& pm, ShownGroup& group, HDROP drop) {
+    POINT at{};
+    DragQueryPoint(drop, &at);
+    const UINT count = DragQueryFile(drop, 0xFFFF, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+        char file[144] = {};
+        if (!DragQueryFile(drop, i, file, sizeof(file))) continue;
+        GroupItem item;
+        item.command = file;
+        item.name = itemNameFor(file);
+        item.x = int16_t(std::max(0, at.x - 16 + int(i) * kCellWidth));
+        item.y = int16_t(std::max(0, at.y - 16));
+        if (!pm.addItem(group, item)) break;
+    }
+    DragFinish(drop);
 }
 
 LRESULT CALLBACK groupProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -483,8 +492,19 @@ LRESULT CALLBACK groupProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
             InvalidateRect(hwnd, nullptr, TRUE);
             return 0;
         case WM_SIZE:
-            if (pm->autoArrange && wParam != SIZE_MINIMIZED) pm->arrange(*group);
+            if (pm->autoArrange && wParam != SIZE_MINIMIZED)
+                pm->arrange(*group);
+            else
+                pm->updateScrollBars(*group);
             break;
+        case WM_VSCROLL:
+        case WM_HSCROLL:
+            pm->scroll(*group, message == WM_VSCROLL ? SB_VERT : SB_HORZ, int(wParam),
+                       int16_t(LOWORD(lParam)));
+            return 0;
+        case WM_DROPFILES:
+            addDroppedFiles(*pm, *group, HDROP(wParam));
+            return 0;
         case WM_SYSCOMMAND:
             // A group minimizes into the client area; closing a group only minimizes it.
             if ((wParam & 0xFFF0) == SC_MINIMIZE || (wParam & 0xFFF0) == SC_CLOSE) {

@@ -12,8 +12,8 @@ namespace orva::progman {
 
 namespace {
 
-constexpr DWORD kGroupStyle =
-    WS_CHILD | WS_CLIPSIBLINGS | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+constexpr DWORD kGroupStyle = WS_CHILD | WS_CLIPSIBLINGS | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME |
+                              WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_VSCROLL | WS_HSCROLL;
 
 bool sameName(const std::string& a, const std::string& b) {
     return lstrcmpi(a.c_str(), b.c_str()) == 0;
@@ -40,6 +40,10 @@ HICON extractedIcon(HINSTANCE instance, const GroupItem& item, bool& owned) {
     owned = true;
     HICON icon = iconFile.empty() ? HICON(0) : ExtractIcon(instance, iconFile.c_str(), item.iconIndex);
     if (UINT(icon) <= 1 && !program.empty()) icon = ExtractIcon(instance, program.c_str(), 0);
+    // A document shows the icon of the program that opens it.
+    char opener[144] = {};
+    if (UINT(icon) == 1 && UINT(FindExecutable(program.c_str(), nullptr, opener)) > 32)
+        icon = ExtractIcon(instance, opener, 0);
     if (UINT(icon) > 1) return icon;
     owned = false;
     return LoadIcon(instance, MAKEINTRESOURCE(isDosProgram(program) ? IDI_DOS : IDI_WINDOW));
@@ -87,6 +91,16 @@ bool iconBits(HICON icon, int width, int height, int planes, int bits, std::vect
 }
 
 }  // namespace
+
+std::string itemNameFor(const std::string& command) {
+    std::string file = commandProgram(command);
+    const size_t cut = file.find_last_of("\\:");
+    if (cut != std::string::npos) file.erase(0, cut + 1);
+    std::string name = file.substr(0, file.find('.'));
+    for (size_t i = 1; i < name.size(); ++i)
+        name[i] = char(std::tolower(static_cast<unsigned char>(name[i])));
+    return name;
+}
 
 ProgramManager::~ProgramManager() {
     for (auto& group : groups_) {
@@ -190,10 +204,13 @@ ShownGroup* ProgramManager::addWindow(std::unique_ptr<ShownGroup> owned) {
                                 usable ? r.top : 16 * int(groups_.size()), usable ? r.right - r.left : 320,
                                 usable ? r.bottom - r.top : 140, client_, 0, instance_, nullptr);
     if (!group.window) {
-        freeIcons(group, 0);
+        for (size_t slot = 0; slot < group.icons.size(); ++slot)
+            freeIcons(group, slot);
         groups_.pop_back();
         return nullptr;
     }
+    DragAcceptFiles(group.window, TRUE);
+    updateScrollBars(group);
     const uint16_t showCommand = group.data.showCommand;
     if (showCommand == SW_SHOWMINIMIZED || showCommand == SW_MINIMIZE || showCommand == SW_SHOWMINNOACTIVE) {
         group.iconic = true;
@@ -352,6 +369,7 @@ bool ProgramManager::addItem(ShownGroup& group, GroupItem item, int slot) {
     loadIcons(group, size_t(slot));
     group.selected = slot;
     if (autoArrange) arrange(group);
+    updateScrollBars(group);
     InvalidateRect(group.window, nullptr, TRUE);
     return save(group, true);
 }
@@ -367,6 +385,7 @@ bool ProgramManager::deleteItem(ShownGroup& group, int slot) {
     group.ownsIcon.resize(group.data.slots.size());
     if (group.selected == slot) group.selected = -1;
     if (autoArrange) arrange(group);
+    updateScrollBars(group);
     InvalidateRect(group.window, nullptr, TRUE);
     return save(group, true);
 }
@@ -462,7 +481,89 @@ void ProgramManager::arrange(ShownGroup& group) {
         slot->y = int16_t((index / perRow) * kCellHeight + kIconTop);
         ++index;
     }
+    updateScrollBars(group);
     InvalidateRect(group.window, nullptr, TRUE);
+}
+
+void ProgramManager::updateScrollBars(ShownGroup& group) {
+    if (!group.window || group.updatingScrollBars) return;
+    // Showing a bar narrows the client area, which may arrange the items and ask again.
+    group.updatingScrollBars = true;
+    int right = 0, bottom = 0;
+    for (const auto& slot : group.data.slots) {
+        if (!slot) continue;
+        right = std::max(right, slot->x + 16 + kCellWidth / 2);
+        bottom = std::max(bottom, slot->y + kCellHeight - kIconTop);
+    }
+    for (int pass = 0; pass < 2; ++pass) {  // the second pass sees the client area the first left
+        RECT client{};
+        GetClientRect(group.window, &client);
+        const int rangeX = std::max(0, right - int(client.right)),
+                  rangeY = std::max(0, bottom - int(client.bottom));
+        group.scrollX = std::min(group.scrollX, rangeX);
+        group.scrollY = std::min(group.scrollY, rangeY);
+        SetScrollRange(group.window, SB_HORZ, 0, rangeX, TRUE);
+        SetScrollRange(group.window, SB_VERT, 0, rangeY, TRUE);
+        SetScrollPos(group.window, SB_HORZ, group.scrollX, TRUE);
+        SetScrollPos(group.window, SB_VERT, group.scrollY, TRUE);
+    }
+    group.updatingScrollBars = false;
+}
+
+void ProgramManager::scroll(ShownGroup& group, int bar, int code, int position) {
+    RECT client{};
+    GetClientRect(group.window, &client);
+    int low = 0, high = 0;
+    GetScrollRange(group.window, bar, &low, &high);
+    int& at = bar == SB_VERT ? group.scrollY : group.scrollX;
+    const int page = bar == SB_VERT ? int(client.bottom) : int(client.right);
+    const int line = bar == SB_VERT ? kCellHeight / 4 : kCellWidth / 4;
+    switch (code) {
+        case SB_LINEUP:
+            at -= line;
+            break;
+        case SB_LINEDOWN:
+            at += line;
+            break;
+        case SB_PAGEUP:
+            at -= page;
+            break;
+        case SB_PAGEDOWN:
+            at += page;
+            break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION:
+            at = position;
+            break;
+        case SB_TOP:
+            at = 0;
+            break;
+        case SB_BOTTOM:
+            at = high;
+            break;
+        default:
+            return;
+    }
+    at = std::clamp(at, 0, std::max(0, high));
+    SetScrollPos(group.window, bar, at, TRUE);
+    InvalidateRect(group.window, nullptr, TRUE);
+}
+
+void ProgramManager::scrollIntoView(ShownGroup& group, int slot) {
+    if (slot < 0 || size_t(slot) >= group.data.slots.size() || !group.data.slots[size_t(slot)]) return;
+    const GroupItem& item = *group.data.slots[size_t(slot)];
+    RECT client{};
+    GetClientRect(group.window, &client);
+    const int top = item.y - kIconTop, bottom = top + kCellHeight;
+    if (top < group.scrollY)
+        scroll(group, SB_VERT, SB_THUMBPOSITION, top);
+    else if (bottom > group.scrollY + client.bottom)
+        scroll(group, SB_VERT, SB_THUMBPOSITION, bottom - client.bottom);
+    const int left = item.x + 16 - kCellWidth / 2, right = left + kCellWidth;
+    if (left < group.scrollX)
+        scroll(group, SB_HORZ, SB_THUMBPOSITION, std::max(0, left));
+    else if (right > group.scrollX + client.right)
+        scroll(group, SB_HORZ, SB_THUMBPOSITION, right - client.right);
 }
 
 void ProgramManager::arrangeIcons() {
@@ -593,6 +694,8 @@ void ProgramManager::refreshWindowMenu() {
 }
 
 int ProgramManager::itemAt(const ShownGroup& group, POINT point) const {
+    point.x = int16_t(point.x + group.scrollX);
+    point.y = int16_t(point.y + group.scrollY);
     HDC dc = GetDC(group.window);
     HGDIOBJ old = SelectObject(dc, GetStockObject(ANSI_VAR_FONT));
     int found = -1;

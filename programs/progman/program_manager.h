@@ -35,8 +35,13 @@ struct ShownGroup {
     std::vector<bool> ownsIcon;
     HWND window = 0;
     bool iconic = false;
-    int selected = -1;  // slot of the selected item
+    int selected = -1;             // slot of the selected item
+    int scrollX = 0, scrollY = 0;  // how far the items are scrolled, in pixels
+    bool updatingScrollBars = false;
 };
+
+// The title a new item gets when none is given: its program's file name, "Notepad" of "C:\NOTEPAD.EXE".
+std::string itemNameFor(const std::string& command);
 
 class ProgramManager {
   public:
@@ -86,6 +91,10 @@ class ProgramManager {
     // Show commands as for ShowWindow: minimize, restore, maximize, show, hide.
     void show(ShownGroup& group, int command);
     void arrange(ShownGroup& group);
+    // Scroll bars for the items outside the window; scrolling by a bar's code (SB_LINEUP...).
+    void updateScrollBars(ShownGroup& group);
+    void scroll(ShownGroup& group, int bar, int code, int position);
+    void scrollIntoView(ShownGroup& group, int slot);
     void arrangeIcons();
     void cascade();
     void tile();
@@ -95,7 +104,8 @@ class ProgramManager {
     bool run(const std::string& command, bool minimized);
     void refreshWindowMenu();
 
-    // Slot of the item whose icon or title is at a client point of the group's window, -1 for none.
+    // Slot of the item whose icon or title is at a client point of the group's window (scrolled), -1 for
+    // none.
     int itemAt(const ShownGroup& group, POINT point) const;
     // Where the title of an item is drawn, for painting and hit testing.
     RECT titleRect(HDC dc, const GroupItem& item) const;

@@ -14,6 +14,7 @@
 #include "orvacrt.h"
 #include "progman/grp_file.h"
 #include "progman/progman_ids.h"
+#include "shell/drop.h"
 
 namespace {
 
@@ -559,6 +560,45 @@ TEST_F(ProgmanTest, CtrlF6GoesToTheNextGroupAndCtrlF4ClosesOne) {
     EXPECT_FALSE(IsWindowVisible(accessories));
     driver().pressKey(VK_TAB, orva::test::Control);
     EXPECT_EQ(GetFocus(), main);
+}
+
+TEST_F(ProgmanTest, FilesDroppedOnAGroupBecomeItsItems) {
+    startProgman();
+    HWND main = groupWindow("Main");
+    ASSERT_TRUE(orva::shell::dropFiles(main, {"C:\\WINDOWS\\PMTEST.EXE", "C:\\WINDOWS\\WIN.INI"},
+                                       POINT{40, 100}, false));
+    ASSERT_TRUE(driver().runUntilIdle());
+    const Group saved = readGroupFromDrive("MAIN.GRP");
+    ASSERT_EQ(saved.itemCount(), 5u);
+    EXPECT_EQ(saved.slots[3]->name, "Pmtest");
+    EXPECT_EQ(saved.slots[3]->command, "C:\\WINDOWS\\PMTEST.EXE");
+    EXPECT_EQ(saved.slots[4]->name, "Win");
+    EXPECT_EQ(saved.slots[4]->command, "C:\\WINDOWS\\WIN.INI");
+    EXPECT_TRUE(driver().saveScreen(picture("progman_dropped.png")));
+
+    // The second row does not fit: a scroll bar shows it, and the selection moved to it scrolls it in.
+    int low = 0, high = 0;
+    GetScrollRange(main, SB_VERT, &low, &high);
+    EXPECT_GT(high, 0);
+    SetFocus(main);
+    driver().pressKey(VK_END);
+    EXPECT_EQ(GetScrollPos(main, SB_VERT), high);
+    EXPECT_TRUE(driver().saveScreen(picture("progman_scrolled.png")));
+    // Clicks find the items where they are shown: the first of the second row, the dropped program.
+    const Group arranged = readGroupFromDrive("MAIN.GRP");
+    ASSERT_GT(arranged.slots[3]->y, arranged.slots[0]->y) << "the bar narrowed the window to three a row";
+    driver().doubleClickAt(main, arranged.slots[3]->x + 16,
+                           arranged.slots[3]->y + 16 - GetScrollPos(main, SB_VERT));
+    EXPECT_EQ(started.count, 1);
+}
+
+TEST_F(ProgmanTest, AMaximizedGroupFillsTheClientArea) {
+    startProgman();
+    HWND main = groupWindow("Main");
+    SendMessage(main, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    ASSERT_TRUE(driver().runUntilIdle());
+    EXPECT_TRUE(IsZoomed(main));
+    EXPECT_TRUE(driver().saveScreen(picture("progman_maximized.png")));
 }
 
 TEST_F(ProgmanTest, SettingsAreSavedWhenTheSessionEnds) {
