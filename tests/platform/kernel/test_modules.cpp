@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -125,6 +126,7 @@ TEST_F(ModuleTest, LoadFailuresGiveWin16Codes) {
         UINT code;
     };
     writeDriveFile("WINDOWS\\FOREIGN.DLL", "MZ");
+    std::filesystem::remove(driveC() / "WINDOWS" / "SYSTEM" / "ORVAX.DLL");
     const Case cases[] = {
         {"ORVAX.DLL", 2},                       // ours, but its file is not on the drive
         {"C:\\WINDOWS\\SYSTEM\\ORVAX.DLL", 2},  // the same by path
