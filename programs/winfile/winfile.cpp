@@ -62,7 +62,8 @@ struct FileManager {
     HINSTANCE instance{};
     bool* adopted = nullptr;  // set when the window takes the object, which it deletes when it goes
     HWND frame{}, tree{}, files{};
-    std::string drives;  // letters of the session's drives
+    WNDPROC systemListProc = nullptr;  // the lists' own procedure, under the Tab handling
+    std::string drives;                // letters of the session's drives
     char drive = 'C';
     std::string directory = "C:\\";
     std::vector<TreeNode> nodes;
@@ -483,6 +484,17 @@ FileManager* managerOf(HWND hwnd) {
     return static_cast<FileManager*>(GetWindowPtr(hwnd, 0));
 }
 
+// The two lists pass the focus to each other with Tab.
+LRESULT WINAPI listProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    FileManager* fm = managerOf(GetParent(hwnd));
+    if (!fm || !fm->systemListProc) return DefWindowProc(hwnd, message, wParam, lParam);
+    if (message == WM_KEYDOWN && wParam == VK_TAB) {
+        SetFocus(hwnd == fm->tree ? fm->files : fm->tree);
+        return 0;
+    }
+    return CallWindowProc(fm->systemListProc, hwnd, message, wParam, lParam);
+}
+
 LRESULT WINAPI frameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     FileManager* fm = managerOf(hwnd);
     if (message == WM_NCCREATE) {
@@ -502,6 +514,8 @@ LRESULT WINAPI frameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
             fm->files = CreateWindow("ListBox", "", listStyle | LBS_EXTENDEDSEL, 0, 0, 0, 0, hwnd,
                                      HMENU(IDC_FILES), fm->instance, nullptr);
             if (!fm->tree || !fm->files) return -1;
+            fm->systemListProc = SetWindowProc(fm->tree, listProc);
+            SetWindowProc(fm->files, listProc);
             fm->drives = driveLetters();
             DragAcceptFiles(hwnd, TRUE);
             return 0;

@@ -235,6 +235,14 @@ TEST_F(WinFileTest, ShowsTheTreeOfTheDriveAndTheFilesOfTheDirectory) {
     clickItem(tree_, indexOf(tree_, "INBOX"));
     EXPECT_EQ(listItems(files_), (std::vector<std::string>{"ALPHA.TXT", "NEW.TXT"}));
     EXPECT_TRUE(driver().saveScreen(std::filesystem::path(ORVA_WINFILE_TEST_OUTPUT) / "winfile.png"));
+    // Tab moves the focus between the tree and the files.
+    EXPECT_EQ(GetFocus(), tree_);
+    driver().pressKey(VK_TAB);
+    EXPECT_EQ(GetFocus(), files_);
+    EXPECT_EQ(SendMessage(frame_, FM_GETFOCUS, 0, 0), FMFOCUS_DIR);
+    driver().pressKey(VK_TAB);
+    EXPECT_EQ(GetFocus(), tree_);
+    EXPECT_EQ(SendMessage(frame_, FM_GETFOCUS, 0, 0), FMFOCUS_TREE);
 }
 
 TEST_F(WinFileTest, TheDriveBarShowsAnotherDrive) {
