@@ -26,6 +26,7 @@ struct FileDialog {
     bool hasCustomFilter = false;
     int filterChoice = 0;  // index into filters
     std::string pattern;   // the files listed: the chosen filter's pattern or a typed one
+    std::vector<std::pair<char, std::string>> drives;  // as the drive box lists them
     HWND dialog = 0;
     bool hookActive = false;  // WM_INITDIALOG seen: the hook gets every message first
     bool ok = false;          // ended with a name written to the record
@@ -65,8 +66,11 @@ enum class FolderKind : WORD { Open = 0, Current = 1, Closed = 2 };
 inline LPARAM folderData(int depth, FolderKind kind) {
     return MAKELPARAM(WORD(depth), WORD(kind));
 }
-void measureFolderItem(MEASUREITEMSTRUCT& item);
+// The height of the directory list's and the drive box's items: a line of text or a picture.
+void measureItem(MEASUREITEMSTRUCT& item);
 void drawFolderItem(const DRAWITEMSTRUCT& item);
+// The drive box: item data is the drive letter; its text is the drive's name as listDrives gives it.
+void drawDriveItem(const DRAWITEMSTRUCT& item, const std::string& text);
 
 }  // namespace orva::user::filedialog
 

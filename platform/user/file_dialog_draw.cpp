@@ -1,5 +1,6 @@
-// The file dialogs' directory list: each item is a folder drawn at its depth, open for the directories of
-// the current path (the current one too), closed for its subdirectories, with the name beside it.
+// The file dialogs' owner-drawn lists: the directory list, each item a folder drawn at its depth, open for
+// the directories of the current path (the current one too), closed for its subdirectories, with the name
+// beside it; and the drive box, each drive with a picture of its kind.
 #include <algorithm>
 
 #include "file_dialog.h"
@@ -41,9 +42,44 @@ void drawFolder(HDC dc, int x, int y, bool open) {
     }
 }
 
+// A diskette, a disk in its case, or a disk with the cable of a network or a CD-ROM player.
+void drawDrive(HDC dc, int x, int y, UINT type) {
+    if (type == DRIVE_REMOVABLE) {
+        frame(dc, x + 2, y, x + 14, y + 12);
+        fill(dc, x + 3, y + 1, x + 13, y + 11, RGB(0, 0, 0));
+        fill(dc, x + 5, y + 1, x + 11, y + 5, RGB(192, 192, 192));
+        fill(dc, x + 4, y + 7, x + 12, y + 11, RGB(255, 255, 255));
+        return;
+    }
+    frame(dc, x, y + 2, x + kFolderWidth, y + 9);
+    fill(dc, x + 1, y + 3, x + kFolderWidth - 1, y + 8, RGB(192, 192, 192));
+    fill(dc, x + 3, y + 5, x + 10, y + 6, RGB(0, 0, 0));
+    fill(dc, x + 12, y + 5, x + 14, y + 6, RGB(0, 255, 0));
+    if (type == DRIVE_REMOTE) {
+        fill(dc, x + 7, y + 9, x + 9, y + 11, RGB(0, 0, 0));
+        fill(dc, x + 2, y + 11, x + 14, y + 12, RGB(0, 0, 0));
+    }
+}
+
+// The text of an item beside its picture, highlighted when selected.
+void drawLabel(const DRAWITEMSTRUCT& item, int x, const char* text) {
+    HDC dc = item.hDC;
+    const RECT& r = item.rcItem;
+    const bool selected = item.itemState & ODS_SELECTED;
+    SIZE extent{};
+    GetTextExtentPoint(dc, text, lstrlen(text), &extent);
+    const RECT box{int16_t(x - 1), r.top, int16_t(std::min<int>(r.right, x + extent.cx + 1)), r.bottom};
+    SetBkMode(dc, OPAQUE);
+    SetBkColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    ExtTextOut(dc, x, r.top + (r.bottom - r.top - extent.cy) / 2, ETO_OPAQUE | ETO_CLIPPED, &box, text,
+               UINT(lstrlen(text)), nullptr);
+    if (item.itemState & ODS_FOCUS) DrawFocusRect(dc, &box);
+}
+
 }  // namespace
 
-void measureFolderItem(MEASUREITEMSTRUCT& item) {
+void measureItem(MEASUREITEMSTRUCT& item) {
     HDC dc = CreateIC("DISPLAY", nullptr, nullptr, nullptr);
     HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FONT));
     TEXTMETRIC tm{};
@@ -67,18 +103,17 @@ void drawFolderItem(const DRAWITEMSTRUCT& item) {
 
     char name[260] = {};
     SendMessage(item.hwndItem, LB_GETTEXT, WPARAM(item.itemID), reinterpret_cast<LPARAM>(name));
-    const int textX = folderX + kFolderWidth + 3;
-    const bool selected = item.itemState & ODS_SELECTED;
-    SIZE extent{};
-    GetTextExtentPoint(dc, name, lstrlen(name), &extent);
-    const RECT textBox{int16_t(textX - 1), r.top, int16_t(std::min<int>(r.right, textX + extent.cx + 1)),
-                       r.bottom};
-    SetBkMode(dc, OPAQUE);
-    SetBkColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
-    SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-    ExtTextOut(dc, textX, r.top + (r.bottom - r.top - extent.cy) / 2, ETO_OPAQUE | ETO_CLIPPED, &textBox,
-               name, UINT(lstrlen(name)), nullptr);
-    if (item.itemState & ODS_FOCUS) DrawFocusRect(dc, &textBox);
+    drawLabel(item, folderX + kFolderWidth + 3, name);
+}
+
+void drawDriveItem(const DRAWITEMSTRUCT& item, const std::string& text) {
+    const RECT& r = item.rcItem;
+    fill(item.hDC, r.left, r.top, r.right, r.bottom, GetSysColor(COLOR_WINDOW));
+    if (item.itemID == UINT(-1)) return;
+    const char letter = char(item.itemData);
+    drawDrive(item.hDC, r.left + 2, r.top + (r.bottom - r.top - kFolderHeight) / 2,
+              GetDriveType(letter - 'a'));
+    drawLabel(item, r.left + kFolderWidth + 6, text.c_str());
 }
 
 }  // namespace orva::user::filedialog

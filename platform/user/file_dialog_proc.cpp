@@ -117,7 +117,8 @@ void fillDrives(FileDialog& d, char currentDrive) {
     HWND combo = GetDlgItem(d.dialog, cmb2);
     if (!combo) return;
     SendMessage(combo, CB_RESETCONTENT, 0, 0);
-    for (const auto& [letter, shown] : listDrives()) {
+    d.drives = listDrives();
+    for (const auto& [letter, shown] : d.drives) {
         const LRESULT index = SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(shown.c_str()));
         if (index < 0) continue;
         SendMessage(combo, CB_SETITEMDATA, WPARAM(index), LPARAM(letter));
@@ -459,8 +460,8 @@ BOOL CALLBACK fileDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
     if (!d) return FALSE;
     if (message == WM_MEASUREITEM) {
         auto* item = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
-        if (item->CtlID == lst2) {
-            measureFolderItem(*item);
+        if (item->CtlID == lst2 || item->CtlID == cmb2) {
+            measureItem(*item);
             return TRUE;
         }
     }
@@ -481,8 +482,15 @@ BOOL CALLBACK fileDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
     switch (message) {
         case WM_DRAWITEM: {
             const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-            if (item->CtlID != lst2) return FALSE;
-            drawFolderItem(*item);
+            if (item->CtlID == lst2) {
+                drawFolderItem(*item);
+                return TRUE;
+            }
+            if (item->CtlID != cmb2) return FALSE;
+            std::string text;
+            for (const auto& [letter, shown] : d->drives)
+                if (letter == char(item->itemData)) text = shown;
+            drawDriveItem(*item, text);
             return TRUE;
         }
         case WM_COMMAND: {

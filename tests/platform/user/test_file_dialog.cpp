@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "dialog_driver.h"
+#include "driver.h"
 #include "kernel/module.h"
 #include "msgbox_driver.h"
 #include "user_test_util.h"
@@ -575,8 +576,16 @@ std::vector<std::string> comboItems(HWND dialog, int id) {
 TEST_F(FileDialogDrives, TheDriveBoxChangesDriveAndUnreadablePlacesAreReported) {
     std::vector<std::string> drives, filesOnD;
     std::string pathOnD, pathAfterDiskette;
+    Driver screen(session());
+    const std::filesystem::path picture = std::filesystem::current_path() / "file_dialog_drives.png";
+    bool saved = false;
     dialogs_->onDialog("Save As")
-        .inspect([&](HWND dialog) { drives = comboItems(dialog, cmb2); })
+        .inspect([&](HWND dialog) {
+            drives = comboItems(dialog, cmb2);
+            SendDlgItemMessage(dialog, cmb2, CB_SHOWDROPDOWN, TRUE, 0);
+        })
+        .inspect([&](HWND) { saved = screen.saveScreen(picture); })
+        .inspect([&](HWND dialog) { SendDlgItemMessage(dialog, cmb2, CB_SHOWDROPDOWN, FALSE, 0); })
         .chooseItem(cmb2, "d: data")
         .inspect([&](HWND dialog) {
             filesOnD = listItems(dialog, lst1);
@@ -597,6 +606,7 @@ TEST_F(FileDialogDrives, TheDriveBoxChangesDriveAndUnreadablePlacesAreReported) 
     ofn.lpstrInitialDir = "c:\\docs";
     EXPECT_FALSE(GetSaveFileName(&ofn));
     EXPECT_EQ(drives, (std::vector<std::string>{"a:", "c: orva", "d: data"}));
+    EXPECT_TRUE(saved) << picture;
     EXPECT_EQ(filesOnD, (std::vector<std::string>{"readme.txt"}));
     EXPECT_EQ(pathOnD, "d:\\");
     // The diskette drive from the box and typed as the name, then a file in a directory that is not there.
