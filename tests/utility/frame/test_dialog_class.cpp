@@ -184,6 +184,27 @@ TEST_F(FrameDialog, AMinimizedDialogFlashesUntilOpened) {
     DestroyWindow(dialog);
 }
 
+TEST_F(FrameDialog, AnIconicDialogShowsItsOwnIcon) {
+    startLibrary();
+    const HWND dialog = openDialog();
+    ASSERT_NE(dialog, 0);
+    ShowWindow(dialog, SW_SHOWNORMAL);
+    ShowWindow(dialog, SW_MINIMIZE);
+    driver().clearLog();
+    InvalidateRect(dialog, nullptr, TRUE);
+    ASSERT_TRUE(driver().runUntilIdle());
+    ASSERT_EQ(driver().messageNumbers(dialog, {WM_PAINTICON}).size(), 1u);
+    EXPECT_EQ(HICON(GetClassWord(dialog, GCW_HICON)), LoadIcon(library(), "DRAG"))
+        << "the class icon is back";
+    // Icon 99 has a black frame where "DRAG" is transparent.
+    RECT icon;
+    GetWindowRect(dialog, &icon);
+    HDC screen = GetDC(0);
+    EXPECT_EQ(GetPixel(screen, icon.left + 2, icon.top + 2), RGB(0, 0, 0));
+    ReleaseDC(0, screen);
+    DestroyWindow(dialog);
+}
+
 TEST_F(FrameDialog, AnOpenDialogOnlyBeeps) {
     startLibrary();
     const HWND dialog = openDialog();
