@@ -443,6 +443,12 @@ void initialise(FileDialog& d) {
     d.pattern = d.filters.empty() ? "*.*" : d.filters[size_t(d.filterChoice)].pattern;
     fillTypes(d);
     const std::string initial = ofn.lpstrFile ? trimmed(ofn.lpstrFile) : "";
+    std::string full;
+    if (!initial.empty() && !hasWildcard(initial) && !fullPath(initial, full)) {
+        d.error = FNERR_INVALIDFILENAME;
+        EndDialog(d.dialog, IDABORT);
+        return;
+    }
     if (!initial.empty() && hasWildcard(initial)) {
         applyPattern(d, initial);
     } else {

@@ -675,6 +675,11 @@ TEST_F(FileDialogs, BadRequestsFailWithTheirErrors) {
     EXPECT_FALSE(GetOpenFileName(&ofn));
     EXPECT_EQ(CommDlgExtendedError(), DWORD(CDERR_FINDRESFAILURE));
     EXPECT_TRUE(dialogs().seen().empty());
+    // A starting name DOS refuses ends the dialog before anyone sees it.
+    ofn = request();
+    std::strcpy(file_, "c:\\do|cs\\letter.txt");
+    EXPECT_FALSE(GetOpenFileName(&ofn));
+    EXPECT_EQ(CommDlgExtendedError(), DWORD(FNERR_INVALIDFILENAME));
 }
 
 TEST_F(FileDialogs, PicturesOfOpenAndSaveAs) {
