@@ -1,5 +1,7 @@
 #include "dialogs.h"
 
+#include <commdlg.h>
+
 #include <algorithm>
 
 #include "notepad_ids.h"
@@ -26,44 +28,6 @@ std::string itemText(HWND dialog, int id) {
     char buffer[260] = "";
     GetDlgItemText(dialog, id, buffer, sizeof buffer);
     return buffer;
-}
-
-struct FileNameRequest {
-    const std::string* caption;
-    std::string* name;
-};
-
-BOOL CALLBACK fileNameProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-        case WM_INITDIALOG: {
-            auto* request = reinterpret_cast<FileNameRequest*>(lParam);
-            SetWindowPtr(dialog, DWL_USER, request);
-            keepOnScreen(dialog);
-            SetWindowText(dialog, request->caption->c_str());
-            SetDlgItemText(dialog, IDC_FILENAME, request->name->c_str());
-            SendDlgItemMessage(dialog, IDC_FILENAME, EM_LIMITTEXT, 127, 0);
-            SendDlgItemMessage(dialog, IDC_FILENAME, EM_SETSEL, 0, MAKELPARAM(0, 0x7FFF));
-            return TRUE;
-        }
-        case WM_COMMAND:
-            if (wParam == IDOK) {
-                const std::string name = itemText(dialog, IDC_FILENAME);
-                if (name.empty()) {
-                    SetFocus(GetDlgItem(dialog, IDC_FILENAME));
-                    return TRUE;
-                }
-                *static_cast<FileNameRequest*>(GetWindowPtr(dialog, DWL_USER))->name = name;
-                EndDialog(dialog, IDOK);
-                return TRUE;
-            }
-            if (wParam == IDCANCEL) {
-                EndDialog(dialog, IDCANCEL);
-                return TRUE;
-            }
-            return FALSE;
-        default:
-            return FALSE;
-    }
 }
 
 struct FindState {
@@ -126,12 +90,39 @@ std::string lowered(std::string text) {
     return text;
 }
 
+// Fills the record both file dialogs share: text files first, the directory and name of `path`.
+bool askFile(HWND owner, std::string& path, bool save) {
+    char file[260] = "";
+    std::string directory;
+    const size_t separator = path.find_last_of('\\');
+    if (separator != std::string::npos) {
+        directory = path.substr(0, separator == 2 ? 3 : separator);
+        if (save) lstrcpyn(file, path.c_str() + separator + 1, sizeof file);
+    }
+    OPENFILENAME ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = owner;
+    ofn.hInstance = instanceOf(owner);
+    ofn.lpstrFilter = "Text Files (*.TXT)\0*.txt\0All Files (*.*)\0*.*\0";
+    ofn.nFilterIndex = 1;
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = sizeof file;
+    ofn.lpstrInitialDir = directory.empty() ? nullptr : directory.c_str();
+    ofn.lpstrDefExt = "txt";
+    ofn.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | (save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);
+    if (!(save ? GetSaveFileName(&ofn) : GetOpenFileName(&ofn))) return false;
+    path = file;
+    return true;
+}
+
 }  // namespace
 
-bool askFileName(HWND owner, const std::string& caption, std::string& name) {
-    FileNameRequest request{&caption, &name};
-    return DialogBoxParam(instanceOf(owner), MAKEINTRESOURCE(IDD_FILENAME), owner, fileNameProc,
-                          LPARAM(&request)) == IDOK;
+bool askOpenFileName(HWND owner, std::string& path) {
+    return askFile(owner, path, false);
+}
+
+bool askSaveFileName(HWND owner, std::string& path) {
+    return askFile(owner, path, true);
 }
 
 HWND openFindDialog(HWND owner, FindRequest& request, std::function<void()> findNext) {

@@ -1,4 +1,4 @@
-// Notepad's dialogs: asking for a file name (Open, Save As), the modeless Find dialog, About.
+// Notepad's dialogs: the file dialogs of Open and Save As, the modeless Find dialog, About.
 #ifndef ORVA_PROGRAMS_NOTEPAD_DIALOGS_H
 #define ORVA_PROGRAMS_NOTEPAD_DIALOGS_H
 
@@ -9,8 +9,10 @@
 
 namespace orva::programs::notepad {
 
-// Asks for a file name in a dialog captioned `caption`, starting with `name`. False when cancelled.
-bool askFileName(HWND owner, const std::string& caption, std::string& name);
+// Asks for a file to open (it must exist) or to save as (an existing one is replaced only when the user
+// agrees), starting in the directory of `path` with its name; `path` gets the choice. False when cancelled.
+bool askOpenFileName(HWND owner, std::string& path);
+bool askSaveFileName(HWND owner, std::string& path);
 
 // What Find searches for; the dialog edits it in place.
 struct FindRequest {

@@ -123,7 +123,7 @@ bool writeDocument(Notepad& n, const std::string& path) {
 
 bool saveAs(Notepad& n) {
     std::string name = n.path;
-    if (!askFileName(n.frame, loadText(n.instance, IDS_SAVEASCAPTION), name)) return false;
+    if (!askSaveFileName(n.frame, name)) return false;
     const std::string path = fullPathOf(name);
     if (path.empty()) {
         say(n, IDS_BADNAME, name, MB_OK | MB_ICONEXCLAMATION);
@@ -226,8 +226,8 @@ void command(Notepad& n, WPARAM id) {
             break;
         case IDM_OPEN: {
             if (!mayDiscard(n)) break;
-            std::string name;
-            if (askFileName(n.frame, loadText(n.instance, IDS_OPENCAPTION), name)) openFile(n, name);
+            std::string name = n.path;
+            if (askOpenFileName(n.frame, name)) openFile(n, name);
             break;
         }
         case IDM_SAVE:

@@ -5,7 +5,6 @@
 #define IDI_NOTEPAD 1
 #define IDM_NOTEPAD 1
 #define IDA_NOTEPAD 1
-#define IDD_FILENAME 10
 #define IDD_FIND 11
 #define IDD_ABOUT 12
 
@@ -29,7 +28,6 @@
 #define IDM_ABOUT 400
 
 // Dialog items.
-#define IDC_FILENAME 1000
 #define IDC_FINDTEXT 1001
 #define IDC_MATCHCASE 1002
 #define IDC_UP 1003
@@ -45,8 +43,6 @@
 #define IDS_CANTOPEN 7
 #define IDS_CANTWRITE 8
 #define IDS_NOTFOUND 9
-#define IDS_OPENCAPTION 10
-#define IDS_SAVEASCAPTION 11
 #define IDS_PRINTFAILED 12
 #define IDS_FULL 13
 #define IDS_BADNAME 14

@@ -1,5 +1,6 @@
 // Notepad as a user meets it: started with a file, edited through the keyboard and its menus, saved byte for
 // byte, and asking to save changed text when it closes.
+#include <commdlg.h>
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -20,7 +21,7 @@ constexpr int kEditId = 15;
 // Menu commands, as the program's resources number them.
 constexpr WPARAM kSave = 102, kSaveAs = 103, kOpen = 101, kNew = 100, kPrint = 104, kWordWrap = 207,
                  kFind = 300, kFindNext = 301, kTimeDate = 206;
-constexpr int kFileNameEdit = 1000, kFindEdit = 1001, kMatchCase = 1002;
+constexpr int kFindEdit = 1001, kMatchCase = 1002;
 
 class NotepadTest : public orva::test::DesktopTest {
   protected:
@@ -67,9 +68,9 @@ class NotepadTest : public orva::test::DesktopTest {
     void answerFileName(const std::string& caption, const std::string& name) {
         const HWND dialog = driver().findWindow("#32770", caption);
         ASSERT_NE(dialog, 0) << caption;
-        SetFocus(GetDlgItem(dialog, kFileNameEdit));
+        SetFocus(GetDlgItem(dialog, edt1));
         ASSERT_TRUE(driver().runUntilIdle());
-        SendDlgItemMessage(dialog, kFileNameEdit, EM_SETSEL, 0, MAKELPARAM(0, 0x7FFF));
+        SendDlgItemMessage(dialog, edt1, EM_SETSEL, 0, MAKELPARAM(0, 0x7FFF));
         driver().typeText(name);
         driver().pressKey(VK_RETURN);
     }
@@ -220,13 +221,19 @@ TEST_F(NotepadTest, SaveAsWritesANewFileAndRetitles) {
     driver().typeText("line two");
     choose(frame, kSave);  // untitled: Save asks for a name
     EXPECT_TRUE(driver().saveScreen(picture("notepad_save_as.png")));
-    answerFileName("Save As", "..\\NOTES.TXT");
+    answerFileName("Save As", "c:\\notes.txt");
     EXPECT_EQ(titleOf(frame), "Notepad - NOTES.TXT");
     EXPECT_EQ(hostFile("NOTES.TXT"), "line one\r\nline two");
-    // A cancelled Save As leaves everything as it was.
+    // Saving over another file asks first; declined, and the dialog cancelled, everything stays.
     choose(frame, kSaveAs);
     const HWND dialog = driver().findWindow("#32770", "Save As");
     ASSERT_NE(dialog, 0);
+    orva::test::MessageBoxDriver boxes;
+    boxes.pressButton(IDNO);
+    answerFileName("Save As", "c:\\docs\\letter.txt");
+    EXPECT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(hostFile("DOCS/LETTER.TXT"), kLetter);
+    ASSERT_TRUE(IsWindow(dialog));
     driver().pressKey(VK_ESCAPE);
     EXPECT_FALSE(IsWindow(dialog));
     EXPECT_EQ(titleOf(frame), "Notepad - NOTES.TXT");
