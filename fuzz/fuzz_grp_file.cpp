@@ -1,5 +1,7 @@
-// Random bytes through Program Manager's group file reader: whatever it accepts, written out again, reads
-// back as the same group.
+// Random bytes through Program Manager's group file reader, as they are and with their checksum made right
+// (so that the fuzzer gets past it to the offsets): whatever it accepts, written out again, reads back with
+// the same items.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -29,15 +31,27 @@ bool sameItems(const Group& a, const Group& b) {
     return true;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+void readAndWriteBack(const uint8_t* data, size_t size) {
     Group group;
-    if (parseGroupFile(data, size, group) != GroupFileError::None) return 0;
+    if (parseGroupFile(data, size, group) != GroupFileError::None) return;
     const std::vector<uint8_t> again = buildGroupFile(group);
-    if (again.empty()) return 0;  // a file padded to the limit may not fit once its tags are rewritten
+    if (again.empty()) return;  // a file padded to the limit may not fit once its tags are rewritten
     Group back;
     check(parseGroupFile(again.data(), again.size(), back) == GroupFileError::None);
     check(sameItems(group, back));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    readAndWriteBack(data, size);
+    if (size < kGroupHeaderSize) return 0;
+    // The same bytes, exactly as long, with the checksum over the group data they claim.
+    std::vector<uint8_t> fixed(data, data + size);
+    const size_t groupSize = std::min<size_t>(size, size_t(fixed[6] | (fixed[7] << 8)));
+    const uint16_t sum = groupChecksum(fixed.data(), groupSize);
+    fixed[4] = uint8_t(sum);
+    fixed[5] = uint8_t(sum >> 8);
+    readAndWriteBack(fixed.data(), fixed.size());
     return 0;
 }
