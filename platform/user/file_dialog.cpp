@@ -55,16 +55,16 @@ void readFilters(FileDialog& d) {
 // The drive and directory the task was in, put back when the dialog ends under OFN_NOCHANGEDIR.
 class SavedDirectory {
   public:
-    explicit SavedDirectory(bool restore) : restore_(restore), path_(currentDirectory()) {}
+    explicit SavedDirectory(bool restore) : restore_(restore), place_(restore ? dosPlace() : "") {}
     ~SavedDirectory() {
-        if (restore_ && !path_.empty()) changeDirectory(path_);
+        if (restore_) returnToDosPlace(place_);
     }
     SavedDirectory(const SavedDirectory&) = delete;
     SavedDirectory& operator=(const SavedDirectory&) = delete;
 
   private:
     bool restore_;
-    std::string path_;
+    std::string place_;
 };
 
 BOOL runFileDialog(OPENFILENAME* ofn, bool save) {

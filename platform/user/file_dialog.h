@@ -46,6 +46,10 @@ std::string currentDirectory();
 // Changes the task's current drive and directory to a directory ("d:", "..", "c:\\dos"); false when it
 // does not exist or the drive has no disk (nothing changes then).
 bool changeDirectory(const std::string& path);
+// The task's current drive and directory as DOS holds them, and a return to it, for putting the place back
+// exactly (no conversion of the names on the way).
+std::string dosPlace();
+void returnToDosPlace(const std::string& place);
 // The full path of a name in the current directory ("c:\\dir\\name.txt"); false for a name DOS refuses.
 bool fullPath(const std::string& name, std::string& full);
 enum class PathKind { Missing, File, Directory, BadPath };

@@ -75,6 +75,21 @@ bool changeDirectory(const std::string& path) {
     return f->setCurrentDrive(task, resolved.drive);
 }
 
+std::string dosPlace() {
+    dos::DosFiles* f = files();
+    if (!f) return {};
+    std::string directory;
+    if (f->currentDirectory(GetCurrentTask(), 0, directory) != dos::DOSERR_NONE) return {};
+    return std::string(1, f->currentDrive(GetCurrentTask())) + ":\\" + directory;
+}
+
+void returnToDosPlace(const std::string& place) {
+    dos::DosFiles* f = files();
+    if (!f || place.size() < 3) return;
+    if (f->changeDirectory(GetCurrentTask(), place) == dos::DOSERR_NONE)
+        f->setCurrentDrive(GetCurrentTask(), place[0]);
+}
+
 bool fullPath(const std::string& name, std::string& full) {
     dos::DosFiles* f = files();
     if (!f) return false;

@@ -219,7 +219,7 @@ TEST_F(FileDialogs, OpensAnExistingFileAndFillsTheRecord) {
     EXPECT_TRUE(boxes_.shown().empty());
 }
 
-TEST_F(FileDialogs, CancelReturnsFalseWithoutAnError) {
+TEST_F(FileDialogs, NoChangeDirPutsTheDirectoryBack) {
     dialogs().onDialog("Open").pressButton("Cancel");
     OPENFILENAME ofn = request(OFN_NOCHANGEDIR);
     EXPECT_FALSE(GetOpenFileName(&ofn));
@@ -227,6 +227,18 @@ TEST_F(FileDialogs, CancelReturnsFalseWithoutAnError) {
     EXPECT_STREQ(file_, "");
     // OFN_NOCHANGEDIR puts the directory back.
     EXPECT_EQ(currentDirectory(), "C:\\");
+    // Also after a file chosen elsewhere, when the task started in a directory below the root.
+    ASSERT_EQ(crt::_chdir("c:\\docs\\old"), 0);
+    dialogs()
+        .onDialog("Open")
+        .doubleClickItem(lst2, "c:\\")
+        .setText(edt1, "docs\\letter.txt")
+        .pressButton(IDOK);
+    ofn = request(OFN_NOCHANGEDIR | OFN_FILEMUSTEXIST);
+    ofn.lpstrInitialDir = nullptr;
+    ASSERT_TRUE(GetOpenFileName(&ofn));
+    EXPECT_STREQ(file_, "c:\\docs\\letter.txt");
+    EXPECT_EQ(currentDirectory(), "C:\\DOCS\\OLD");
 }
 
 TEST_F(FileDialogs, AMissingFileThatMustExistIsRefusedWithAMessage) {
