@@ -179,6 +179,12 @@ LRESULT CALLBACK frameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         case WM_TIMER:
             if (c && wParam == kTimerId) tick(*c);
             return 0;
+        case WM_TIMECHANGE:
+            // The date or time was set: show the new one now rather than at the next tick.
+            if (!c) break;
+            updateTitle(*c, now());
+            InvalidateRect(hwnd, nullptr, TRUE);
+            return 0;
         case WM_SIZE:
             if (c) updateTitle(*c, now());
             break;

@@ -96,10 +96,10 @@ LRESULT CALLBACK editProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     return CallWindowProc(editClassProcedure(), hwnd, message, wParam, lParam);
 }
 
-// Creates the edit, wrapping at the window's edge or scrolling sideways.
+// Creates the edit, wrapping at the window's edge or scrolling sideways with a horizontal bar.
 HWND createEdit(const Notepad& n) {
-    const DWORD style = WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_AUTOVSCROLL | ES_NOHIDESEL |
-                        (n.wordWrap ? 0 : ES_AUTOHSCROLL);
+    const DWORD style = WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_NOHIDESEL |
+                        (n.wordWrap ? 0 : WS_HSCROLL | ES_AUTOHSCROLL);
     RECT client;
     GetClientRect(n.frame, &client);
     const HWND edit = CreateWindow("Edit", "", style, 0, 0, client.right, client.bottom, n.frame,

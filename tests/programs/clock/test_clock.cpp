@@ -120,6 +120,18 @@ TEST_F(ClockTest, DigitalModeAndItsSettingsAreKeptInClockIni) {
     EXPECT_EQ(paintsDuring(frame, 1000), 1u);
 }
 
+TEST_F(ClockTest, ASetTimeIsShownAtOnce) {
+    const HWND frame = start();
+    ASSERT_NE(frame, 0);
+    ShowWindow(frame, SW_MINIMIZE);
+    ASSERT_TRUE(driver().runUntilIdle());
+    EXPECT_EQ(titleOf(frame), "10:07 PM");
+    setTime(6, 30, 0);
+    SendMessage(HWND_BROADCAST, WM_TIMECHANGE, 0, 0);
+    ASSERT_TRUE(driver().runUntilIdle());
+    EXPECT_EQ(titleOf(frame), "6:30 AM");
+}
+
 TEST_F(ClockTest, APlaceOffTheScreenIsBroughtBack) {
     WritePrivateProfileString("Clock", "Left", "-500", "CLOCK.INI");
     WritePrivateProfileString("Clock", "Top", "9000", "CLOCK.INI");
