@@ -222,15 +222,21 @@ void showCaret(HWND hwnd, EditState& s) {
     placeCaret(hwnd, s);
 }
 
+// Sets a bar of the edit, redrawing it only when something changed.
+void setBar(HWND hwnd, int bar, int max, int pos) {
+    int oldMin = 0, oldMax = 0;
+    GetScrollRange(hwnd, bar, &oldMin, &oldMax);
+    if (oldMin != 0 || oldMax != max) SetScrollRange(hwnd, bar, 0, max, TRUE);
+    SetScrollPos(hwnd, bar, pos, TRUE);
+}
+
 // The bars of a multi-line edit: the range never empties, so a bar the edit was made with stays shown
 // however short the text.
 void syncScrollBars(HWND hwnd, EditState& s) {
     if (!multiLine(hwnd)) return;
     const DWORD style = styleOf(hwnd);
-    if (style & WS_VSCROLL) {
-        SetScrollRange(hwnd, SB_VERT, 0, std::max<int>(1, int(s.lines.size()) - 1), FALSE);
-        SetScrollPos(hwnd, SB_VERT, int(s.firstLine), TRUE);
-    }
+    if (style & WS_VSCROLL)
+        setBar(hwnd, SB_VERT, std::max<int>(1, int(s.lines.size()) - 1), int(s.firstLine));
     if (style & WS_HSCROLL) {
         MeasureDc m(hwnd, s);
         int widest = 0;
@@ -238,8 +244,7 @@ void syncScrollBars(HWND hwnd, EditState& s) {
             widest = std::max(widest, m.width(s.text.data() + line.start, line.end - line.start));
         const RECT area = textArea(hwnd);
         const int overhang = std::clamp(widest - (area.right - area.left), 1, 0x7FFF);
-        SetScrollRange(hwnd, SB_HORZ, 0, std::max(overhang, s.xOffset), FALSE);
-        SetScrollPos(hwnd, SB_HORZ, s.xOffset, TRUE);
+        setBar(hwnd, SB_HORZ, std::max(overhang, s.xOffset), s.xOffset);
     }
 }
 
