@@ -153,6 +153,10 @@ DialogScript& DialogScript::chooseItem(int id, const std::string& text) {
     steps_.push_back({Kind::Choose, id, text});
     return *this;
 }
+DialogScript& DialogScript::addItem(int id, const std::string& text) {
+    steps_.push_back({Kind::Add, id, text});
+    return *this;
+}
 DialogScript& DialogScript::doubleClickItem(int id, const std::string& text) {
     steps_.push_back({Kind::DoubleClick, id, text});
     return *this;
@@ -321,8 +325,9 @@ bool DialogDriver::run(HWND dialog, const DialogScript::Step& s) {
             if ((IsDlgButtonChecked(dialog, s.id) != 0) != s.flag) clickWindow(control);
             return true;
         case Kind::Choose:
+        case Kind::Add:
         case Kind::DoubleClick: {
-            if (combo) {
+            if (combo && s.kind != Kind::Add) {
                 const int target = int(SendMessage(control, CB_FINDSTRINGEXACT, WPARAM(-1),
                                                    reinterpret_cast<LPARAM>(s.text.c_str())));
                 if (target < 0) return false;
@@ -349,7 +354,9 @@ bool DialogDriver::run(HWND dialog, const DialogScript::Step& s) {
                 SendMessage(control, LB_GETITEMRECT, WPARAM(index), reinterpret_cast<LPARAM>(&item));
             }
             const POINT p = centre(control, item);
+            if (s.kind == Kind::Add) user::injectKey(VK_CONTROL, true);
             click(p);
+            if (s.kind == Kind::Add) user::injectKey(VK_CONTROL, false);
             if (s.kind == Kind::DoubleClick) click(p);
             return true;
         }

@@ -28,6 +28,8 @@ class DialogScript {
     // Clicks the item of a list box with this text, scrolling it into view first; in a combo box, moves the
     // selection there with the arrow keys.
     DialogScript& chooseItem(int id, const std::string& text);
+    // Clicks a list box item with Ctrl held: adds it to (or takes it from) a multiple selection.
+    DialogScript& addItem(int id, const std::string& text);
     DialogScript& doubleClickItem(int id, const std::string& text);
     // Clicks a push button, by id or by its label ("&" optional).
     DialogScript& pressButton(int id);
@@ -39,7 +41,7 @@ class DialogScript {
 
   private:
     friend class DialogDriver;
-    enum class Kind { SetText, Check, Choose, DoubleClick, PressId, PressLabel, Key, Inspect };
+    enum class Kind { SetText, Check, Choose, Add, DoubleClick, PressId, PressLabel, Key, Inspect };
     struct Step {
         Kind kind;
         int id = 0;

@@ -412,6 +412,28 @@ TEST_F(FileDialogs, SaveAsAddsTheDefaultExtensionAndCanAskToCreate) {
     EXPECT_TRUE(ofn.Flags & OFN_EXTENSIONDIFFERENT);
 }
 
+TEST_F(FileDialogs, SeveralFilesChosenInTheListAreNamedInTheField) {
+    HookLog log;
+    std::string names;
+    dialogs()
+        .onDialog("Open")
+        .chooseItem(lst1, "letter.txt")
+        .addItem(lst1, "notes.txt")
+        .inspect([&](HWND dialog) { names = itemText(dialog, edt1); })
+        .addItem(lst1, "letter.txt")
+        .pressButton(IDOK);
+    OPENFILENAME ofn = request(OFN_ALLOWMULTISELECT | OFN_ENABLEHOOK);
+    ofn.lpfnHook = testHook;
+    ofn.lCustData = reinterpret_cast<LPARAM>(&log);
+    ASSERT_TRUE(GetOpenFileName(&ofn));
+    EXPECT_EQ(names, "letter.txt notes.txt");
+    EXPECT_STREQ(file_, "c:\\docs\\notes.txt");
+    EXPECT_EQ(log.selectionChanges,
+              (std::vector<LPARAM>{MAKELPARAM(0, CD_LBSELADD), MAKELPARAM(1, CD_LBSELADD),
+                                   MAKELPARAM(0, CD_LBSELSUB)}));
+    EXPECT_TRUE(dialogs().failures().empty());
+}
+
 TEST_F(FileDialogs, SeveralFilesComeBackAsTheDirectoryAndTheirNames) {
     dialogs().onDialog("Open").setText(edt1, "letter.txt notes.txt").pressButton(IDOK);
     OPENFILENAME ofn = request(OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST);
