@@ -64,4 +64,17 @@ TEST_F(EndToEnd, ProgramManagerStartsNotepadWhichClosesWithoutSaving) {
     EXPECT_FALSE(std::filesystem::exists(driveC() / "UNTITLED.TXT"));
 }
 
+// The demo of the front end's README runs to its end, which ends the session.
+TEST_F(EndToEnd, TheDemoEndsWindows) {
+    testing::internal::CaptureStderr();
+    const int result = runScriptFile(std::filesystem::path(ORVA_DEMO_SCRIPT));
+    const std::string errors = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(result, 0) << errors;
+    EXPECT_TRUE(desk_->ended());
+    EXPECT_FALSE(FindWindow("Notepad", nullptr));
+    EXPECT_FALSE(FindWindow("Clock", nullptr));
+    std::error_code error;
+    EXPECT_GT(std::filesystem::file_size("demo-6-exit-windows.png", error), 1000u);
+}
+
 }  // namespace
