@@ -50,6 +50,27 @@ struct CoreArrayPolicy {
 // The core family: 16-bit indexes and a growth step of 64 bytes, element blocks from the memory manager,
 // and the default order compared inline.
 struct CoreFamily {
+  private:
+    // The order of the bytes of an element of a fixed small size: the bytes read as one big-endian number.
+    template <class Word>
+    static Word bigEndianAt(const void* p) {
+        Word value;
+        std::memcpy(&value, p, sizeof value);
+        if constexpr (sizeof(Word) == 2) return __builtin_bswap16(value);
+        if constexpr (sizeof(Word) == 4) return __builtin_bswap32(value);
+        if constexpr (sizeof(Word) == 8) return __builtin_bswap64(value);
+        return value;
+    }
+
+    template <class Word>
+    static auto byteOrderOfWords(const tagORVAARRAY* a, const void* key) {
+        return [data = a->data, k = bigEndianAt<Word>(key)](WORD i) {
+            const Word e = bigEndianAt<Word>(data + size_t{i} * sizeof(Word));
+            return static_cast<int>(e > k) - static_cast<int>(e < k);
+        };
+    }
+
+  public:
     using Header = tagORVAARRAY;
     using Index = WORD;
     using Compare = ORVACOMPAREPROC;
@@ -100,26 +121,6 @@ struct CoreFamily {
                 return static_cast<int>(procedure(handle, a->data + size_t{i} * a->elementSize, key));
             },
             ExactHalving{});
-    }
-
-  private:
-    // The order of the bytes of an element of a fixed small size: the bytes read as one big-endian number.
-    template <class Word>
-    static Word bigEndianAt(const void* p) {
-        Word value;
-        std::memcpy(&value, p, sizeof value);
-        if constexpr (sizeof(Word) == 2) return __builtin_bswap16(value);
-        if constexpr (sizeof(Word) == 4) return __builtin_bswap32(value);
-        if constexpr (sizeof(Word) == 8) return __builtin_bswap64(value);
-        return value;
-    }
-
-    template <class Word>
-    static auto byteOrderOfWords(const Header* a, const void* key) {
-        return [data = a->data, k = bigEndianAt<Word>(key)](WORD i) {
-            const Word e = bigEndianAt<Word>(data + size_t{i} * sizeof(Word));
-            return static_cast<int>(e > k) - static_cast<int>(e < k);
-        };
     }
 };
 
