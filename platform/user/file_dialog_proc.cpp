@@ -48,7 +48,7 @@ bool hasWildcard(const std::string& s) {
     return s.find_first_of("*?") != std::string::npos;
 }
 
-// The position after the directory part of a path ("c:\\dir\\" of "c:\\dir\\a.txt", "c:" of "c:a.txt").
+// Where the name begins in a path: after "c:\\dir\\" in "c:\\dir\\a.txt", after "c:" in "c:a.txt".
 size_t nameStart(const std::string& path) {
     const size_t slash = path.find_last_of("\\/:");
     return slash == std::string::npos ? 0 : slash + 1;
@@ -278,7 +278,7 @@ bool writeResult(FileDialog& d, const std::string& directory, const std::vector<
     ofn.nFileOffset = offset;
     ofn.nFileExtension = UINT(offset + (dot == std::string::npos ? first.size() : dot + 1));
     if (ofn.lpstrFileTitle && ofn.nMaxFileTitle > 0)
-        lstrcpyn(ofn.lpstrFileTitle, first.c_str(), int(ofn.nMaxFileTitle));
+        lstrcpyn(ofn.lpstrFileTitle, first.c_str(), int(std::min<DWORD>(ofn.nMaxFileTitle, 0x7FFF)));
     ofn.Flags &= ~(OFN_READONLY | OFN_EXTENSIONDIFFERENT);
     if (IsDlgButtonChecked(d.dialog, chx1)) ofn.Flags |= OFN_READONLY;
     if (ofn.lpstrDefExt) {
@@ -287,7 +287,7 @@ bool writeResult(FileDialog& d, const std::string& directory, const std::vector<
     }
     if (d.hasCustomFilter && ofn.lpstrCustomFilter) {
         // The custom filter keeps its description and takes the pattern in use.
-        const size_t descriptionLength = std::strlen(ofn.lpstrCustomFilter) + 1;
+        const size_t descriptionLength = strnlen(ofn.lpstrCustomFilter, ofn.nMaxCustFilter) + 1;
         if (descriptionLength + d.pattern.size() + 2 <= ofn.nMaxCustFilter) {
             std::memcpy(ofn.lpstrCustomFilter + descriptionLength, d.pattern.c_str(), d.pattern.size() + 1);
             ofn.lpstrCustomFilter[descriptionLength + d.pattern.size() + 1] = 0;
@@ -400,10 +400,17 @@ void pressOk(FileDialog& d) {
         }
         if (!acceptName(d, full)) return;
     }
-    std::vector<std::string> names;
-    for (const std::string& full : fulls)
-        names.push_back(full.substr(nameStart(full)));
+    // Several names come back as one directory and names, so they must share the directory.
     std::string directory = fulls[0].substr(0, nameStart(fulls[0]));
+    std::vector<std::string> names;
+    for (size_t i = 0; i < fulls.size(); ++i) {
+        if (fulls[i].compare(0, nameStart(fulls[i]), directory) != 0 ||
+            nameStart(fulls[i]) != directory.size()) {
+            warn(d, typed[i] + "\nThe filename is not valid.", MB_OK | MB_ICONEXCLAMATION);
+            return;
+        }
+        names.push_back(fulls[i].substr(directory.size()));
+    }
     if (directory.size() > 3 && directory.back() == '\\') directory.pop_back();
     if (!writeResult(d, directory, names)) {
         EndDialog(d.dialog, IDABORT);

@@ -435,11 +435,19 @@ TEST_F(FileDialogs, SeveralFilesChosenInTheListAreNamedInTheField) {
 }
 
 TEST_F(FileDialogs, SeveralFilesComeBackAsTheDirectoryAndTheirNames) {
-    dialogs().onDialog("Open").setText(edt1, "letter.txt notes.txt").pressButton(IDOK);
+    boxes_.pressButton(IDOK);
+    dialogs()
+        .onDialog("Open")
+        .setText(edt1, "letter.txt old\\memo.txt")  // not one directory: refused
+        .pressButton(IDOK)
+        .setText(edt1, "letter.txt notes.txt")
+        .pressButton(IDOK);
     OPENFILENAME ofn = request(OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST);
     ASSERT_TRUE(GetOpenFileName(&ofn));
     EXPECT_STREQ(file_, "c:\\docs letter.txt notes.txt");
     EXPECT_EQ(ofn.nFileOffset, 8);
+    ASSERT_EQ(boxes_.shown().size(), 1u);
+    EXPECT_NE(boxes_.shown()[0].text.find("old\\memo.txt\nThe filename is not valid."), std::string::npos);
 }
 
 TEST_F(FileDialogs, TheFilterIndexChoosesWhatIsListed) {
