@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 
 #include "orvacrt.h"
@@ -118,53 +119,84 @@ bool fileExists(const std::string& path) {
            !(found.attrib & _A_SUBDIR);
 }
 
+namespace {
+
+// A name for a file of our own in a directory ("C:\DATA\~WF0001.TMP") that no file has yet.
+std::string unusedName(const std::string& directory) {
+    for (int n = 1; n < 10000; ++n) {
+        char name[24];
+        std::snprintf(name, sizeof(name), "~WF%04d.TMP", n);
+        const std::string path = joinPath(directory, name);
+        if (crt::_access(path.c_str(), 0) != 0) return path;
+    }
+    return {};
+}
+
+// The bytes of one open file into another, then the source's date and time.
+bool copyContents(HFILE in, HFILE out) {
+    char buffer[4096];
+    for (;;) {
+        const UINT got = _lread(in, buffer, sizeof(buffer));
+        if (got == UINT(HFILE_ERROR)) return false;
+        if (got == 0) break;
+        if (_lwrite(out, buffer, got) != got) return false;
+    }
+    DOSREGS get{};
+    get.ax = 0x5700;
+    get.bx = WORD(in);
+    DOS3Call(&get);
+    if (!get.carry()) {
+        DOSREGS set{};
+        set.ax = 0x5701;
+        set.bx = WORD(out);
+        set.cx = get.cx;
+        set.dx = get.dx;
+        DOS3Call(&set);
+    }
+    return true;
+}
+
+}  // namespace
+
 CopyResult copyFile(const std::string& source, const std::string& target) {
     char fullSource[260] = "", fullTarget[260] = "";
     if (!crt::_fullpath(fullSource, source.c_str(), sizeof(fullSource)) ||
         !crt::_fullpath(fullTarget, target.c_str(), sizeof(fullTarget)))
         return CopyResult::SourceMissing;
     if (upper(fullSource) == upper(fullTarget)) return CopyResult::SameFile;
+    const std::string targetPath = fullTarget;
+    const std::string directory = targetPath.substr(0, targetPath.size() - fileNamePart(targetPath).size());
+    const std::string copy = unusedName(directory);
+    if (copy.empty()) return CopyResult::CannotCreate;
     const HFILE in = _lopen(fullSource, READ);
     if (in == HFILE_ERROR) return CopyResult::SourceMissing;
-    DOSREGS r{};
-    r.ax = 0x5700;
-    r.bx = WORD(in);
-    DOS3Call(&r);
-    const bool haveTime = !r.carry();
-    const WORD time = r.cx, date = r.dx;
-    const HFILE out = _lcreat(fullTarget, 0);
+    const HFILE out = _lcreat(copy.c_str(), 0);
     if (out == HFILE_ERROR) {
         _lclose(in);
         return CopyResult::CannotCreate;
     }
-    bool ok = true;
-    char buffer[4096];
-    for (;;) {
-        const UINT got = _lread(in, buffer, sizeof(buffer));
-        if (got == UINT(HFILE_ERROR)) {
-            ok = false;
-            break;
-        }
-        if (got == 0) break;
-        if (_lwrite(out, buffer, got) != got) {
-            ok = false;
-            break;
-        }
-    }
-    if (ok && haveTime) {
-        DOSREGS set{};
-        set.ax = 0x5701;
-        set.bx = WORD(out);
-        set.cx = time;
-        set.dx = date;
-        DOS3Call(&set);
-    }
+    bool ok = copyContents(in, out);
     _lclose(in);
     if (_lclose(out) == HFILE_ERROR) ok = false;
     if (!ok) {
-        crt::_unlink(fullTarget);
+        crt::_unlink(copy.c_str());
         return CopyResult::WriteFailed;
     }
+    // The old target steps aside until the copy has its name.
+    std::string old;
+    if (fileExists(fullTarget)) {
+        old = unusedName(directory);
+        if (old.empty() || crt::rename(fullTarget, old.c_str()) != 0) {
+            crt::_unlink(copy.c_str());
+            return CopyResult::CannotCreate;
+        }
+    }
+    if (crt::rename(copy.c_str(), fullTarget) != 0) {
+        if (!old.empty()) crt::rename(old.c_str(), fullTarget);
+        crt::_unlink(copy.c_str());
+        return CopyResult::CannotCreate;
+    }
+    if (!old.empty()) crt::_unlink(old.c_str());
     return CopyResult::Copied;
 }
 

@@ -51,8 +51,10 @@ bool driveFacts(char drive, DriveFacts& facts);
 std::string driveLetters();
 
 enum class CopyResult { Copied, SameFile, SourceMissing, CannotCreate, WriteFailed };
-// Copies a file, keeping its date and time; an existing target is replaced. A failed copy removes the
-// partial target.
+// Copies a file, keeping its date and time; an existing target is replaced. The copy is written beside
+// the target under a name of its own and only then takes the target's place, so a failed copy leaves the
+// old target as it was, and a target that is the source under another name (a substituted drive) keeps
+// its contents.
 CopyResult copyFile(const std::string& source, const std::string& target);
 // True when the file (not a directory) exists.
 bool fileExists(const std::string& path);

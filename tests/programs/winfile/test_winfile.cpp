@@ -307,6 +307,21 @@ TEST_F(WinFileTest, ADroppedFileIsCopiedIntoTheDirectoryShown) {
     EXPECT_EQ(boxes.unanswered(), 1);  // the report is answered with its OK
 }
 
+TEST_F(WinFileTest, ADroppedFileThatIsTheTargetUnderAnotherNameKeepsItsContents) {
+    writeAddOns("");
+    setMachineValue("drives", "S", "substituted, drive_c/INBOX, for=C:\\INBOX");
+    start("C:\\INBOX");
+    orva::test::MessageBoxDriver boxes;
+    boxes.pressButton(IDYES);
+    ASSERT_TRUE(orva::shell::dropFiles(frame_, {"S:\\NEW.TXT"}, {20, 60}, false));
+    ASSERT_TRUE(driver().runUntilIdle());
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, "Replace C:\\INBOX\\NEW.TXT?");
+    EXPECT_EQ(readHostFile(driveC() / "INBOX" / "NEW.TXT"), "new file");
+    // Nothing of the copy is left beside it.
+    EXPECT_EQ(listItems(files_), (std::vector<std::string>{"ALPHA.TXT", "NEW.TXT"}));
+}
+
 TEST_F(WinFileTest, ExtensionsAreLoadedWithTheirPopupsAndDeltas) {
     writeAddOns(
         "Tools=C:\\WINDOWS\\TESTFMX.DLL\r\nGone=C:\\NOWHERE\\GONE.DLL\r\nNo=C:\\WINDOWS\\NOFMX.DLL\r\n");
