@@ -545,6 +545,15 @@ TEST_F(FileDialogs, ADirectoryChooserWithoutAFileBuffer) {
     GlobalFree(block);
 }
 
+// Lets a file open elsewhere through, and counts the times it was asked.
+int shareQuestions = 0;
+UINT CALLBACK shareHook(HWND, UINT message, WPARAM, LPARAM lParam) {
+    if (message != RegisterWindowMessage(SHAREVISTRING)) return FALSE;
+    ++shareQuestions;
+    return std::string(reinterpret_cast<const char*>(lParam)) == "c:\\docs\\letter.txt" ? OFN_SHAREFALLTHROUGH
+                                                                                        : OFN_SHAREWARN;
+}
+
 TEST_F(FileDialogs, AFileOpenElsewhereIsRefusedUnlessTheCallerIsShareAware) {
     const HFILE held = _lopen("c:\\docs\\letter.txt", OF_READ | OF_SHARE_EXCLUSIVE);
     ASSERT_NE(held, HFILE_ERROR);
@@ -559,6 +568,15 @@ TEST_F(FileDialogs, AFileOpenElsewhereIsRefusedUnlessTheCallerIsShareAware) {
     ofn = request(OFN_FILEMUSTEXIST | OFN_SHAREAWARE);
     EXPECT_TRUE(GetOpenFileName(&ofn));
     EXPECT_STREQ(file_, "c:\\docs\\letter.txt");
+    EXPECT_EQ(boxes_.shown().size(), 1u);
+
+    // A hook asked about the violation can let the file through.
+    shareQuestions = 0;
+    dialogs().onDialog("Open").chooseItem(lst1, "letter.txt").pressButton(IDOK);
+    ofn = request(OFN_FILEMUSTEXIST | OFN_ENABLEHOOK);
+    ofn.lpfnHook = shareHook;
+    EXPECT_TRUE(GetOpenFileName(&ofn));
+    EXPECT_EQ(shareQuestions, 1);
     EXPECT_EQ(boxes_.shown().size(), 1u);
     _lclose(held);
 }
