@@ -265,9 +265,11 @@ TEST_F(FrameDialog, TheThreeDLibrarySubclassesEveryDialog) {
 // Screenshots of a dialog of the class: plain, and with the 3-D look when its library is in the prefix.
 class FrameDialogPicture : public FrameDialog {
   protected:
-    void picture(const char* file) {
+    // Saves the dialog and returns the colour of its background, in the corner of its client area.
+    COLORREF picture(const char* file) {
         const HWND dialog = openDialog(kControls);
-        ASSERT_NE(dialog, 0);
+        EXPECT_NE(dialog, 0);
+        if (!dialog) return 0xFFFFFFFF;
         const HWND list = GetDlgItem(dialog, kListId);
         for (const char* item : {"Clock", "Notepad", "Write"})
             SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
@@ -276,22 +278,26 @@ class FrameDialogPicture : public FrameDialog {
         CheckDlgButton(dialog, 104, 1);
         DIALOGCENTER(dialog);
         ShowWindow(dialog, SW_SHOWNORMAL);
-        ASSERT_TRUE(driver().runUntilIdle());
+        EXPECT_TRUE(driver().runUntilIdle());
         EXPECT_TRUE(driver().saveWindow(dialog, std::filesystem::current_path() / file));
+        HDC dc = GetDC(dialog);
+        const COLORREF background = GetPixel(dc, 2, 2);
+        ReleaseDC(dialog, dc);
         DestroyWindow(dialog);
+        return background;
     }
 };
 
 TEST_F(FrameDialogPicture, WithoutTheThreeDLibrary) {
     removeThreeDLibrary();
     startLibrary();
-    picture("frame_dialog_plain.png");
+    EXPECT_EQ(picture("frame_dialog_plain.png"), GetSysColor(COLOR_WINDOW));
 }
 
 TEST_F(FrameDialogPicture, WithTheThreeDLibrary) {
     startLibrary();
-    if (GetModuleHandle("ORVAX") == 0) GTEST_SKIP() << "no 3-D library in the prefix";
-    picture("frame_dialog_3d.png");
+    ASSERT_NE(GetModuleHandle("ORVAX"), 0) << "the prefix carries the 3-D library";
+    EXPECT_EQ(picture("frame_dialog_3d.png"), GetSysColor(COLOR_BTNFACE));
 }
 
 }  // namespace
