@@ -271,6 +271,19 @@ TEST_F(WinFileTest, ADoubleClickedDocumentOpensInItsProgram) {
                 reinterpret_cast<LPARAM>(&item));
     driver().doubleClickAt(files_, item.left + 30, (item.top + item.bottom) / 2);
     EXPECT_EQ(driver().windowsOfClass("WFS_Frame").size(), 2u);
+
+    // A document nothing opens is reported (the second File Manager, over the first, closed first).
+    for (HWND other : driver().windowsOfClass("WFS_Frame"))
+        if (other != frame_) PostMessage(other, WM_CLOSE, 0, 0);
+    writeDriveFile("DATA\\NOTES.XYZ", "unknown");
+    command(201);  // Refresh
+    orva::test::MessageBoxDriver boxes;
+    SendMessage(files_, LB_GETITEMRECT, WPARAM(indexOf(files_, "NOTES.XYZ")),
+                reinterpret_cast<LPARAM>(&item));
+    driver().doubleClickAt(files_, item.left + 30, (item.top + item.bottom) / 2);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, "Cannot open NOTES.XYZ.");
+    EXPECT_EQ(boxes.shown()[0].caption, "File Manager Error");
 }
 
 TEST_F(WinFileTest, ADroppedFileIsCopiedIntoTheDirectoryShown) {
