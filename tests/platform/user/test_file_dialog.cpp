@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "dialog_driver.h"
+#include "dos/dos_files.h"
 #include "driver.h"
 #include "kernel/module.h"
 #include "msgbox_driver.h"
@@ -706,6 +707,40 @@ TEST_F(FileDialogs, AnInitialPatternAndTheCustomFilter) {
     EXPECT_STREQ(custom, "Sheets");
     EXPECT_STREQ(custom + 7, "*.txt");
     EXPECT_EQ(ofn.nFilterIndex, 0u);
+}
+
+TEST_F(FileDialogs, HiddenFilesAndDirectoriesAreNotListed) {
+    writeDriveFile("DOCS\\SECRET\\X.TXT", "x");
+    dos::DosFiles* files = dos::sessionDosFiles();
+    ASSERT_EQ(files->setAttributes(GetCurrentTask(), "C:\\DOCS\\NOTES.TXT", dos::DOSATTR_HIDDEN),
+              dos::DOSERR_NONE);
+    ASSERT_EQ(files->setAttributes(GetCurrentTask(), "C:\\DOCS\\BUDGET.WK1", dos::DOSATTR_SYSTEM),
+              dos::DOSERR_NONE);
+    std::vector<std::string> listed, directories;
+    dialogs()
+        .onDialog("Open")
+        .inspect([&](HWND dialog) {
+            listed = listItems(dialog, lst1);
+            directories = listItems(dialog, lst2);
+        })
+        .pressButton(IDCANCEL);
+    OPENFILENAME ofn = request();
+    ofn.nFilterIndex = 2;
+    EXPECT_FALSE(GetOpenFileName(&ofn));
+    EXPECT_EQ(listed, (std::vector<std::string>{"letter.txt"}));
+    EXPECT_EQ(directories, (std::vector<std::string>{"c:\\", "docs", "old", "secret"}));
+}
+
+TEST_F(FileDialogs, AMissingInitialDirectoryLeavesTheCurrentOne) {
+    std::string path;
+    dialogs()
+        .onDialog("Open")
+        .inspect([&](HWND dialog) { path = itemText(dialog, stc1); })
+        .pressButton(IDCANCEL);
+    OPENFILENAME ofn = request();
+    ofn.lpstrInitialDir = "c:\\nowhere";
+    EXPECT_FALSE(GetOpenFileName(&ofn));
+    EXPECT_EQ(path, "c:\\");
 }
 
 TEST_F(FileDialogs, TheBufferTooSmallGivesTheNeededSize) {
