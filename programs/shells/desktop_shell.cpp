@@ -23,7 +23,7 @@ namespace {
 constexpr char kService[] = "Progman";
 constexpr UINT kFirstTimerId = 100;
 constexpr WORD kDdeResponse = 0x1000, kDdeRelease = 0x2000, kDdeAckRequested = 0x8000;
-constexpr WORD kAckPositive = 0x8000, kAckNegative = 0;
+constexpr WORD kAckNegative = 0;
 constexpr int kGroupCellWidth = 104, kGroupCellHeight = 64;
 
 std::string atomName(ATOM atom) {
@@ -47,7 +47,6 @@ struct PendingAnswer {
 };
 
 struct DesktopShell {
-    HINSTANCE instance{};
     bool* adopted = nullptr;  // set when the window takes the object, which it deletes when it goes
     HWND window{};
     ShellSetup setup;
@@ -312,7 +311,6 @@ int runShell(HINSTANCE instance, LPSTR commandLine, int showCommand, const char*
     ini.erase(ini.find_last_not_of(' ') + 1);
     if (ini.empty()) ini = defaultIni;
     auto* shell = new DesktopShell;
-    shell->instance = instance;
     shell->setup = readShellSetup(ini, defaultClass, defaultTitle);
     const std::string className = shell->setup.className, title = shell->setup.title;
     WNDCLASS existing{};

@@ -36,8 +36,6 @@ class Extensions {
     // An event without data (FMEVENT_SELCHANGE, FMEVENT_USER_REFRESH) to every extension.
     void broadcast(UINT event);
 
-    size_t count() const { return loaded_.size(); }
-
   private:
     struct Loaded {
         HINSTANCE library;
