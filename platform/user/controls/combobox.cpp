@@ -299,7 +299,7 @@ void onChar(HWND hwnd, ComboState& s, BYTE c) {
 // The edit's text changed by typing: with the list dropped, the first item it begins shows selected.
 void editChanged(HWND hwnd, ComboState& s) {
     notifyParent(hwnd, CBN_EDITCHANGE);
-    if (!s.dropped || !IsWindow(hwnd)) return;
+    if (!IsWindow(hwnd) || !s.dropped) return;
     char text[256] = {};
     GetWindowText(s.edit, text, sizeof text);
     if (!text[0]) return;
@@ -437,6 +437,7 @@ void onMouseDown(HWND hwnd, ComboState& s) {
     s.pressed = true;
     invalidateButton(hwnd, s);
     drop(hwnd, s);
+    if (!IsWindow(hwnd)) return;  // the parent destroyed it when told of the drop
     if (s.dropped)
         trackComboList(s.list);
     else
@@ -732,6 +733,9 @@ LRESULT CALLBACK comboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         case WM_CANCELMODE:
             closeUp(hwnd, *s, Closing::Cancel);
             return 0;
+        case WM_SHOWWINDOW:
+            if (!wParam) closeUp(hwnd, *s, Closing::Cancel);
+            return DefWindowProc(hwnd, message, wParam, lParam);
         default:
             break;
     }

@@ -309,6 +309,26 @@ TEST_F(ComboBoxes, ExtendedUiDropsWithDownNotF4) {
     EXPECT_EQ(SendMessage(cb, CB_GETCURSEL, 0, 0), 0);
     EXPECT_EQ(SendMessage(cb, CB_SHOWDROPDOWN, FALSE, 0), TRUE);
     EXPECT_FALSE(dropped(cb));
+
+    // Disabling or hiding the combo box takes its dropped list away.
+    for (bool hide : {false, true}) {
+        SendMessage(cb, CB_SHOWDROPDOWN, TRUE, 0);
+        ASSERT_TRUE(dropped(cb));
+        clearNotifications();
+        if (hide)
+            ShowWindow(cb, SW_HIDE);
+        else
+            EnableWindow(cb, FALSE);
+        EXPECT_FALSE(dropped(cb)) << hide;
+        EXPECT_FALSE(IsWindowVisible(listOf(cb))) << hide;
+        EXPECT_EQ(GetCapture(), HWND(0)) << hide;
+        // Disabling also takes the focus: CBN_KILLFOCUS follows.
+        std::vector<WORD> expected = {CBN_SELENDCANCEL, CBN_CLOSEUP};
+        if (!hide) expected.push_back(CBN_KILLFOCUS);
+        EXPECT_EQ(codes(cb), expected) << hide;
+        EnableWindow(cb, TRUE);
+        ShowWindow(cb, SW_SHOW);
+    }
 }
 
 TEST_F(ComboBoxes, MouseDropsChoosesAndCloses) {
