@@ -22,10 +22,12 @@ class DefaultProcs : public orva::test::FrameTest {
         startLibrary();
         frameClient = 0;
         WNDCLASS wc{};
+        wc.style = CS_GLOBALCLASS;  // other programs' windows too
         wc.lpfnWndProc = ORVADEFWINDOWPROC;
         wc.hInstance = library();
         wc.lpszClassName = "FrameTestWindow";
         ASSERT_TRUE(RegisterClass(&wc));
+        wc.style = 0;
         wc.lpfnWndProc = frameProc;
         wc.lpszClassName = "FrameTestFrame";
         ASSERT_TRUE(RegisterClass(&wc));
@@ -56,12 +58,24 @@ TEST_F(DefaultProcs, TheCloseCommandAndTheCloseRequestsEndTheWindow) {
 
 TEST_F(DefaultProcs, KillAppsAsksEveryTopLevelWindow) {
     const HWND first = window();
-    const HWND second = window();
     const HWND plain = window("FrameTestPlain");
+    // Another program's window, served by its own message loop.
+    HWND second = 0;
+    startTask("OTHER", [&] {
+        second = window();
+        MSG msg;
+        while (IsWindow(second) && GetMessage(&msg, 0, 0, 0))
+            DispatchMessage(&msg);
+        return 0;
+    });
+    ASSERT_TRUE(driver().runUntilIdle());  // its activation asks the test's windows
+    ASSERT_NE(second, 0);
     SendMessage(first, WM_COMMAND, ORVA_CMD_KILLAPPS, 0);
     ASSERT_TRUE(driver().runUntilIdle());
     EXPECT_FALSE(IsWindow(first));
-    EXPECT_FALSE(IsWindow(second));
+    EXPECT_EQ(driver().messageNumbers(second, {ORVAMSGKILLAPPS()}).size(), 1u) << "sent across tasks";
+    EXPECT_EQ(driver().messageNumbers(second, {WM_CLOSE}).size(), 1u)
+        << "and asked to close by its own queue";
     EXPECT_TRUE(IsWindow(plain)) << "a window without the default procedure ignores the request";
     DestroyWindow(plain);
 }
