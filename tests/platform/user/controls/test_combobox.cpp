@@ -485,6 +485,56 @@ TEST_F(ComboBoxes, OwnerDrawnItemsGoToTheParentAsTheComboBoxs) {
     EXPECT_GE(listItems, 3) << "the dropped list's items are drawn by the owner";
 }
 
+TEST_F(ComboBoxes, ItemHeightsStylesAndColours) {
+    HWND cb = combo(CBS_DROPDOWN | CBS_AUTOHSCROLL, {"one", "two"});
+    EXPECT_TRUE(GetWindowLong(GetDlgItem(cb, 1001), GWL_STYLE) & ES_AUTOHSCROLL);
+    RECT r;
+    GetWindowRect(cb, &r);
+    const int field = r.bottom - r.top, text = int(SendMessage(cb, CB_GETITEMHEIGHT, WPARAM(-1), 0));
+    EXPECT_EQ(SendMessage(cb, CB_SETITEMHEIGHT, WPARAM(-1), MAKELPARAM(text + 10, 0)), CB_OKAY);
+    GetWindowRect(cb, &r);
+    EXPECT_EQ(r.bottom - r.top, field + 10) << "the field grows with its item height";
+    EXPECT_EQ(SendMessage(cb, CB_GETITEMHEIGHT, WPARAM(-1), 0), text + 10);
+    EXPECT_EQ(SendMessage(cb, CB_SETITEMHEIGHT, 0, MAKELPARAM(21, 0)), CB_OKAY);
+    EXPECT_EQ(SendMessage(cb, CB_GETITEMHEIGHT, 0, 0), 21);
+    EXPECT_EQ(SendMessage(cb, CB_SETITEMHEIGHT, WPARAM(-1), MAKELPARAM(0, 0)), CB_ERR);
+
+    // An owner-drawn combo box with strings keeps them; its items are still drawn by the owner.
+    reactions()[WM_DRAWITEM] = [](HWND, UINT, WPARAM, LPARAM, LRESULT& result) {
+        result = TRUE;
+        return true;
+    };
+    HWND drawn = combo(CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | CBS_SORT, {"b", "a"});
+    char buffer[8] = {};
+    EXPECT_EQ(SendMessage(drawn, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(buffer)), 1);
+    EXPECT_STREQ(buffer, "a");
+
+    // The edit and the list ask the combo box's parent for their colours.
+    std::vector<WORD> kinds;
+    std::vector<HWND> askers;
+    HBRUSH yellow = CreateSolidBrush(RGB(255, 255, 0));
+    reactions()[WM_CTLCOLOR] = [&](HWND, UINT, WPARAM, LPARAM lParam, LRESULT& result) {
+        kinds.push_back(HIWORD(lParam));
+        askers.push_back(HWND(LOWORD(lParam)));
+        result = HIWORD(lParam) == CTLCOLOR_LISTBOX ? LRESULT(yellow.value) : 0;
+        return true;
+    };
+    SendMessage(cb, CB_SHOWDROPDOWN, TRUE, 0);
+    InvalidateRect(GetDlgItem(cb, 1001), nullptr, TRUE);
+    driver().runUntilIdle();
+    HWND list = listOf(cb);
+    EXPECT_NE(std::find(askers.begin(), askers.end(), GetDlgItem(cb, 1001)), askers.end());
+    EXPECT_NE(std::find(askers.begin(), askers.end(), list), askers.end());
+    EXPECT_NE(std::find(kinds.begin(), kinds.end(), WORD(CTLCOLOR_EDIT)), kinds.end());
+    RECT client;
+    GetClientRect(list, &client);
+    HDC dc = GetDC(list);
+    EXPECT_EQ(GetPixel(dc, client.right - 3, client.bottom - 2), RGB(255, 255, 0));
+    ReleaseDC(list, dc);
+    SendMessage(cb, CB_SHOWDROPDOWN, FALSE, 0);
+    DeleteObject(yellow);
+}
+
 TEST_F(ComboBoxes, SuperclassSeesCreationSucceedAndReachesTheEdit) {
     WNDCLASS wc{};
     ASSERT_TRUE(GetClassInfo(0, "COMBOBOX", &wc));
