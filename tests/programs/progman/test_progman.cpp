@@ -111,13 +111,18 @@ class ProgmanTest : public orva::test::DesktopTest {
 
     // The client window of the conversation, in the test's own task.
     HWND makeClient() {
-        WNDCLASS wc{};
-        wc.lpfnWndProc = clientProc;
-        wc.lpszClassName = "PMTestClient";
-        RegisterClass(&wc);
+        registerClientClass();
         HWND client = CreateWindow("PMTestClient", "client", WS_OVERLAPPED, 0, 0, 10, 10, 0, 0, 0, nullptr);
         EXPECT_TRUE(client);
         return client;
+    }
+
+    static void registerClientClass() {
+        WNDCLASS wc{};
+        wc.style = CS_GLOBALCLASS;  // the client task of one test uses it too
+        wc.lpfnWndProc = clientProc;
+        wc.lpszClassName = "PMTestClient";
+        RegisterClass(&wc);
     }
 
     // Initiates with the names given (null for either: any); the server, or 0 when none answered.
@@ -252,6 +257,71 @@ TEST_F(ProgmanTest, AnswersTheGroupListAndAGroupsItems) {
     EXPECT_EQ(GlobalFindAtom("Groups"), ATOM(0));
 }
 
+// A client of its own task, as another program would be: it initiates, asks for the group list, and
+// terminates, all from its own message loop.
+TEST_F(ProgmanTest, AClientTaskGetsTheGroupList) {
+    startProgman();
+    struct Outcome {
+        HWND server = 0;
+        std::string groups;
+        bool terminated = false;
+    };
+    static Outcome outcome;
+    outcome = Outcome{};
+    // The test's task has no window, so that the broadcast reaches Program Manager and the client only.
+    registerClientClass();
+    static int exitCode = -1;
+    startTask("DDECLIENT", [] {
+        exitCode = [] {
+            HWND client =
+                CreateWindow("PMTestClient", "task client", WS_OVERLAPPED, 0, 0, 10, 10, 0, 0, 0, nullptr);
+            if (!client) return 2;
+            const ATOM progman = GlobalAddAtom("Progman");
+            SendMessage(HWND_BROADCAST, WM_DDE_INITIATE, WPARAM(client), MAKELPARAM(progman, progman));
+            GlobalDeleteAtom(progman);
+            for (const Received& r : received) {
+                if (r.message != WM_DDE_ACK) continue;
+                outcome.server = r.from;
+                GlobalDeleteAtom(r.low);
+                GlobalDeleteAtom(r.high);
+            }
+            const size_t got = received.size();
+            received.clear();
+            if (!outcome.server) return 10 + int(got);
+            PostMessage(outcome.server, WM_DDE_REQUEST, WPARAM(client),
+                        MAKELPARAM(CF_TEXT, GlobalAddAtom("Groups")));
+            MSG msg;
+            while (GetMessage(&msg, 0, 0, 0)) {
+                DispatchMessage(&msg);
+                if (received.empty()) continue;
+                const Received r = received.back();
+                received.clear();
+                if (r.message == WM_DDE_DATA) {
+                    outcome.groups = r.text;
+                    PostMessage(outcome.server, WM_DDE_TERMINATE, WPARAM(client), 0);
+                } else if (r.message == WM_DDE_TERMINATE) {
+                    outcome.terminated = true;
+                    break;
+                }
+            }
+            DestroyWindow(client);
+            return 0;
+        }();
+        return exitCode;
+    });
+    // A task whose send was answered is runnable without having messages, which the driver's idle test
+    // does not see; yielding lets such tasks go on until none is left.
+    for (int round = 0; round < 10 && exitCode < 0; ++round) {
+        Yield();
+        ASSERT_TRUE(driver().runUntilIdle());
+    }
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(outcome.server, FindWindow("Progman", nullptr));
+    EXPECT_EQ(outcome.groups, "Accessories\r\nMain\r\n");
+    EXPECT_TRUE(outcome.terminated);
+    EXPECT_EQ(GlobalFindAtom("Groups"), ATOM(0));
+}
+
 TEST_F(ProgmanTest, CreateGroupAndAddItemWriteAGroupThatReadsBackEqual) {
     startProgman();
     HWND client = makeClient();
@@ -304,6 +374,11 @@ TEST_F(ProgmanTest, CreateGroupAndAddItemWriteAGroupThatReadsBackEqual) {
     EXPECT_EQ(execute(client2, server2, "[DeleteItem(Nothing such)]"), 0);
     EXPECT_EQ(execute(client2, server2, "[Bogus(1)]"), 0);
     EXPECT_EQ(execute(client2, server2, "not a command"), 0);
+    EXPECT_EQ(execute(client2, server2, "[ShowGroup(Games,2)]"), 0x8000);
+    EXPECT_FALSE(IsWindowVisible(groupWindow("Games"))) << "shown as an icon";
+    EXPECT_EQ(execute(client2, server2, "[ShowGroup(Games,1)]"), 0x8000);
+    EXPECT_TRUE(IsWindowVisible(groupWindow("Games")));
+    EXPECT_EQ(execute(client2, server2, "[ShowGroup(Nowhere,1)]"), 0);
     EXPECT_EQ(execute(client2, server2, "[DeleteGroup(Games)]"), 0x8000);
     EXPECT_FALSE(std::filesystem::exists(driveC() / "WINDOWS" / "GAMES.GRP"));
     EXPECT_FALSE(groupWindow("Games"));
@@ -477,6 +552,38 @@ TEST_F(ProgmanTest, GroupsAndItemsThroughTheMenusAndDialogs) {
     EXPECT_EQ(started.count, 1);
     EXPECT_EQ(started.tail, "ran");
     EXPECT_FALSE(driver().findWindow("#32770", "Run"));
+}
+
+TEST_F(ProgmanTest, MoveAndCopyPutTheItemInAnotherGroup) {
+    HWND frame = startProgman();
+    const auto choose = [&](UINT id) {
+        PostMessage(frame, WM_COMMAND, id, 0);
+        ASSERT_TRUE(driver().runUntilIdle());
+    };
+    // File Manager, Main's first item, is selected; copy it to Accessories (the first in the list).
+    choose(IDM_COPY);
+    HWND dialog = driver().findWindow("#32770", "Copy Program Item");
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(driver().saveScreen(picture("progman_copy.png")));
+    driver().pressKey(VK_RETURN);
+    EXPECT_EQ(readGroupFromDrive("ACCESSOR.GRP").itemCount(), 3u);
+    EXPECT_EQ(readGroupFromDrive("ACCESSOR.GRP").slots[2]->name, "File Manager");
+    EXPECT_EQ(readGroupFromDrive("MAIN.GRP").itemCount(), 3u);
+
+    // Move the next one (Control Panel) there too: it leaves Main.
+    SetFocus(groupWindow("Main"));
+    driver().pressKey(VK_RIGHT);
+    choose(IDM_MOVE);
+    ASSERT_TRUE(driver().findWindow("#32770", "Move Program Item"));
+    driver().pressKey(VK_RETURN);
+    const Group main = readGroupFromDrive("MAIN.GRP");
+    EXPECT_EQ(main.itemCount(), 2u);
+    for (const auto& slot : main.slots) {
+        if (slot) {
+            EXPECT_NE(slot->name, "Control Panel");
+        }
+    }
+    EXPECT_EQ(readGroupFromDrive("ACCESSOR.GRP").slots[3]->name, "Control Panel");
 }
 
 TEST_F(ProgmanTest, TheWindowMenuListsTheGroups) {
