@@ -87,6 +87,7 @@ TEST_F(DosWindowTest, ShowsThePromptInTheProgramsDirectoryWithTheProgramEchoed) 
     EXPECT_EQ(client.right % 80, 0);
     EXPECT_EQ(client.bottom % 25, 0);
     EXPECT_TRUE(driver().saveWindow(window, picture("dos_window_start.png")));
+    EXPECT_EQ(ExtractIcon(0, "C:\\WINDOWS\\SYSTEM\\WINOA386.MOD", 0xFFFF), HICON(1));
 }
 
 TEST_F(DosWindowTest, DirListsTheFilesOfADirectory) {

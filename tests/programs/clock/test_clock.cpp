@@ -68,6 +68,7 @@ TEST_F(ClockTest, TheDialTicksEverySecond) {
     const HWND frame = start();
     ASSERT_NE(frame, 0);
     EXPECT_EQ(titleOf(frame), "Clock");
+    EXPECT_EQ(ExtractIcon(0, "C:\\WINDOWS\\CLOCK.EXE", 0xFFFF), HICON(1));
     const std::string first = pictureOf(frame, "clock_analog.png");
     EXPECT_EQ(paintsDuring(frame, 1000), 1u);
     const std::string second = pictureOf(frame, "clock_analog_tick.png");

@@ -48,6 +48,7 @@ TEST_F(ControlPanelTest, AWindowOfApplets) {
     char module[128] = "";
     GetModuleFileName(HINSTANCE(GetWindowWord(panel, GWW_HINSTANCE)), module, sizeof module);
     EXPECT_STREQ(module, "C:\\WINDOWS\\CONTROL.EXE");
+    EXPECT_EQ(ExtractIcon(0, module, 0xFFFF), HICON(3)) << "the program's icon and one for each applet";
     EXPECT_TRUE(driver().saveWindow(panel, picture("control_panel.png")));
     // Enter opens the selected applet; arrows move the selection.
     driver().pressKey(VK_RIGHT);

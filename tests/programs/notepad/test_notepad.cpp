@@ -91,6 +91,8 @@ TEST_F(NotepadTest, OpensTheFileOfItsCommandLineRelativeToTheCurrentDirectory) {
     char module[128] = "";
     GetModuleFileName(HINSTANCE(GetWindowWord(frame, GWW_HINSTANCE)), module, sizeof module);
     EXPECT_STREQ(module, "C:\\WINDOWS\\NOTEPAD.EXE");
+    // Its module file carries its icon, for the shell to show.
+    EXPECT_EQ(ExtractIcon(0, module, 0xFFFF), HICON(1));
     EXPECT_TRUE(driver().saveScreen(picture("notepad_letter.png")));
 }
 
