@@ -309,6 +309,13 @@ void editChanged(HWND hwnd, ComboState& s) {
 
 LRESULT CALLBACK comboEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
+// A dropped list takes Enter and Escape from a dialog (they close it); Tab still moves on.
+LRESULT droppedKeys(const ComboState& s, LPARAM lParam) {
+    const auto* msg = reinterpret_cast<const MSG*>(lParam);
+    if (!s.dropped || !msg || (msg->message != WM_KEYDOWN && msg->message != WM_CHAR)) return 0;
+    return msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE ? DLGC_WANTMESSAGE : 0;
+}
+
 bool makeChildren(HWND hwnd, ComboState& s, const CREATESTRUCT& cs) {
     const DWORD style = styleOf(hwnd);
     if (kindOf(hwnd) != CBS_DROPDOWNLIST) {
@@ -565,7 +572,7 @@ LRESULT CALLBACK comboEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
                 if (onKey(combo, *s, wParam, message == WM_SYSKEYDOWN)) return 0;
                 break;
             case WM_GETDLGCODE:
-                return editProc(hwnd, message, wParam, lParam) | (s->dropped ? DLGC_WANTALLKEYS : 0);
+                return editProc(hwnd, message, wParam, lParam) | droppedKeys(*s, lParam);
             default:
                 break;
         }
@@ -715,7 +722,7 @@ LRESULT CALLBACK comboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
             lostFocus(hwnd, *s, HWND(wParam));
             return 0;
         case WM_GETDLGCODE:
-            return DLGC_WANTARROWS | DLGC_WANTCHARS | (s->dropped ? DLGC_WANTALLKEYS : 0);
+            return DLGC_WANTARROWS | DLGC_WANTCHARS | droppedKeys(*s, lParam);
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK: {
             const Layout l = layoutOf(hwnd, *s);

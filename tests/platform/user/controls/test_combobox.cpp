@@ -273,6 +273,16 @@ TEST_F(ComboBoxes, DropDownChosenByKeyboardInADialog) {
     type("t");
     EXPECT_EQ(text(cb), "three");
     EXPECT_EQ(codes(cb), (std::vector<WORD>{CBN_SELCHANGE, CBN_SELCHANGE}));
+
+    // Tab leaves a dropped list for the next control, closing it as cancelled.
+    HWND next = control("Edit", "", WS_BORDER | WS_TABSTOP, 60, 200, 200, 80, 24);
+    key(VK_F4);
+    ASSERT_TRUE(dropped(cb));
+    clearNotifications();
+    key(VK_TAB);
+    EXPECT_EQ(GetFocus(), next);
+    EXPECT_FALSE(dropped(cb));
+    EXPECT_EQ(codes(cb), (std::vector<WORD>{CBN_SELENDCANCEL, CBN_CLOSEUP, CBN_KILLFOCUS}));
 }
 
 TEST_F(ComboBoxes, EditStyleArrowsAndTypingWhileDropped) {
