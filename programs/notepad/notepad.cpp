@@ -150,6 +150,15 @@ bool mayDiscard(Notepad& n) {
     }
 }
 
+// A log file (its text begins with ".LOG") gets the time and date on a line of its own at its end each time
+// it is opened, with the caret after it, ready for the next entry.
+void appendLogStamp(Notepad& n) {
+    const int end = GetWindowTextLength(n.edit);
+    SendMessage(n.edit, EM_SETSEL, 0, MAKELPARAM(end, end));
+    const std::string stamp = "\r\n" + timeDateStampNow() + "\r\n";
+    SendMessage(n.edit, EM_REPLACESEL, 0, LPARAM(stamp.c_str()));
+}
+
 // Opens the file `name` names; a missing one may become a new, empty document of that name. False when
 // the document stayed as it was.
 bool openFile(Notepad& n, const std::string& name) {
@@ -162,6 +171,7 @@ bool openFile(Notepad& n, const std::string& name) {
     switch (readTextFile(path, text)) {
         case ReadResult::Read:
             setDocument(n, path, text);
+            if (text.rfind(".LOG", 0) == 0) appendLogStamp(n);
             return true;
         case ReadResult::NotFound:
             if (say(n, IDS_CREATEFILE, fileNamePart(path), MB_YESNO | MB_ICONQUESTION) != IDYES) return false;

@@ -349,6 +349,27 @@ TEST_F(NotepadTest, TimeDateFollowsTheInternationalSettings) {
     EXPECT_EQ(textOf(editOf(frame)), expected);
 }
 
+TEST_F(NotepadTest, ALogFileGetsTheTimeAtItsEndWhenOpened) {
+    writeDriveFile("DOCS\\DIARY.TXT", ".LOG\r\nfirst entry");
+    writeDriveFile("DOCS\\NOTLOG.TXT", ".log is only a log in capitals");
+    const HWND frame = start("DIARY.TXT");
+    ASSERT_NE(frame, 0);
+    const std::string text = textOf(editOf(frame));
+    const std::string stamp = text.substr(std::string(".LOG\r\nfirst entry\r\n").size());
+    EXPECT_EQ(text.rfind(".LOG\r\nfirst entry\r\n", 0), 0u) << text;
+    ASSERT_GE(stamp.size(), 2u);
+    EXPECT_EQ(stamp.substr(stamp.size() - 2), "\r\n");
+    EXPECT_TRUE(stamp.find(" AM ") != std::string::npos || stamp.find(" PM ") != std::string::npos) << stamp;
+    EXPECT_EQ(SendMessage(editOf(frame), EM_GETSEL, 0, 0), MAKELRESULT(text.size(), text.size()));
+    EXPECT_NE(SendMessage(editOf(frame), EM_GETMODIFY, 0, 0), 0);
+    orva::test::MessageBoxDriver boxes;
+    boxes.pressButton(IDNO);
+    closeWindow(frame);
+    const HWND other = start("NOTLOG.TXT");
+    ASSERT_NE(other, 0);
+    EXPECT_EQ(textOf(editOf(other)), ".log is only a log in capitals");
+}
+
 TEST_F(NotepadTest, PrintsThroughThePagePrinter) {
     const HWND frame = start("LETTER.TXT");
     ASSERT_NE(frame, 0);
