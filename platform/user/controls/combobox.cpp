@@ -173,6 +173,14 @@ void drop(HWND hwnd, ComboState& s) {
     // The parent hears first, so it can fill the list before it shows.
     notifyParent(hwnd, CBN_DROPDOWN);
     if (!IsWindow(hwnd) || !IsWindow(s.list)) return;
+    // The list opens on what the edit holds: the first item its text begins, or none.
+    if (s.edit) {
+        char text[256] = {};
+        GetWindowText(s.edit, text, sizeof text);
+        const LRESULT found =
+            text[0] ? SendMessage(s.list, LB_FINDSTRING, WPARAM(-1), reinterpret_cast<LPARAM>(text)) : LB_ERR;
+        if (found != selection(s)) SendMessage(s.list, LB_SETCURSEL, WPARAM(found), 0);
+    }
     const RECT r = listRect(hwnd, s);
     s.dropped = true;
     SetWindowPos(s.list, HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top,

@@ -303,6 +303,15 @@ TEST_F(ComboBoxes, EditStyleArrowsAndTypingWhileDropped) {
     EXPECT_FALSE(dropped(cb));
     const std::vector<WORD> expected = {CBN_EDITUPDATE, CBN_EDITCHANGE, CBN_SELENDCANCEL, CBN_CLOSEUP};
     EXPECT_EQ(codes(cb), expected);
+    // Dropping opens the list on the edit's text: what was typed while it was closed.
+    SetWindowText(cb, "apr");
+    key(VK_F4);
+    EXPECT_EQ(SendMessage(cb, CB_GETCURSEL, 0, 0), 1);
+    EXPECT_EQ(text(cb), "apr") << "the text stays as typed";
+    key(VK_ESCAPE);
+    SetWindowText(cb, "cherry");
+    key(VK_F4);
+    EXPECT_EQ(SendMessage(cb, CB_GETCURSEL, 0, 0), CB_ERR);
 }
 
 TEST_F(ComboBoxes, ExtendedUiDropsWithDownNotF4) {
