@@ -182,20 +182,23 @@ LPCSTR readText(int index, Record* record) {
 }  // namespace
 
 bool settingsStart() {
-    if (table.records) return true;
-    HINSTANCE instance = libraryInstance();
-    if (!instance) return false;
-    if (!table.iniPath) {
-        table.iniPath = static_cast<LPSTR>(OMEMALLOC(kPathSize, TRUE, TRUE));
-        if (!table.iniPath) return false;
-        if (!ORVAINIGETPROFILE(table.iniPath, kPathSize)) {
-            OMEMFREE(table.iniPath);
-            table.iniPath = nullptr;
-            return false;
+    if (!table.records) {
+        HINSTANCE instance = libraryInstance();
+        if (!instance) return false;
+        if (!table.iniPath) {
+            table.iniPath = static_cast<LPSTR>(OMEMALLOC(kPathSize, TRUE, TRUE));
+            if (!table.iniPath) return false;
+            if (!ORVAINIGETPROFILE(table.iniPath, kPathSize)) {
+                OMEMFREE(table.iniPath);
+                table.iniPath = nullptr;
+                return false;
+            }
         }
+        if (!loadRecords(instance)) return false;
     }
-    if (!loadRecords(instance)) return false;
-    table.callbackRegistered = ORVAWININICHANGEADDCALLBACK(&settingsWinIniChange) != 0;
+    // The table outlives a stop, the callback does not: a start after a stop registers it again.
+    if (!table.callbackRegistered)
+        table.callbackRegistered = ORVAWININICHANGEADDCALLBACK(&settingsWinIniChange) != 0;
     return true;
 }
 

@@ -209,6 +209,17 @@ TEST_F(Settings, EndingWindowsAsksOnlyWhenAskOnExitIsSet) {
     EXPECT_EQ(boxes.unanswered(), 0);
 }
 
+TEST_F(Settings, AStartAfterAStopRegistersTheWinIniCallbackAgain) {
+    using orva::utility::settingsWinIniChange;
+    ASSERT_TRUE(orva::utility::settingsStart());
+    EXPECT_TRUE(HookTestIsWinIniCallback(&settingsWinIniChange));
+    orva::utility::settingsStop();
+    EXPECT_FALSE(HookTestIsWinIniCallback(&settingsWinIniChange));
+    ASSERT_TRUE(orva::utility::settingsStart()) << "the table stays loaded";
+    EXPECT_TRUE(HookTestIsWinIniCallback(&settingsWinIniChange));
+    orva::utility::settingsStop();
+}
+
 TEST_F(Settings, TheWinIniCallbackRereadsTheCalendarSettingsOnlyForIntl) {
     using orva::utility::settingsWinIniChange;
     EXPECT_EQ(ORVAINIGETLONG(1), 0);
