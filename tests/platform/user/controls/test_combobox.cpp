@@ -502,6 +502,30 @@ TEST_F(ComboBoxes, OwnerDrawnItemsGoToTheParentAsTheComboBoxs) {
         ++listItems;
     }
     EXPECT_GE(listItems, 3) << "the dropped list's items are drawn by the owner";
+    SendMessage(cb, CB_SHOWDROPDOWN, FALSE, 0);
+
+    // Items of variable height are measured one by one, as the combo box's.
+    measured.clear();
+    reactions()[WM_MEASUREITEM] = [&](HWND, UINT, WPARAM, LPARAM lParam, LRESULT& result) {
+        auto* mi = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+        measured.push_back(*mi);
+        mi->itemHeight = mi->itemID == UINT(-1) ? 18 : UINT(10 + 5 * mi->itemID);
+        result = TRUE;
+        return true;
+    };
+    HWND variable = combo(CBS_DROPDOWNLIST | CBS_OWNERDRAWVARIABLE);
+    SendMessage(variable, CB_ADDSTRING, 0, 1);
+    SendMessage(variable, CB_ADDSTRING, 0, 2);
+    EXPECT_EQ(SendMessage(variable, CB_GETITEMHEIGHT, WPARAM(-1), 0), 18);
+    EXPECT_EQ(SendMessage(variable, CB_GETITEMHEIGHT, 0, 0), 10);
+    EXPECT_EQ(SendMessage(variable, CB_GETITEMHEIGHT, 1, 0), 15);
+    int items = 0;
+    for (const MEASUREITEMSTRUCT& mi : measured) {
+        EXPECT_EQ(mi.CtlType, UINT(ODT_COMBOBOX));
+        EXPECT_EQ(mi.CtlID, UINT(kComboId));
+        if (mi.itemID != UINT(-1)) ++items;
+    }
+    EXPECT_EQ(items, 2);
 }
 
 TEST_F(ComboBoxes, ItemHeightsStylesAndColours) {
