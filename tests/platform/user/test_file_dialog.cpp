@@ -546,6 +546,56 @@ TEST_F(FileDialogs, ADirectoryChooserWithoutAFileBuffer) {
     GlobalFree(block);
 }
 
+// The way the product's directory chooser works the dialog: on OK it changes directory itself with
+// DlgDirList (blanks removed, "\\*.*" added), puts the current directory into the name field and lets the
+// dialog go on; whenever the name field is changed while it does not have the focus, it puts the current
+// directory back there.
+UINT CALLBACK changingHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto showCurrent = [dialog] {
+        char cwd[128] = {};
+        if (!crt::_getcwd(cwd, sizeof cwd)) return;
+        AnsiLower(cwd);
+        char shown[128] = {};
+        GetDlgItemText(dialog, edt1, shown, sizeof shown);
+        if (std::strcmp(shown, cwd) != 0) SetDlgItemText(dialog, edt1, cwd);
+    };
+    if (message == WM_INITDIALOG) return TRUE;
+    if (message != WM_COMMAND) return FALSE;
+    if (wParam == edt1 && HIWORD(lParam) == EN_UPDATE && GetFocus() != GetDlgItem(dialog, edt1))
+        showCurrent();
+    if (wParam == IDOK) {
+        char typed[128] = {};
+        GetDlgItemText(dialog, edt1, typed, sizeof typed);
+        std::string spec;
+        for (const char* c = typed; *c; ++c)
+            if (*c != ' ') spec += *c;
+        if (!spec.empty() && spec.back() != '\\' && spec.back() != ':') spec += '\\';
+        spec += "*.*";
+        DlgDirList(dialog, spec.data(), 0, 0, 0);
+        showCurrent();
+    }
+    return FALSE;
+}
+
+TEST_F(FileDialogs, AHookThatChangesDirectoryItselfOnOk) {
+    std::string field;
+    dialogs()
+        .onDialog("Open")
+        .setText(edt1, "c:\\docs\\o ld")
+        .pressButton(IDOK)
+        .inspect([&](HWND dialog) { field = itemText(dialog, edt1); })
+        .pressButton(IDCANCEL);
+    OPENFILENAME ofn = request(OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_ENABLEHOOK);
+    ofn.lpfnHook = changingHook;
+    ofn.lpstrFile = nullptr;
+    ofn.nMaxFile = 0;
+    EXPECT_FALSE(GetOpenFileName(&ofn));
+    EXPECT_EQ(field, "c:\\docs\\old");
+    EXPECT_EQ(currentDirectory(), "C:\\DOCS\\OLD");
+    EXPECT_TRUE(boxes_.shown().empty());
+    EXPECT_TRUE(dialogs().failures().empty());
+}
+
 // Lets a file open elsewhere through, and counts the times it was asked.
 int shareQuestions = 0;
 UINT CALLBACK shareHook(HWND, UINT message, WPARAM, LPARAM lParam) {
