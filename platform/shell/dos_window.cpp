@@ -446,7 +446,8 @@ class Interpreter {
 struct DosWindow {
     TextScreen screen;
     Interpreter interpreter{screen};
-    std::string line;  // the command being typed, OEM text
+    std::string line;      // the command being typed, OEM text
+    std::string previous;  // the last command run, for F3
     HFONT font = 0;
     int cellWidth = 8, cellHeight = 12;
 
@@ -533,6 +534,7 @@ void typed(HWND hwnd, DosWindow& d, BYTE c) {
     if (c == '\r') {
         const std::string line = d.line;
         d.line.clear();
+        if (!line.empty()) d.previous = line;
         d.screen.write("\r\n");
         if (!d.interpreter.run(line)) {
             DestroyWindow(hwnd);
@@ -562,6 +564,15 @@ void typed(HWND hwnd, DosWindow& d, BYTE c) {
     refresh(hwnd, d);
 }
 
+// F3 types the rest of the last command beyond what is typed so far, as DOS's line editor does.
+void repeatPrevious(HWND hwnd, DosWindow& d) {
+    if (d.previous.size() <= d.line.size()) return;
+    const std::string rest = d.previous.substr(d.line.size());
+    d.line += rest;
+    d.screen.write(rest);
+    refresh(hwnd, d);
+}
+
 LRESULT CALLBACK dosWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     DosWindow* d = dosWindowOf(hwnd);
     switch (message) {
@@ -582,6 +593,7 @@ LRESULT CALLBACK dosWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
             return 0;
         case WM_KEYDOWN:
             if (d && wParam == VK_SNAPSHOT) copyScreen(hwnd, *d);
+            if (d && wParam == VK_F3) repeatPrevious(hwnd, *d);
             return 0;
         case WM_SETFOCUS:
             if (!d) break;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -163,6 +164,12 @@ TEST_F(DosWindowTest, TypingIsEditedAndBounded) {
     std::vector<std::string> lines = screenLines();
     EXPECT_TRUE(hasLine(lines, "C:\\DOS>echo right")) << joined(lines);
     EXPECT_TRUE(hasLine(lines, "right")) << joined(lines);
+    // F3 brings back the rest of the last command.
+    driver().typeText("ec");
+    driver().pressKey(VK_F3);
+    driver().pressKey(VK_RETURN);
+    lines = screenLines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "C:\\DOS>echo right"), 2) << joined(lines);
     // A line stops at 127 characters, as DOS's buffer does.
     command("cls");
     const size_t beepsBefore = orva::user::beeps().size();
