@@ -1,5 +1,6 @@
 // Program Manager: the frame of class "Progman", its client area holding the group windows (and the icons
 // of minimized groups), the groups' item icons, the menus and dialogs, and WinMain.
+#include <commdlg.h>
 #include <windows.h>
 
 #include <algorithm>
@@ -88,6 +89,26 @@ void paintClient(ProgramManager& pm, HWND hwnd) {
 
 // ---- Dialogs -------------------------------------------------------------------------------------------
 
+// Browse...: a program chosen in the Open dialog replaces the command line in the edit `id`.
+void browseForProgram(HWND dialog, int id) {
+    std::string filter = loadText(IDS_BROWSEFILTER);
+    std::replace(filter.begin(), filter.end(), '|', '\0');
+    char file[144] = {};
+    OPENFILENAME ofn{};
+    ofn.lStructSize = sizeof(ofn);
+    ofn.hwndOwner = dialog;
+    ofn.lpstrFilter = filter.c_str();
+    ofn.nFilterIndex = 1;
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = sizeof(file);
+    const std::string title = loadText(IDS_BROWSETITLE);
+    ofn.lpstrTitle = title.c_str();
+    ofn.Flags = OFN_HIDEREADONLY | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST;
+    if (!GetOpenFileName(&ofn)) return;
+    SetDlgItemText(dialog, id, file);
+    SetFocus(GetDlgItem(dialog, id));
+}
+
 struct ItemDialog {
     GroupItem item;
 };
@@ -118,6 +139,8 @@ BOOL CALLBACK runProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
                 if (command.empty()) return TRUE;
                 if (current->run(command, IsDlgButtonChecked(dialog, IDC_MINIMIZED) != 0))
                     EndDialog(dialog, IDOK);
+            } else if (wParam == IDC_BROWSE) {
+                browseForProgram(dialog, IDC_COMMAND);
             } else if (wParam == IDCANCEL) {
                 EndDialog(dialog, IDCANCEL);
             }
@@ -184,6 +207,8 @@ BOOL CALLBACK itemPropertiesProc(HWND dialog, UINT message, WPARAM wParam, LPARA
                 item.directory = trimmed(dialogText(dialog, IDC_DIRECTORY));
                 item.minimized = IsDlgButtonChecked(dialog, IDC_MINIMIZED) != 0;
                 EndDialog(dialog, IDOK);
+            } else if (wParam == IDC_BROWSE) {
+                browseForProgram(dialog, IDC_COMMAND);
             } else if (wParam == IDCANCEL) {
                 EndDialog(dialog, IDCANCEL);
             }
@@ -210,15 +235,15 @@ BOOL CALLBACK moveCopyProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
                            ((job->copy ? "Copy Program Item: " : "Move Program Item: ") + item.name).c_str());
             SetDlgItemText(dialog, IDC_FROMGROUP, ("From Program Group: " + job->from->data.name).c_str());
             for (const auto& group : current->groups())
-                SendDlgItemMessage(dialog, IDC_TOGROUP, LB_ADDSTRING, 0,
+                SendDlgItemMessage(dialog, IDC_TOGROUP, CB_ADDSTRING, 0,
                                    reinterpret_cast<LPARAM>(group->data.name.c_str()));
-            SendDlgItemMessage(dialog, IDC_TOGROUP, LB_SETCURSEL, 0, 0);
+            SendDlgItemMessage(dialog, IDC_TOGROUP, CB_SETCURSEL, 0, 0);
             return TRUE;
         }
         case WM_COMMAND:
             if (wParam == IDOK) {
                 auto* job = static_cast<MoveCopy*>(GetWindowPtr(dialog, DWL_USER));
-                const LRESULT chosen = SendDlgItemMessage(dialog, IDC_TOGROUP, LB_GETCURSEL, 0, 0);
+                const LRESULT chosen = SendDlgItemMessage(dialog, IDC_TOGROUP, CB_GETCURSEL, 0, 0);
                 if (chosen >= 0 && size_t(chosen) < current->groups().size())
                     job->to = current->groups()[size_t(chosen)].get();
                 EndDialog(dialog, job->to ? IDOK : IDCANCEL);

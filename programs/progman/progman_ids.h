@@ -55,6 +55,7 @@
 #define IDC_FROMGROUP 108
 #define IDC_TOGROUP 109
 #define IDC_MOVECOPYTITLE 110
+#define IDC_BROWSE 111
 
 /* Strings */
 #define IDS_APPTITLE 1
@@ -74,5 +75,7 @@
 #define IDS_NOGROUP 15
 #define IDS_OUTOFMEMORY 16
 #define IDS_BADPATH 17
+#define IDS_BROWSETITLE 18
+#define IDS_BROWSEFILTER 19 /* pairs separated by '|' */
 
 #endif

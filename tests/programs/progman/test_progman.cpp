@@ -544,9 +544,21 @@ TEST_F(ProgmanTest, GroupsAndItemsThroughTheMenusAndDialogs) {
     EXPECT_EQ(boxes.shown()[0].caption, "Delete");
     EXPECT_EQ(readGroupFromDrive("WORK.GRP").itemCount(), 0u);
 
-    // Run starts a command line.
+    // Run starts a command line; Browse puts a chosen program into it.
     choose(IDM_RUN);
-    ASSERT_TRUE(driver().findWindow("#32770", "Run"));
+    dialog = driver().findWindow("#32770", "Run");
+    ASSERT_TRUE(dialog);
+    RECT button;
+    GetClientRect(GetDlgItem(dialog, IDC_BROWSE), &button);
+    driver().clickAt(GetDlgItem(dialog, IDC_BROWSE), button.right / 2, button.bottom / 2);
+    ASSERT_TRUE(driver().findWindow("#32770", "Browse"));
+    EXPECT_TRUE(driver().saveScreen(picture("progman_browse.png")));
+    driver().typeText("C:\\WINDOWS\\PMTEST.EXE");
+    driver().pressKey(VK_RETURN);
+    EXPECT_FALSE(driver().findWindow("#32770", "Browse"));
+    GetDlgItemText(dialog, IDC_COMMAND, command, sizeof(command));
+    EXPECT_STREQ(command, "c:\\windows\\pmtest.exe");
+    SendDlgItemMessage(dialog, IDC_COMMAND, EM_SETSEL, 0, MAKELPARAM(0, 0x7FFF));
     driver().typeText("PMTEST.EXE ran");
     driver().pressKey(VK_RETURN);
     EXPECT_EQ(started.count, 1);
