@@ -793,6 +793,25 @@ TEST_F(FileDialogs, AMissingInitialDirectoryLeavesTheCurrentOne) {
     EXPECT_EQ(path, "c:\\");
 }
 
+TEST_F(FileDialogs, MnemonicsReachTheirControls) {
+    std::vector<int> focused;
+    auto focus = [&](HWND) { focused.push_back(GetDlgCtrlID(GetFocus())); };
+    dialogs()
+        .onDialog("Open")
+        .pressKey(VK_TAB)
+        .inspect(focus)
+        .inspect([](HWND) { user::injectKeyStroke('D', false, false, true); })
+        .inspect(focus)
+        .inspect([](HWND) { user::injectKeyStroke('N', false, false, true); })
+        .inspect(focus)
+        .inspect([](HWND) { user::injectKeyStroke('T', false, false, true); })
+        .inspect(focus)
+        .pressButton(IDCANCEL);
+    OPENFILENAME ofn = request();
+    EXPECT_FALSE(GetOpenFileName(&ofn));
+    EXPECT_EQ(focused, (std::vector<int>{lst1, lst2, edt1, cmb1}));
+}
+
 TEST_F(FileDialogs, TheBufferTooSmallGivesTheNeededSize) {
     dialogs().onDialog("Open").chooseItem(lst1, "letter.txt").pressButton(IDOK);
     OPENFILENAME ofn = request();
