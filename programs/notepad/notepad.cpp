@@ -2,6 +2,7 @@
 // filled by a multi-line edit that holds the whole text; the file is read and written byte for byte.
 #include <windows.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -170,6 +171,9 @@ bool openFile(Notepad& n, const std::string& name) {
     std::string text;
     switch (readTextFile(path, text)) {
         case ReadResult::Read:
+            // The edit holds text up to a NUL: NULs are shown (and saved) as blanks rather than cutting the
+            // text there.
+            std::replace(text.begin(), text.end(), '\0', ' ');
             setDocument(n, path, text);
             if (text.rfind(".LOG", 0) == 0) appendLogStamp(n);
             return true;

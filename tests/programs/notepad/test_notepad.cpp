@@ -96,6 +96,16 @@ TEST_F(NotepadTest, OpensTheFileOfItsCommandLineRelativeToTheCurrentDirectory) {
     EXPECT_TRUE(driver().saveScreen(picture("notepad_letter.png")));
 }
 
+TEST_F(NotepadTest, NulBytesBecomeBlanksInsteadOfCuttingTheText) {
+    writeDriveFile("DOCS\\NULS.TXT", std::string("ab\0cd\0", 6) + "ef");
+    const HWND frame = start("NULS.TXT");
+    ASSERT_NE(frame, 0);
+    EXPECT_EQ(textOf(editOf(frame)), "ab cd ef");
+    driver().typeText("!");
+    choose(frame, kSave);
+    EXPECT_EQ(hostFile("DOCS/NULS.TXT"), "!ab cd ef");
+}
+
 TEST_F(NotepadTest, WithoutAFileItIsUntitled) {
     const HWND frame = start("");
     ASSERT_NE(frame, 0);
