@@ -85,8 +85,9 @@ DWORD ringFlagOf(HWND control) {
     return 0;
 }
 
+// A combo box frames its field itself; other controls have a frame when they have a border.
 bool isBorderedControl(HWND control) {
-    return (GetWindowLong(control, GWL_STYLE) & WS_BORDER) != 0;
+    return (GetWindowLong(control, GWL_STYLE) & WS_BORDER) != 0 || classOf(control) == "COMBOBOX";
 }
 
 // The control's window rectangle in its parent's client coordinates.

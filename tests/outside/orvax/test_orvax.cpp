@@ -22,7 +22,8 @@ const kernel::ModuleDescriptor kLookLibrary = {
 };
 ORVA_BUILTIN_MODULE(kLookLibrary);
 
-constexpr int kEdit = 101, kList = 102, kGroup = 103, kBold = 104, kLeft = 106, kUnderline = 108, kLine = 109;
+constexpr int kEdit = 101, kList = 102, kGroup = 103, kBold = 104, kLeft = 106, kUnderline = 108, kLine = 109,
+              kCombo = 111;
 
 // A dialog procedure that may paint its statics with a brush of its own.
 HBRUSH g_ownStaticBrush = 0;
@@ -56,6 +57,9 @@ class OrvaxTest : public DesktopTest {
         for (LPCSTR item : {"Arial", "Courier", "Times"})
             SendDlgItemMessage(dialog, kList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
         SendDlgItemMessage(dialog, kList, LB_SETCURSEL, 1, 0);
+        for (LPCSTR size : {"8", "10", "12"})
+            SendDlgItemMessage(dialog, kCombo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(size));
+        SendDlgItemMessage(dialog, kCombo, CB_SETCURSEL, 1, 0);
         CheckDlgButton(dialog, kBold, 1);
         CheckDlgButton(dialog, kLeft, 1);
         SetDlgItemText(dialog, kEdit, "Report");
@@ -213,6 +217,10 @@ TEST_F(OrvaxTest, TheLookByItsPixels) {
         {"edit's own border", kEdit, 5, 0, false, COLOR_WINDOWFRAME, COLOR_WINDOWFRAME},
         {"list ring, top", kList, 5, -1, false, COLOR_WINDOW, COLOR_BTNSHADOW},
         {"list ring, bottom", kList, -5, 1, true, COLOR_WINDOW, COLOR_BTNHIGHLIGHT},
+        // The combo box frames its field itself: one ring, as around a control with a border.
+        {"combo ring, top", kCombo, 5, -1, false, COLOR_WINDOW, COLOR_BTNSHADOW},
+        {"combo ring, bottom", kCombo, -5, 1, true, COLOR_WINDOW, COLOR_BTNHIGHLIGHT},
+        {"combo's own frame", kCombo, 5, 0, false, COLOR_WINDOWFRAME, COLOR_WINDOWFRAME},
         {"etched line, top", kLine, 20, 0, false, COLOR_WINDOWFRAME, COLOR_BTNSHADOW},
         {"etched line, bottom", kLine, -20, 0, true, COLOR_WINDOWFRAME, COLOR_BTNHIGHLIGHT},
         {"group box, left line", kGroup, 0, 30, false, COLOR_WINDOWFRAME, COLOR_BTNSHADOW},
