@@ -92,6 +92,9 @@ class TextScreen {
             case '\a':
                 MessageBeep(0);
                 return;
+            case '\0':
+                c = ' ';  // shown as DOS shows it, and kept out of the copied text
+                break;
             default:
                 break;
         }

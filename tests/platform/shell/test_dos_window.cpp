@@ -20,6 +20,7 @@ class DosWindowTest : public orva::test::DesktopTest {
         writeDriveFile("DOS\\EDIT.COM", "\xCD\x20");
         writeDriveFile("DOCS\\LETTER.TXT", "Dear Sir,\r\nThank you.\r\n\x1Ahidden");
         writeDriveFile("DOCS\\OLD\\NOTE.TXT", "x");
+        writeDriveFile("DOCS\\NULS.TXT", std::string("a\0b", 3));
     }
     // Starts a DOS program and returns its window, focused.
     HWND start(const std::string& line, const char* title) {
@@ -101,7 +102,7 @@ TEST_F(DosWindowTest, DirListsTheFilesOfADirectory) {
     EXPECT_TRUE(hasLineStarting(lines, "..           <DIR>     ")) << joined(lines);
     EXPECT_TRUE(hasLineStarting(lines, "OLD          <DIR>     ")) << joined(lines);
     EXPECT_TRUE(hasLineStarting(lines, "LETTER   TXT        30 ")) << joined(lines);
-    EXPECT_TRUE(hasLine(lines, "        4 file(s)         30 bytes")) << joined(lines);
+    EXPECT_TRUE(hasLine(lines, "        5 file(s)         33 bytes")) << joined(lines);
     EXPECT_NE(joined(lines).find(" bytes free"), std::string::npos) << joined(lines);
     EXPECT_TRUE(driver().saveWindow(window, picture("dos_window_dir.png")));
     // A pattern that matches nothing, and a switch it does not know.
@@ -130,6 +131,7 @@ TEST_F(DosWindowTest, TheBuiltInCommands) {
         {"cd", {"C:\\DOCS"}},
         {"type letter.txt", {"Dear Sir,", "Thank you."}},  // up to the end-of-file mark
         {"type missing.txt", {"File not found - MISSING.TXT"}},
+        {"type nuls.txt", {"a b"}},
         {"echo Hello  there", {"Hello  there"}},
         {"echo", {"ECHO is on"}},
         {"cd nowhere", {"Invalid directory"}},
