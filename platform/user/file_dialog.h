@@ -55,6 +55,8 @@ bool fullPath(const std::string& name, std::string& full);
 enum class PathKind { Missing, File, Directory, BadPath };
 // What a full path names; BadPath when its directory does not exist.
 PathKind pathKind(const std::string& full);
+// True when the file has the read-only attribute.
+bool isReadOnly(const std::string& full);
 // True when the file is open in another task in a way that refuses sharing.
 bool sharingViolation(const std::string& full);
 // Files of the current directory matching any pattern of "*.txt;*.doc", sorted, without directories,

@@ -119,6 +119,13 @@ PathKind pathKind(const std::string& full) {
     return PathKind::Missing;
 }
 
+bool isReadOnly(const std::string& full) {
+    dos::DosFiles* f = files();
+    BYTE attributes = 0;
+    return f && f->getAttributes(GetCurrentTask(), toOem(full), attributes) == dos::DOSERR_NONE &&
+           (attributes & dos::DOSATTR_READONLY);
+}
+
 bool sharingViolation(const std::string& full) {
     dos::DosFiles* f = files();
     if (!f) return false;

@@ -326,6 +326,11 @@ bool acceptName(FileDialog& d, std::string& full) {
                         MB_YESNO | MB_ICONQUESTION) == IDYES;
         return true;
     }
+    if ((flags & OFN_NOREADONLYRETURN) && isReadOnly(full)) {
+        warn(d, full + "\nThis file exists with Read Only attributes.\nPlease use a different file name.",
+             MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
     if (d.save && (flags & OFN_OVERWRITEPROMPT))
         return warn(d, full + " already exists.\nDo you want to replace it?",
                     MB_YESNO | MB_ICONEXCLAMATION) == IDYES;

@@ -393,6 +393,24 @@ TEST_F(FileDialogs, SaveAsAsksBeforeReplacingAFile) {
     EXPECT_STREQ(file_, "c:\\docs\\letter.txt");
 }
 
+TEST_F(FileDialogs, AReadOnlyFileIsRefusedWhenTheCallerWillWriteIt) {
+    ASSERT_EQ(dos::sessionDosFiles()->setAttributes(GetCurrentTask(), "C:\\DOCS\\LETTER.TXT",
+                                                    dos::DOSATTR_READONLY),
+              dos::DOSERR_NONE);
+    boxes_.pressButton(IDOK);
+    dialogs()
+        .onDialog("Save As")
+        .setText(edt1, "letter.txt")
+        .pressButton(IDOK)
+        .setText(edt1, "notes.txt")
+        .pressButton(IDOK);
+    OPENFILENAME ofn = request(OFN_NOREADONLYRETURN);
+    ASSERT_TRUE(GetSaveFileName(&ofn));
+    EXPECT_STREQ(file_, "c:\\docs\\notes.txt");
+    ASSERT_EQ(boxes_.shown().size(), 1u);
+    EXPECT_NE(boxes_.shown()[0].text.find("Read Only"), std::string::npos);
+}
+
 TEST_F(FileDialogs, SaveAsAddsTheDefaultExtensionAndCanAskToCreate) {
     boxes_.pressButton(IDYES);
     dialogs().onDialog("Keep It").setText(edt1, "report").pressButton(IDOK);
