@@ -20,7 +20,8 @@ namespace {
 constexpr int kEditId = 15;
 // Menu commands, as the program's resources number them.
 constexpr WPARAM kSave = 102, kSaveAs = 103, kOpen = 101, kNew = 100, kPrint = 104, kWordWrap = 207,
-                 kFind = 300, kFindNext = 301, kTimeDate = 206;
+                 kFind = 300, kFindNext = 301, kTimeDate = 206, kUndo = 200, kCut = 201, kCopy = 202,
+                 kPaste = 203, kDelete = 204, kSelectAll = 205;
 constexpr int kFindEdit = 1001, kMatchCase = 1002;
 
 class NotepadTest : public orva::test::DesktopTest {
@@ -281,6 +282,48 @@ TEST_F(NotepadTest, NewAsksAboutChangedTextFirst) {
     EXPECT_EQ(titleOf(frame), "Notepad - (Untitled)");
     EXPECT_EQ(textOf(editOf(frame)), "");
     EXPECT_EQ(boxes.shown().size(), 2u);
+}
+
+TEST_F(NotepadTest, TheEditCommands) {
+    writeDriveFile("DOCS\\WORDS.TXT", "hello world");
+    const HWND frame = start("WORDS.TXT");
+    ASSERT_NE(frame, 0);
+    const HWND edit = editOf(frame);
+    const HMENU editMenu = GetSubMenu(GetMenu(frame), 1);
+    const auto grayed = [&](WPARAM id) {
+        SendMessage(frame, WM_INITMENUPOPUP, WPARAM(editMenu), MAKELPARAM(1, 0));
+        return (GetMenuState(editMenu, UINT(id), MF_BYCOMMAND) & MF_GRAYED) != 0;
+    };
+    // Nothing selected, nothing to undo, nothing on the clipboard: those commands are grey.
+    if (OpenClipboard(0)) {
+        EmptyClipboard();
+        CloseClipboard();
+    }
+    EXPECT_TRUE(grayed(kCut));
+    EXPECT_TRUE(grayed(kCopy));
+    EXPECT_TRUE(grayed(kDelete));
+    EXPECT_TRUE(grayed(kUndo));
+    EXPECT_TRUE(grayed(kPaste));
+
+    struct Step {
+        WPARAM command;
+        int start, end;    // the selection made before the command; -1: the one there
+        const char* text;  // the text after it
+    };
+    const Step steps[] = {
+        {kCut, 6, 11, "hello "},        // "world" to the clipboard
+        {kPaste, 0, 0, "worldhello "},  // and back at the start
+        {kUndo, 0, 0, "hello "},       {kCopy, 0, 5, "hello "},
+        {kPaste, 6, 6, "hello hello"}, {kDelete, 5, 11, "hello"},
+        {kSelectAll, 0, 0, "hello"},   {kDelete, -1, -1, ""},  // what Select All selected
+    };
+    for (const Step& step : steps) {
+        if (step.start >= 0) SendMessage(edit, EM_SETSEL, 0, MAKELPARAM(step.start, step.end));
+        choose(frame, step.command);
+        EXPECT_EQ(textOf(edit), step.text) << "after command " << step.command;
+    }
+    EXPECT_FALSE(grayed(kPaste));
+    EXPECT_FALSE(grayed(kUndo));
 }
 
 TEST_F(NotepadTest, WordWrapKeepsTextSelectionAndChanges) {
