@@ -31,7 +31,6 @@ enum class Role {
 
 struct Subclass {
     WNDPROC original;
-    Role role;
     DWORD flags;  // dialogs: the controls that get the look
 };
 
@@ -271,7 +270,7 @@ void subclass(OrvaxState& s, HWND hwnd, Role role, DWORD flags) {
     if (s.windows.count(hwnd.value)) return;
     const WNDPROC original = reinterpret_cast<WNDPROC>(GetWindowPtr(hwnd, GWL_WNDPROC));
     if (!original) return;
-    s.windows[hwnd.value] = Subclass{original, role, flags};
+    s.windows[hwnd.value] = Subclass{original, flags};
     SetWindowPtr(hwnd, GWL_WNDPROC, reinterpret_cast<void*>(procedureFor(role)));
 }
 
