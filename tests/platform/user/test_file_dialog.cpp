@@ -881,6 +881,19 @@ TEST_F(FileDialogs, PicturesOfOpenAndSaveAs) {
     EXPECT_TRUE(dialogs().failures().empty());
 }
 
+TEST_F(FileDialogs, TheCommonDialogLibraryIsAModuleWithItsFile) {
+    const HINSTANCE library = LoadLibrary("COMMDLG.DLL");
+    ASSERT_GE(library.value, 32);
+    EXPECT_EQ(GetProcAddress(library, "GETOPENFILENAME"), reinterpret_cast<FARPROC>(&GetOpenFileName));
+    EXPECT_EQ(GetProcAddress(library, MAKEINTRESOURCE(2)), reinterpret_cast<FARPROC>(&GetSaveFileName));
+    char path[128] = {};
+    GetModuleFileName(library, path, sizeof path);
+    EXPECT_STREQ(path, "C:\\WINDOWS\\SYSTEM\\COMMDLG.DLL");
+    EXPECT_TRUE(FindResource(library, MAKEINTRESOURCE(FILEOPENORD), RT_DIALOG));
+    EXPECT_TRUE(FindResource(library, MAKEINTRESOURCE(MULTIFILEOPENORD), RT_DIALOG));
+    FreeLibrary(library);
+}
+
 TEST(FileTitles, TitleIsTheLastPartOfThePath) {
     struct Case {
         const char* path;
