@@ -226,6 +226,9 @@ LRESULT CALLBACK DialogDriver::watch(int code, WPARAM wParam, LPARAM lParam) {
 }
 
 void DialogDriver::noticed(HWND dialog) {
+    // WM_INITDIALOG sent again to a dialog already being answered changes nothing.
+    for (const Binding& known : bindings_)
+        if (known.dialog == dialog && known.timer) return;
     Binding b;
     b.dialog = dialog;
     b.initialCaption = captionOf(dialog);
