@@ -55,7 +55,9 @@ struct Received {
 std::vector<Received> received;
 
 LRESULT CALLBACK clientProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message < WM_DDE_FIRST || message > WM_DDE_LAST) return DefWindowProc(hwnd, message, wParam, lParam);
+    // DDE messages, and WM_USER that fills the queue in one test.
+    if (message != WM_USER && (message < WM_DDE_FIRST || message > WM_DDE_LAST))
+        return DefWindowProc(hwnd, message, wParam, lParam);
     Received r;
     r.message = message;
     r.from = HWND(wParam);
@@ -322,6 +324,26 @@ TEST_F(ProgmanTest, AClientTaskGetsTheGroupList) {
     EXPECT_EQ(GlobalFindAtom("Groups"), ATOM(0));
 }
 
+// When the answer cannot be posted (the client's queue is full), the data block and the item atom are
+// freed by Program Manager, which still holds them.
+TEST_F(ProgmanTest, AnAnswerThatCannotBePostedLeavesNothingBehind) {
+    startProgman();
+    HWND client = makeClient();
+    HWND server = initiate(client, "Progman", "Progman");
+    ASSERT_TRUE(server);
+    int queued = 0;
+    while (PostMessage(client, WM_USER, 0, 0))
+        ++queued;
+    ASSERT_GT(queued, 0);
+    PostMessage(server, WM_DDE_REQUEST, WPARAM(client), MAKELPARAM(CF_TEXT, GlobalAddAtom("Groups")));
+    Yield();  // Program Manager answers while the queue is still full
+    ASSERT_TRUE(driver().runUntilIdle());
+    EXPECT_EQ(received.size(), size_t(queued)) << "only the messages queued before";
+    for (const Received& r : received)
+        EXPECT_EQ(r.message, UINT(WM_USER));
+    EXPECT_EQ(GlobalFindAtom("Groups"), ATOM(0));
+}
+
 TEST_F(ProgmanTest, CreateGroupAndAddItemWriteAGroupThatReadsBackEqual) {
     startProgman();
     HWND client = makeClient();
@@ -564,6 +586,28 @@ TEST_F(ProgmanTest, GroupsAndItemsThroughTheMenusAndDialogs) {
     EXPECT_EQ(started.count, 1);
     EXPECT_EQ(started.tail, "ran");
     EXPECT_FALSE(driver().findWindow("#32770", "Run"));
+}
+
+TEST_F(ProgmanTest, AGroupIsRenamedInItsProperties) {
+    HWND frame = startProgman();
+    HWND main = groupWindow("Main");
+    SendMessage(main, WM_SYSCOMMAND, SC_MINIMIZE, 0);  // the active group, now an icon
+    ASSERT_TRUE(driver().runUntilIdle());
+    PostMessage(frame, WM_COMMAND, IDM_PROPERTIES, 0);
+    ASSERT_TRUE(driver().runUntilIdle());
+    HWND dialog = driver().findWindow("#32770", "Program Group Properties");
+    ASSERT_TRUE(dialog);
+    char file[144] = {};
+    GetDlgItemText(dialog, IDC_GROUPFILE, file, sizeof(file));
+    EXPECT_STREQ(file, "C:\\WINDOWS\\MAIN.GRP");
+    SendDlgItemMessage(dialog, IDC_DESCRIPTION, EM_SETSEL, 0, MAKELPARAM(0, 0x7FFF));
+    driver().typeText("System");
+    driver().pressKey(VK_RETURN);
+    EXPECT_EQ(readGroupFromDrive("MAIN.GRP").name, "System");
+    EXPECT_EQ(groupWindow("System"), main);
+    char label[64] = {};
+    GetMenuString(GetSubMenu(GetMenu(frame), 2), IDM_FIRSTGROUP + 1, label, sizeof(label), MF_BYCOMMAND);
+    EXPECT_STREQ(label, "&2 System");
 }
 
 TEST_F(ProgmanTest, MoveAndCopyPutTheItemInAnotherGroup) {
