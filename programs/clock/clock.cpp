@@ -108,22 +108,23 @@ void tick(Clock& c) {
         t.tm_min != c.shown.tm_min || t.tm_hour != c.shown.tm_hour || t.tm_mday != c.shown.tm_mday;
     const bool secondChanged = t.tm_sec != c.shown.tm_sec || minuteChanged;
     updateTitle(c, t);
-    if (IsIconic(c.frame)) return;
-    if (minuteChanged || (secondChanged && c.face.seconds)) InvalidateRect(c.frame, nullptr, TRUE);
+    // Minimized, the dial is drawn without its second hand.
+    const bool seconds = c.face.seconds && !IsIconic(c.frame);
+    if (minuteChanged || (secondChanged && seconds)) InvalidateRect(c.frame, nullptr, TRUE);
 }
 
 void paint(Clock& c) {
     PAINTSTRUCT ps;
     const HDC dc = BeginPaint(c.frame, &ps);
     c.shown = now();
-    if (!IsIconic(c.frame)) {
-        RECT client;
-        GetClientRect(c.frame, &client);
-        if (c.analog)
-            drawAnalog(dc, client, c.shown, c.face);
-        else
-            drawDigital(dc, client, c.shown, c.face);
-    }
+    RECT client;
+    GetClientRect(c.frame, &client);
+    if (IsIconic(c.frame))
+        drawAnalog(dc, client, c.shown, FaceOptions{false, false});
+    else if (c.analog)
+        drawAnalog(dc, client, c.shown, c.face);
+    else
+        drawDigital(dc, client, c.shown, c.face);
     EndPaint(c.frame, &ps);
 }
 
@@ -218,7 +219,7 @@ bool registerFrameClass(HINSTANCE instance) {
     wc.lpfnWndProc = frameProc;
     wc.cbWndExtra = sizeof(void*);
     wc.hInstance = instance;
-    wc.hIcon = LoadIcon(instance, MAKEINTRESOURCE(IDI_CLOCK));
+    // No class icon: minimized, the clock draws its own dial, so that the icon keeps the time.
     wc.hCursor = LoadCursor(0, IDC_ARROW);
     wc.hbrBackground = HBRUSH(COLOR_WINDOW + 1);
     wc.lpszClassName = kClassName;

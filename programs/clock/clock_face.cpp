@@ -60,8 +60,12 @@ void drawAnalog(HDC dc, const RECT& area, const crt::tm& when, const FaceOptions
     {
         Selected brush(dc, CreateSolidBrush(RGB(0, 128, 128)));
         Selected pen(dc, CreatePen(PS_SOLID, 1, RGB(0, 128, 128)));
-        const int hourMark = std::max(2, dial.radius / 16), minuteMark = std::max(1, dial.radius / 50);
+        // A small dial (an icon) has room for the hour marks only.
+        const bool small = dial.radius < 40;
+        const int hourMark = small ? 1 : std::max(2, dial.radius / 16),
+                  minuteMark = std::max(1, dial.radius / 50);
         for (int minute = 0; minute < 60; ++minute) {
+            if (small && minute % 5 != 0) continue;
             const POINT p = dial.at(minute / 60.0, 0.95);
             const int half = minute % 5 == 0 ? hourMark : minuteMark;
             Rectangle(dc, p.x - half, p.y - half, p.x + half + 1, p.y + half + 1);

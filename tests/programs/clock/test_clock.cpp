@@ -85,7 +85,9 @@ TEST_F(ClockTest, MinimizedItsTitleIsTheTime) {
     ShowWindow(frame, SW_MINIMIZE);
     ASSERT_TRUE(driver().runUntilIdle());
     EXPECT_EQ(titleOf(frame), "10:07 PM");
-    ASSERT_TRUE(driver().advance(31000));
+    // The icon is the dial itself, drawn again when the minute changes (22:08:00) and not in between.
+    EXPECT_EQ(paintsDuring(frame, 29000), 0u);
+    EXPECT_EQ(paintsDuring(frame, 2000), 1u);
     EXPECT_EQ(titleOf(frame), "10:08 PM");
     EXPECT_TRUE(driver().saveScreen(std::filesystem::current_path() / "clock_minimized.png"));
     ShowWindow(frame, SW_RESTORE);
