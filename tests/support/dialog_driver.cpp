@@ -337,8 +337,12 @@ bool DialogDriver::run(HWND dialog, const DialogScript::Step& s) {
                 int at = int(SendMessage(control, CB_GETCURSEL, 0, 0));
                 SetFocus(control);
                 if (at < 0) {
-                    tap(VK_HOME);
-                    at = 0;
+                    // Home selects the first item of a drop-down list; where an edit has the keys, Home
+                    // moves its caret and the first Down selects the first item.
+                    if ((GetWindowLong(control, GWL_STYLE) & 3) == CBS_DROPDOWNLIST) {
+                        tap(VK_HOME);
+                        at = 0;
+                    }
                 }
                 for (; at < target; ++at)
                     tap(VK_DOWN);

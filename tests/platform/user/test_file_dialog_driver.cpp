@@ -15,7 +15,7 @@
 namespace orva::test {
 namespace {
 
-constexpr int kName = 10, kLoud = 11, kChoices = 12, kAsk = 13;
+constexpr int kName = 10, kLoud = 11, kChoices = 12, kAsk = 13, kColour = 14, kShade = 15;
 
 std::vector<BYTE> questionnaire() {
     std::vector<BYTE> t;
@@ -42,10 +42,12 @@ std::vector<BYTE> questionnaire() {
         {120, 6, 50, 14, IDOK, child | BS_DEFPUSHBUTTON, 0x80, "OK"},
         {120, 24, 50, 14, IDCANCEL, child, 0x80, "Cancel"},
         {120, 42, 50, 14, kAsk, child, 0x80, "&Ask"},
+        {6, 80, 80, 60, kColour, child | CBS_DROPDOWN | WS_VSCROLL, 0x85, ""},
+        {90, 80, 80, 60, kShade, child | CBS_DROPDOWNLIST | WS_VSCROLL, 0x85, ""},
     };
     dword(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME);
     t.push_back(BYTE(std::size(items)));
-    for (WORD v : {20, 20, 180, 84})
+    for (WORD v : {20, 20, 180, 100})
         word(v);
     t.push_back(0);
     t.push_back(0);
@@ -66,6 +68,7 @@ struct Answers {
     std::string name;
     bool loud = false;
     std::string choice;
+    int colour = -2, shade = -2;
 };
 
 BOOL CALLBACK questionnaireProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -74,6 +77,10 @@ BOOL CALLBACK questionnaireProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
         answers = reinterpret_cast<Answers*>(lParam);
         for (const char* item : {"one", "two", "three", "four", "five", "six", "seven", "eight"})
             SendDlgItemMessage(dialog, kChoices, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+        for (const char* item : {"red", "green", "blue"}) {
+            SendDlgItemMessage(dialog, kColour, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+            SendDlgItemMessage(dialog, kShade, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+        }
         return TRUE;
     }
     if (message != WM_COMMAND || !answers) return FALSE;
@@ -104,6 +111,8 @@ BOOL CALLBACK questionnaireProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
             answers->name = text;
             answers->loud = IsDlgButtonChecked(dialog, kLoud);
             GetDlgItemText(dialog, kChoices, text, sizeof text);
+            answers->colour = int(SendDlgItemMessage(dialog, kColour, CB_GETCURSEL, 0, 0));
+            answers->shade = int(SendDlgItemMessage(dialog, kShade, CB_GETCURSEL, 0, 0));
             EndDialog(dialog, IDOK);
             return TRUE;
         case IDCANCEL:
@@ -160,6 +169,19 @@ TEST_F(DialogDriverTest, EveryStepReachesTheProcedureAsTheUsersInputWould) {
     ASSERT_EQ(dialogs().seen().size(), 1u);
     EXPECT_EQ(dialogs().seen()[0].caption, "Questions");
     EXPECT_EQ(dialogs().pending(), 0u);
+}
+
+TEST_F(DialogDriverTest, ComboBoxItemsAreChosenWithNothingSelectedBefore) {
+    // A drop-down's edit takes Home for its caret, a drop-down list selects its first item with it.
+    for (const char* item : {"red", "green", "blue"}) {
+        Answers answers;
+        dialogs().onDialog("Questions").chooseItem(kColour, item).chooseItem(kShade, item).pressButton("OK");
+        EXPECT_EQ(ask(answers), IDOK);
+        const int expected = item == std::string("red") ? 0 : item == std::string("green") ? 1 : 2;
+        EXPECT_EQ(answers.colour, expected) << item;
+        EXPECT_EQ(answers.shade, expected) << item;
+        EXPECT_TRUE(dialogs().failures().empty());
+    }
 }
 
 TEST_F(DialogDriverTest, AScriptWaitsForTheDialogsOwnMessageBox) {
