@@ -153,6 +153,26 @@ std::string dirStamp(WORD date, WORD time) {
            padLeft(std::to_string(hour12), 2) + ":" + twoDigits(minute) + (hour < 12 ? "a" : "p");
 }
 
+// Reads a whole file of at most `limit` bytes through the task's DOS files.
+bool readFile(const std::string& path, size_t limit, std::string& out) {
+    const HFILE file = _lopen(path.c_str(), READ | OF_SHARE_DENY_NONE);
+    if (file == HFILE_ERROR) return false;
+    out.clear();
+    char buffer[4096];
+    UINT got = 0;
+    bool ok = true;
+    while ((got = _lread(file, buffer, sizeof buffer)) > 0 && got != UINT(-1)) {
+        if (out.size() + got > limit) {
+            ok = false;
+            break;
+        }
+        out.append(buffer, got);
+    }
+    if (got == UINT(-1)) ok = false;
+    _lclose(file);
+    return ok;
+}
+
 // ---- the command interpreter ---------------------------------------------------------------------------
 
 // What a command line asks: the built-in's name (upper case) and the rest of the line after it.
@@ -278,26 +298,6 @@ class Interpreter {
             out += line[i];
         }
         return out;
-    }
-
-    // Reads a whole file of at most `limit` bytes through the task's DOS files.
-    static bool readFile(const std::string& path, size_t limit, std::string& out) {
-        const HFILE file = _lopen(path.c_str(), READ | OF_SHARE_DENY_NONE);
-        if (file == HFILE_ERROR) return false;
-        out.clear();
-        char buffer[4096];
-        UINT got = 0;
-        bool ok = true;
-        while ((got = _lread(file, buffer, sizeof buffer)) > 0 && got != UINT(-1)) {
-            if (out.size() + got > limit) {
-                ok = false;
-                break;
-            }
-            out.append(buffer, got);
-        }
-        if (got == UINT(-1)) ok = false;
-        _lclose(file);
-        return ok;
     }
 
     void dir(const std::string& args) {
@@ -626,6 +626,22 @@ struct DosProgram {
     std::string parameters;
 };
 
+// The directory part of a path ("C:\\DOS" of "C:\\DOS\\EDIT.COM", "C:\\" of "C:\\EDIT.COM"); empty without
+// one.
+std::string directoryOf(const std::string& path) {
+    const size_t slash = path.find_last_of('\\');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash == 2 ? 3 : slash);
+}
+
+std::string namePart(const std::string& path) {
+    const size_t separator = path.find_last_of("\\:");
+    return separator == std::string::npos ? path : path.substr(separator + 1);
+}
+
+std::string extensionOf(const std::string& name) {
+    return upper(name.substr(std::min(name.size(), name.find_last_of('.'))));
+}
+
 DosProgram programOf(const std::string& tail) {
     const size_t nul = tail.find('\0');
     if (nul == std::string::npos) return {"", trimmed(tail)};
@@ -635,32 +651,66 @@ DosProgram programOf(const std::string& tail) {
 // The program's name for the title: the last component of the path, less its extension
 // ("C:\\DOS\\EDIT.COM" gives "EDIT").
 std::string titleOf(const DosProgram& program) {
-    const size_t slash = program.path.find_last_of("\\:");
-    std::string name = slash == std::string::npos ? program.path : program.path.substr(slash + 1);
+    std::string name = namePart(program.path);
     const size_t dot = name.find('.');
     if (dot != std::string::npos) name.resize(dot);
     return name.empty() ? std::string("DOS") : name;
 }
 
+// A program information file's program, parameters and start-up directory: fixed fields of its first
+// part, each ended by a NUL within its size. False for a file too short to hold them.
+bool readPif(const std::string& path, DosProgram& program, std::string& directory) {
+    std::string bytes;
+    if (!readFile(path, 0x2000, bytes) || bytes.size() < 0xE5) return false;
+    const auto field = [&bytes](size_t at, size_t size) {
+        std::string text = bytes.substr(at, size);
+        text.resize(std::min(text.find('\0'), text.size()));
+        return trimmed(text);
+    };
+    program = {field(0x24, 63), field(0xA5, 64)};
+    directory = field(0x65, 64);
+    return true;
+}
+
+void changeToDirectory(const std::string& directory) {
+    if (directory.empty()) return;
+    if (directory.size() >= 2 && directory[1] == ':') crt::_chdrive(std::toupper(directory[0]) - 'A' + 1);
+    crt::_chdir(directory.c_str());
+}
+
 // Shows the prompt in the program's directory with the program's command echoed, then runs a batch file or
-// says that the program is not run. False when a batch file asked to leave.
-bool startProgram(DosWindow& d, const DosProgram& program) {
-    const size_t slash = program.path.find_last_of('\\');
-    if (slash != std::string::npos) {
-        const std::string directory = program.path.substr(0, slash == 2 ? 3 : slash);
-        if (directory.size() >= 2 && directory[1] == ':') crt::_chdrive(std::toupper(directory[0]) - 'A' + 1);
-        crt::_chdir(directory.c_str());
+// says that the program is not run. A program information file stands for the program it names, in its
+// start-up directory; COMMAND.COM is this window's own interpreter, so it only shows the prompt. False when
+// a batch file asked to leave.
+bool startProgram(DosWindow& d, DosProgram program) {
+    std::string directory = directoryOf(program.path);
+    if (extensionOf(program.path) == ".PIF") {
+        const std::string pif = program.path;
+        std::string pifDirectory;
+        DosProgram named;
+        if (!readPif(pif, named, pifDirectory)) {
+            changeToDirectory(directory);
+            d.interpreter.say("Cannot read the program information file " + upper(namePart(pif)) + ".");
+            d.screen.write("\r\n" + d.interpreter.prompt());
+            return true;
+        }
+        if (!program.parameters.empty())
+            named.parameters += (named.parameters.empty() ? "" : " ") + program.parameters;
+        program = named;
+        directory = !pifDirectory.empty()              ? pifDirectory
+                    : !directoryOf(named.path).empty() ? directoryOf(named.path)
+                                                       : directory;
     }
-    if (program.path.empty()) {
+    changeToDirectory(directory);
+    const std::string name = namePart(program.path);
+    if (name.empty() || upper(name) == "COMMAND.COM" || upper(name) == "COMMAND") {
         d.screen.write(d.interpreter.prompt());
         return true;
     }
-    const std::string name = slash == std::string::npos ? program.path : program.path.substr(slash + 1);
     std::string command = name;
     if (!program.parameters.empty()) command += " " + program.parameters;
     d.screen.write(d.interpreter.prompt() + command + "\r\n");
-    const std::string extension = upper(name.substr(std::min(name.size(), name.find_last_of('.'))));
-    if (extension == ".BAT") {
+    if (extensionOf(name) == ".BAT") {
         if (!d.interpreter.runBatch(program.path, program.parameters)) return false;
     } else {
         d.interpreter.say("Cannot run " + upper(name) + ": this window runs only its own commands.");

@@ -197,6 +197,43 @@ TEST_F(DosWindowTest, ABatchFileRunsItsLines) {
     EXPECT_TRUE(driver().saveWindow(window, picture("dos_window_batch.png")));
 }
 
+// A program information file: the program at 0x24 (63 bytes), the start-up directory at 0x65 and the
+// parameters at 0xA5 (64 bytes each), in a file of the standard part's 0x171 bytes.
+std::string pif(const std::string& program, const std::string& directory, const std::string& parameters) {
+    std::string bytes(0x171, '\0');
+    bytes.replace(0x24, program.size(), program);
+    bytes.replace(0x65, directory.size(), directory);
+    bytes.replace(0xA5, parameters.size(), parameters);
+    return bytes;
+}
+
+TEST_F(DosWindowTest, AProgramInformationFileStandsForItsProgram) {
+    // The DOS prompt: the command interpreter in the start-up directory shows only the prompt.
+    writeDriveFile("WINDOWS\\DOSPRMPT.PIF", pif("COMMAND.COM", "C:\\DOCS", ""));
+    HWND window = start("C:\\WINDOWS\\DOSPRMPT.PIF", "DOSPRMPT");
+    ASSERT_NE(window, 0);
+    std::vector<std::string> lines = screenLines();
+    EXPECT_EQ(lines, std::vector<std::string>{"C:\\DOCS>"}) << joined(lines);
+    command("dir");
+    EXPECT_TRUE(hasLine(screenLines(), " Directory of C:\\DOCS"));
+    command("exit");
+    // Another program, its parameters and those of the start; without a directory, the program's.
+    writeDriveFile("WINDOWS\\EDITOR.PIF", pif("C:\\DOS\\EDIT.COM", "", "notes.txt"));
+    window = start("C:\\WINDOWS\\EDITOR.PIF /r", "EDITOR");
+    ASSERT_NE(window, 0);
+    lines = screenLines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "C:\\DOS>EDIT.COM notes.txt /r");
+    EXPECT_EQ(lines[1], "Cannot run EDIT.COM: this window runs only its own commands.");
+    command("exit");
+    // A damaged one says so.
+    writeDriveFile("WINDOWS\\SHORT.PIF", "PIF");
+    window = start("C:\\WINDOWS\\SHORT.PIF", "SHORT");
+    ASSERT_NE(window, 0);
+    EXPECT_TRUE(hasLine(screenLines(), "Cannot read the program information file SHORT.PIF."))
+        << joined(screenLines());
+}
+
 TEST_F(DosWindowTest, ExitAndClosingEndTheTask) {
     HWND window = start("C:\\DOS\\EDIT.COM", "EDIT");
     ASSERT_NE(window, 0);
