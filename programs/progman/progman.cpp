@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "common/program.h"
@@ -461,6 +462,47 @@ void moveSelection(ProgramManager& pm, ShownGroup& group, UINT key) {
     InvalidateRect(group.window, nullptr, TRUE);
 }
 
+// An item being dragged with the mouse: where from, and whether it moved far enough to be a drag.
+struct Drag {
+    ShownGroup* from = nullptr;
+    int slot = -1;
+    POINT start{};
+    bool moved = false;
+};
+Drag dragging;
+
+// An item dropped at a screen point: on its own group it moves there; on another group's window or icon it
+// moves to that group, or is copied with Ctrl held.
+void dropItem(ProgramManager& pm, ShownGroup& from, int slot, POINT screen) {
+    if (slot < 0 || size_t(slot) >= from.data.slots.size() || !from.data.slots[size_t(slot)]) return;
+    ShownGroup* to = nullptr;
+    for (HWND w = WindowFromPoint(screen); w && !to; w = GetParent(w))
+        to = pm.findByWindow(w);
+    if (!to) {
+        POINT inClient = screen;
+        ScreenToClient(pm.client(), &inClient);
+        to = pm.groupIconAt(inClient);
+    }
+    if (!to) return;
+    GroupItem item = *from.data.slots[size_t(slot)];
+    POINT at = screen;
+    ScreenToClient(to->window, &at);
+    item.x = int16_t(std::max(0, at.x - 16 + to->scrollX));
+    item.y = int16_t(std::max(0, at.y - 16 + to->scrollY));
+    if (to->iconic) item.x = item.y = 0;  // the next free place
+    if (to == &from) {
+        from.data.slots[size_t(slot)]->x = item.x;
+        from.data.slots[size_t(slot)]->y = item.y;
+        if (pm.autoArrange) pm.arrange(from);
+        pm.updateScrollBars(from);
+        InvalidateRect(from.window, nullptr, TRUE);
+        pm.save(from, true);
+        return;
+    }
+    const bool copy = GetKeyState(VK_CONTROL) < 0;
+    if (pm.addItem(*to, item) && !copy) pm.deleteItem(from, slot);
+}
+
 // Files dropped on a group (from File Manager) become its items, where they were dropped.
 void addDroppedFiles(ProgramManager& pm, ShownGroup& group, HDROP drop) {
     POINT at{};
@@ -501,8 +543,35 @@ LRESULT CALLBACK groupProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
                 InvalidateRect(hwnd, nullptr, TRUE);
             }
             if (message == WM_LBUTTONDBLCLK && slot >= 0) pm->start(*group, slot);
+            if (message == WM_LBUTTONDOWN && slot >= 0) {
+                dragging = {group, slot, POINT{int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam))}, false};
+                SetCapture(hwnd);
+            }
             return 0;
         }
+        case WM_MOUSEMOVE:
+            if (dragging.from == group && GetCapture() == hwnd) {
+                const int dx = int16_t(LOWORD(lParam)) - dragging.start.x,
+                          dy = int16_t(HIWORD(lParam)) - dragging.start.y;
+                if (std::abs(dx) > 3 || std::abs(dy) > 3) dragging.moved = true;
+            }
+            return 0;
+        case WM_LBUTTONUP:
+            if (dragging.from == group && GetCapture() == hwnd) {
+                ReleaseCapture();
+                const Drag drag = dragging;
+                dragging = Drag{};
+                if (drag.moved) {
+                    POINT at{int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam))};
+                    ClientToScreen(hwnd, &at);
+                    dropItem(*pm, *group, drag.slot, at);
+                }
+            }
+            return 0;
+        case WM_CANCELMODE:
+            if (GetCapture() == hwnd) ReleaseCapture();
+            dragging = Drag{};
+            break;
         case WM_KEYDOWN:
             if (wParam == VK_RETURN) {
                 if (group->selected >= 0) pm->start(*group, group->selected);

@@ -725,6 +725,38 @@ TEST_F(ProgmanTest, CtrlF6GoesToTheNextGroupAndCtrlF4ClosesOne) {
     EXPECT_EQ(GetFocus(), main);
 }
 
+TEST_F(ProgmanTest, ItemsAreDraggedToAnotherGroupOrCopiedWithCtrl) {
+    HWND frame = startProgman();
+    PostMessage(frame, WM_COMMAND, IDM_TILE, 0);
+    PostMessage(frame, WM_COMMAND, IDM_FIRSTGROUP, 0);  // Accessories opens
+    ASSERT_TRUE(driver().runUntilIdle());
+    PostMessage(frame, WM_COMMAND, IDM_TILE, 0);
+    ASSERT_TRUE(driver().runUntilIdle());
+    HWND accessories = groupWindow("Accessories"), main = groupWindow("Main");
+    ASSERT_TRUE(IsWindowVisible(accessories) && IsWindowVisible(main));
+    // Notepad (Accessories' first item) goes to Main.
+    driver().drag(driver().screenPoint(accessories, 37, 22), driver().screenPoint(main, 250, 30));
+    EXPECT_EQ(readGroupFromDrive("ACCESSOR.GRP").itemCount(), 1u);
+    Group saved = readGroupFromDrive("MAIN.GRP");
+    ASSERT_EQ(saved.itemCount(), 4u);
+    EXPECT_EQ(saved.slots[3]->name, "Notepad");
+    EXPECT_TRUE(driver().saveScreen(picture("progman_dragged.png")));
+    // Clock is copied with Ctrl held: it stays in Accessories too. (Time passes first, or the press would
+    // make a double click with the last one.)
+    ASSERT_TRUE(driver().advance(1000));
+    driver().keyDown(VK_CONTROL);
+    driver().drag(driver().screenPoint(accessories, 37, 22), driver().screenPoint(main, 250, 30));
+    driver().keyUp(VK_CONTROL);
+    EXPECT_EQ(readGroupFromDrive("ACCESSOR.GRP").itemCount(), 1u);
+    saved = readGroupFromDrive("MAIN.GRP");
+    ASSERT_EQ(saved.itemCount(), 5u);
+    EXPECT_EQ(saved.slots[4]->name, "Clock");
+    // A short press that hardly moves is a click, not a drag.
+    ASSERT_TRUE(driver().advance(1000));
+    driver().drag(driver().screenPoint(accessories, 37, 22), driver().screenPoint(accessories, 38, 23));
+    EXPECT_EQ(readGroupFromDrive("ACCESSOR.GRP").itemCount(), 1u);
+}
+
 TEST_F(ProgmanTest, FilesDroppedOnAGroupBecomeItsItems) {
     startProgman();
     HWND main = groupWindow("Main");
