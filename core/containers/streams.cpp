@@ -7,8 +7,9 @@ using namespace orva::containers;
 
 namespace {
 
-// The signature texts. They belong in the core's string table as ids 257, 258 and 259; until the library
-// frame brings its resources they live here and nowhere else.
+// The signature texts, which the core's string table also holds as ids 257, 258 and 259. Streams use these
+// constants: the texts are part of the file format, and a stream must read the same whatever the
+// resources of the running copy say.
 constexpr const char kBufferListSignature[] = "ORVABUFFERLIST";
 constexpr const char kStringListSignature[] = "ORVASTRINGLIST";
 

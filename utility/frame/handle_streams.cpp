@@ -8,7 +8,8 @@ using namespace orva::handles;
 
 namespace {
 
-// The signature texts, the library's strings 273, 274 and 275.
+// The signature texts, which the library's string table also holds as ids 273, 274 and 275; constants
+// here because they are part of the file format (as in the core's streams).
 constexpr const char kBufferListSignature[] = "ORVAHBUFFERLIST";
 constexpr const char kStringListSignature[] = "ORVAHSTRINGLIST";
 
