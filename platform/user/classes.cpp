@@ -1,6 +1,9 @@
-// Window classes: local classes of an instance, global classes of any module, the system classes last.
+// Window classes: local classes of a module (shared by its instances), global classes of any module, the
+// system classes last.
 #include <cstring>
 
+#include "kernel/module.h"
+#include "kernel/session.h"
 #include "kernel/system_heaps.h"
 #include "user_state.h"
 
@@ -16,13 +19,66 @@ bool nameMatches(const WindowClass& c, LPCSTR name) {
     return lstrcmpi(c.name.c_str(), name) == 0;
 }
 
+const kernel::ModuleDescriptor* moduleOf(HINSTANCE instance) {
+    return instance != 0 ? kernel::moduleDescriptorOf(instance) : nullptr;
+}
+
+// A local class serves every instance of its module; one of no module serves its own instance only.
+bool ownedBy(const WindowClass& c, HINSTANCE instance) {
+    if (c.module != nullptr) return moduleOf(instance) == c.module;
+    return c.instance == instance;
+}
+
+void releaseClassRecord(UserState& s, const std::shared_ptr<WindowClass>& c);
+
+// A running instance of `module` other than the one of `leaving`, or 0.
+HINSTANCE otherInstanceOf(const kernel::ModuleDescriptor* module, HTASK leaving) {
+    kernel::Scheduler& scheduler = kernel::Session::current()->scheduler();
+    for (HTASK t : scheduler.tasks()) {
+        if (t == leaving) continue;
+        const HINSTANCE instance = scheduler.instanceOf(t);
+        if (moduleOf(instance) == module) return instance;
+    }
+    return 0;
+}
+
+// Local classes of modules that went away (a library freed) are unregistered. When `leaving` ends, the
+// classes of its program go with it unless another instance of the program runs, which then holds them.
+void dropClassesOfGoneModules(UserState& s, HTASK leaving) {
+    const HINSTANCE leavingInstance =
+        leaving ? kernel::Session::current()->scheduler().instanceOf(leaving) : HINSTANCE();
+    const kernel::ModuleDescriptor* leavingModule = moduleOf(leavingInstance);
+    const auto snapshot = s.classes;
+    for (const auto& c : snapshot) {
+        if (c->scope != ClassScope::Local || c->module == nullptr) continue;
+        const bool programEnding = c->module == leavingModule && !c->module->isLibrary;
+        const bool registrarGone = moduleOf(c->instance) != c->module || c->instance == leavingInstance;
+        if (!programEnding && !registrarGone) continue;
+        const HINSTANCE heir = c->module->isLibrary ? HINSTANCE() : otherInstanceOf(c->module, leaving);
+        if (heir == 0) {
+            releaseClassRecord(s, c);
+        } else if (registrarGone) {
+            c->instance = heir;
+        }
+    }
+}
+
+// Watches the ends of tasks for the session, so that a program's classes go with its last instance.
+struct ClassLifetimeWatch {
+    ClassLifetimeWatch() {
+        kernel::Session::current()->scheduler().addExitListener(
+            [](HTASK task) { dropClassesOfGoneModules(state(), task); });
+    }
+};
+
 }  // namespace
 
 std::shared_ptr<WindowClass> findClass(LPCSTR name, HINSTANCE instance) {
     if (name == nullptr) return nullptr;
     UserState& s = state();
+    dropClassesOfGoneModules(s, 0);
     for (auto& c : s.classes) {
-        if (c->scope == ClassScope::Local && c->instance == instance && nameMatches(*c, name)) return c;
+        if (c->scope == ClassScope::Local && ownedBy(*c, instance) && nameMatches(*c, name)) return c;
     }
     for (auto& c : s.classes) {
         if (c->scope == ClassScope::Global && nameMatches(*c, name)) return c;
@@ -44,10 +100,12 @@ ATOM registerClass(const WNDCLASS* wc, ClassScope scope) {
         }
     }
     if (scope != ClassScope::System && (wc->style & CS_GLOBALCLASS)) scope = ClassScope::Global;
-    // A second class of the same name for the same instance, or a second global class, is refused.
+    dropClassesOfGoneModules(s, 0);
+    // A second class of the same name for the same module (or instance of no module), or a second global
+    // class, is refused.
     for (auto& c : s.classes) {
         if (!nameMatches(*c, wc->lpszClassName)) continue;
-        if (c->scope == scope && (scope != ClassScope::Local || c->instance == wc->hInstance)) return 0;
+        if (c->scope == scope && (scope != ClassScope::Local || ownedBy(*c, wc->hInstance))) return 0;
     }
     auto c = std::make_shared<WindowClass>();
     if (TextOrIdIsId(wc->lpszClassName)) {
@@ -63,6 +121,7 @@ ATOM registerClass(const WNDCLASS* wc, ClassScope scope) {
     c->clsExtra = wc->cbClsExtra;
     c->wndExtra = wc->cbWndExtra;
     c->instance = wc->hInstance;
+    if (scope == ClassScope::Local) c->module = moduleOf(wc->hInstance);
     c->icon = wc->hIcon;
     c->cursor = wc->hCursor;
     c->background = wc->hbrBackground;
@@ -78,6 +137,7 @@ ATOM registerClass(const WNDCLASS* wc, ClassScope scope) {
         if (TextOrIdIsText(wc->lpszClassName)) GlobalDeleteAtom(c->atom);
         return 0;
     }
+    if (c->module != nullptr) kernel::Session::current()->state<ClassLifetimeWatch>();
     s.classes.push_back(c);
     return c->atom ? c->atom : ATOM(1);
 }
@@ -90,11 +150,16 @@ void failRegisterClass(const std::string& className) {
         failing.push_back(className);
 }
 
-void releaseClass(UserState& s, const std::shared_ptr<WindowClass>& c) {
+namespace {
+
+void releaseClassRecord(UserState& s, const std::shared_ptr<WindowClass>& c) {
     kernel::systemHeapRelease(kernel::SystemHeap::User, c->heapBlock);
+    c->heapBlock = 0;
     if (c->atom >= 0xC000) GlobalDeleteAtom(c->atom);
     std::erase(s.classes, c);
 }
+
+}  // namespace
 
 static void fillClassInfo(const WindowClass& c, WNDCLASS* wc) {
     wc->style = c.style;
@@ -119,16 +184,19 @@ WINAPI_EXPORT ATOM WINAPI RegisterClass(const WNDCLASS* wc) {
 
 WINAPI_EXPORT BOOL WINAPI UnregisterClass(LPCSTR className, HINSTANCE instance) {
     UserState& s = state();
+    dropClassesOfGoneModules(s, 0);
     std::shared_ptr<WindowClass> c;
     for (auto& candidate : s.classes) {
         if (candidate->scope == ClassScope::System || !nameMatches(*candidate, className)) continue;
-        if (candidate->instance == instance || (instance == 0 && candidate->scope == ClassScope::Global)) {
+        const bool mine = candidate->scope == ClassScope::Local ? ownedBy(*candidate, instance)
+                                                                : candidate->instance == instance;
+        if (mine || (instance == 0 && candidate->scope == ClassScope::Global)) {
             c = candidate;
             break;
         }
     }
     if (!c || c->windows > 0) return FALSE;
-    releaseClass(s, c);
+    releaseClassRecord(s, c);
     return TRUE;
 }
 

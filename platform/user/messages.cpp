@@ -44,13 +44,20 @@ void serveSentMessages(TaskQueue& q) {
     }
 }
 
-// Unhooks a pending send from the receiver when the sender's stack unwinds (the session closing).
+// A send waiting for its reply: the sender counts as having work once the reply is there (so whoever waits
+// for the tasks to rest lets it run on). Unhooks the send from the receiver when the sender's stack unwinds
+// unanswered (the session closing).
 struct PendingSend {
     SentMessage& message;
     HTASK receiver;
+    PendingSend(SentMessage& m, HTASK to) : message(m), receiver(to) {
+        queueOf(message.sender).awaiting.push_back(&message);
+    }
     ~PendingSend() {
-        if (message.replied) return;
         UserState& s = state();
+        if (auto mine = s.queues.find(message.sender); mine != s.queues.end())
+            std::erase(mine->second.awaiting, &message);
+        if (message.replied) return;
         auto it = s.queues.find(receiver);
         if (it == s.queues.end()) return;
         std::erase(it->second.sent, &message);
@@ -255,6 +262,7 @@ bool taskHasWork(HTASK task) {
     if (it != s.queues.end()) {
         const TaskQueue& q = it->second;
         if (!q.sent.empty() || !q.posted.empty() || !q.input.empty() || q.quit) return true;
+        if (!q.awaiting.empty() && q.awaiting.back()->replied) return true;
     }
     // The desktop belongs to no task: whichever task looks first paints it.
     for (auto& [h, w] : s.windows) {

@@ -16,6 +16,10 @@
 #include "region.h"
 #include "user_internal.h"
 
+namespace orva::kernel {
+struct ModuleDescriptor;
+}
+
 namespace orva::user {
 
 enum class ClassScope { Local, Global, System };
@@ -29,6 +33,9 @@ struct WindowClass {
     int clsExtra = 0;
     int wndExtra = 0;
     HINSTANCE instance = 0;
+    // The module a local class belongs to (every instance of it shares the class); null when the
+    // instance is no module's, and the class is then the instance's alone.
+    const kernel::ModuleDescriptor* module = nullptr;
     HICON icon = 0;
     HCURSOR cursor = 0;
     HBRUSH background = 0;
@@ -109,6 +116,7 @@ struct TaskQueue {
     std::deque<MSG> input;
     std::deque<SentMessage*> sent;
     std::vector<SentMessage*> receiving;  // sends being handled, innermost last
+    std::vector<SentMessage*> awaiting;   // sends of this task to others waiting for a reply, innermost last
     int sendDepthSameTask = 0;            // same-task sends under way (InSendMessage stays FALSE for them)
     bool quit = false;
     int quitCode = 0;

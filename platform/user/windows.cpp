@@ -176,6 +176,12 @@ HWND createWindow(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD styl
     w.rect = {x, y, x + cx, y + cy};
     w.heapBlock = kernel::systemHeapAlloc(kernel::SystemHeap::User, WORD(kWindowHeapBytes + cls->wndExtra));
     if (w.heapBlock == 0) return 0;
+    // A top-level window given no menu gets its class's, loaded from the class's module; the window owns
+    // it like any bar and destroys it with itself.
+    if (!(style & WS_CHILD) && menu == 0) {
+        LPCSTR classMenu = cls->menuNameText.empty() ? cls->menuName : cls->menuNameText.c_str();
+        if (classMenu != nullptr) w.menu = menu = LoadMenu(cls->instance, classMenu);
+    }
     cls->windows++;
     s.windows.emplace(handle.value, std::move(owned));
     linkIntoParent(w);
