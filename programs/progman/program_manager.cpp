@@ -313,6 +313,7 @@ ShownGroup* ProgramManager::createGroup(const std::string& name, const std::stri
     }
     group->number = addListedGroup(group->path);
     if (!group->number) {
+        if (existing != GroupReadResult::Read) deleteGroupFile(group->path);  // the file made just now
         if (report) message(IDS_CANNOTWRITE, kProgmanIni, MB_OK | MB_ICONEXCLAMATION);
         return nullptr;
     }
@@ -369,13 +370,34 @@ bool ProgramManager::addItem(ShownGroup& group, GroupItem item, int slot) {
     loadIcons(group, size_t(slot));
     group.selected = slot;
     if (autoArrange) arrange(group);
-    updateScrollBars(group);
-    InvalidateRect(group.window, nullptr, TRUE);
-    return save(group, true);
+    if (save(group, true)) {
+        showChanges(group);
+        return true;
+    }
+    // The window shows what the file holds: an item that could not be written goes again.
+    removeSlot(group, slot);
+    showChanges(group);
+    return false;
 }
 
 bool ProgramManager::deleteItem(ShownGroup& group, int slot) {
     if (slot < 0 || size_t(slot) >= group.data.slots.size() || !group.data.slots[size_t(slot)]) return false;
+    const Group before = group.data;
+    removeSlot(group, slot);
+    if (autoArrange) arrange(group);
+    if (!save(group, true)) {
+        group.data = before;  // the file still has it, so the window keeps it
+        group.icons.resize(group.data.slots.size(), 0);
+        group.ownsIcon.resize(group.data.slots.size(), false);
+        loadIcons(group, size_t(slot));
+        showChanges(group);
+        return false;
+    }
+    showChanges(group);
+    return true;
+}
+
+void ProgramManager::removeSlot(ShownGroup& group, int slot) {
     group.data.slots[size_t(slot)].reset();
     freeIcons(group, size_t(slot));
     // Trailing empty slots go; others keep their places so the tags name the same items.
@@ -384,10 +406,12 @@ bool ProgramManager::deleteItem(ShownGroup& group, int slot) {
     group.icons.resize(group.data.slots.size());
     group.ownsIcon.resize(group.data.slots.size());
     if (group.selected == slot) group.selected = -1;
+}
+
+void ProgramManager::showChanges(ShownGroup& group) {
     if (autoArrange) arrange(group);
     updateScrollBars(group);
     InvalidateRect(group.window, nullptr, TRUE);
-    return save(group, true);
 }
 
 bool ProgramManager::replaceItem(ShownGroup& group, int slot, GroupItem item) {

@@ -79,6 +79,8 @@ class ProgramManager {
     ShownGroup* createGroup(const std::string& name, const std::string& path, bool report);
     bool deleteGroup(ShownGroup& group);
     // Adds an item to a group (into `slot` when it is empty, else the first free slot) and writes the file.
+    // When the file cannot be written the user is told and the group stays as its file has it (false); the
+    // same for deleting.
     bool addItem(ShownGroup& group, GroupItem item, int slot = -1);
     bool deleteItem(ShownGroup& group, int slot);
     bool replaceItem(ShownGroup& group, int slot, GroupItem item);
@@ -126,6 +128,9 @@ class ProgramManager {
 
   private:
     ShownGroup* addWindow(std::unique_ptr<ShownGroup> group);
+    void removeSlot(ShownGroup& group, int slot);
+    // Arranges (with Auto Arrange), sets the scroll bars and repaints after the items changed.
+    void showChanges(ShownGroup& group);
     void loadIcons(ShownGroup& group, size_t slot);
     void freeIcons(ShownGroup& group, size_t slot);
     std::string text(UINT id) const;

@@ -669,6 +669,24 @@ TEST_F(ProgmanTest, TheWindowMenuListsTheGroups) {
     EXPECT_TRUE(driver().saveScreen(picture("progman_tiled.png")));
 }
 
+// An item that would make the group file too large cannot be written: the client is refused, the user is
+// told, and the group (window and file) stays as it was.
+TEST_F(ProgmanTest, AnItemThatCannotBeWrittenIsNotKept) {
+    startProgman();
+    HWND client = makeClient();
+    HWND server = initiate(client, "Progman", "Progman");
+    ASSERT_EQ(execute(client, server, "[CreateGroup(Big)][AddItem(PMTEST.EXE,Small)]"), 0x8000);
+    const std::string before = request(client, server, "Big").text;
+    orva::test::MessageBoxDriver boxes;
+    EXPECT_EQ(execute(client, server, "[AddItem(PMTEST.EXE " + std::string(70000, 'x') + ",Huge)]"), 0);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text,
+              "Cannot write the group file C:\\WINDOWS\\BIG.GRP. The changes to this group will be lost when "
+              "Windows ends.");
+    EXPECT_EQ(request(client, server, "Big").text, before);
+    EXPECT_EQ(readGroupFromDrive("BIG.GRP").itemCount(), 1u);
+}
+
 TEST_F(ProgmanTest, ANewGroupNeverWritesOverAFileThatIsNoGroup) {
     startProgman();
     HWND client = makeClient();
