@@ -54,7 +54,7 @@ const ModuleDescriptor kTestLibrary = {
 ORVA_BUILTIN_MODULE(kTestLibrary);
 
 // A library whose file the template never carries.
-const ModuleDescriptor kAbsentLibrary = {"ORVAX", "C:\\WINDOWS\\SYSTEM\\ORVAX.DLL", true};
+const ModuleDescriptor kAbsentLibrary = {"ORVAGONE", "C:\\WINDOWS\\SYSTEM\\ORVAGONE.DLL", true};
 ORVA_BUILTIN_MODULE(kAbsentLibrary);
 
 // A program: each run records its instance, previous instance, command line and show command.
@@ -126,21 +126,20 @@ TEST_F(ModuleTest, LoadFailuresGiveWin16Codes) {
         UINT code;
     };
     writeDriveFile("WINDOWS\\FOREIGN.DLL", "MZ");
-    std::filesystem::remove(driveC() / "WINDOWS" / "SYSTEM" / "ORVAX.DLL");
     const Case cases[] = {
-        {"ORVAX.DLL", 2},                       // ours, but its file is not on the drive
-        {"C:\\WINDOWS\\SYSTEM\\ORVAX.DLL", 2},  // the same by path
-        {"NOSUCH.DLL", 2},                      // nobody's
-        {"C:\\NODIR\\NOSUCH.DLL", 3},           // in a directory that is not there
-        {"C:\\WINDOWS\\FOREIGN.DLL", 11},       // a file that is no module we carry
+        {"ORVAGONE.DLL", 2},                       // ours, but its file is not on the drive
+        {"C:\\WINDOWS\\SYSTEM\\ORVAGONE.DLL", 2},  // the same by path
+        {"NOSUCH.DLL", 2},                         // nobody's
+        {"C:\\NODIR\\NOSUCH.DLL", 3},              // in a directory that is not there
+        {"C:\\WINDOWS\\FOREIGN.DLL", 11},          // a file that is no module we carry
         {"", 2},
     };
     for (const Case& c : cases)
         EXPECT_EQ(LoadLibrary(c.name), c.code) << c.name;
     EXPECT_EQ(LoadLibrary(nullptr), 2);
     // Once its file is there, the library loads.
-    writeDriveFile("WINDOWS\\SYSTEM\\ORVAX.DLL", "MZ");
-    EXPECT_GT(LoadLibrary("ORVAX.DLL"), 32);
+    writeDriveFile("WINDOWS\\SYSTEM\\ORVAGONE.DLL", "MZ");
+    EXPECT_GT(LoadLibrary("ORVAGONE.DLL"), 32);
 }
 
 TEST_F(ModuleTest, ALibraryThatRefusesToStartIsNotLoaded) {
