@@ -56,6 +56,12 @@ bool iconInfo(HICON icon, IconInfo& out);
 // colour. 0 when the image is damaged: every byte read is checked against the image's size first.
 HICON iconFromDib(HINSTANCE instance, std::span<const BYTE> image);
 
+// A device bitmap made from a DIB as bitmap resources hold it (its header, colour table and rows, no file
+// header): monochrome when the DIB has one bit per pixel or `monochrome` is set, else the screen's format.
+// `rows` > 0 takes only the first rows stored (the XOR image of a cursor's DIB). 0 when the DIB is damaged
+// or shorter than its header says: nothing past its bytes is read.
+HBITMAP bitmapFromPackedDib(std::span<const BYTE> dib, int rows = 0, bool monochrome = false);
+
 }  // namespace orva::gdi
 
 #endif

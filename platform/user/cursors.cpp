@@ -1,9 +1,14 @@
-// Cursors and the caret: the system cursors (LoadCursor with a null instance), SetCursor, ShowCursor; one
-// caret for the session, owned by one window.
+// Cursors and the caret: the system cursors (LoadCursor with a null instance), a module's cursors from its
+// resources, SetCursor, ShowCursor; one caret for the session, owned by one window.
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
+#include <vector>
 
+#include "gdi/gdi_internal.h"
+#include "kernel/resources_internal.h"
+#include "kernel/session.h"
 #include "user_state.h"
 
 namespace orva::user {
@@ -149,6 +154,74 @@ HCURSOR systemCursor(WORD id) {
     return 0;
 }
 
+// The cursors already made from resources, by their group's entry in the module's table, so that each is
+// made once per session however its name is spelt, as a shared resource is.
+struct LoadedCursors {
+    std::map<const orva::kernel::ResourceEntry*, HCURSOR> cursors;
+};
+
+// A cursor image as resources hold it: the hot spot (two words), then a DIB of the XOR image above the AND
+// mask (the header's height counts both).
+HCURSOR cursorFromImage(HINSTANCE instance, orva::kernel::ResourceBytes image) {
+    constexpr size_t kHotSpot = 4, kHeader = sizeof(BITMAPINFOHEADER);
+    if (image.size() < kHotSpot + kHeader) return 0;
+    const int hotX = image[0] | image[1] << 8, hotY = image[2] | image[3] << 8;
+    const orva::kernel::ResourceBytes dib = image.subspan(kHotSpot);
+    BITMAPINFOHEADER header;
+    std::memcpy(&header, dib.data(), sizeof header);
+    if (header.biSize < kHeader || header.biSize > dib.size() || header.biHeight <= 0 || header.biHeight % 2)
+        return 0;
+    const int height = int(header.biHeight / 2);
+    // The XOR image becomes black and white, whatever its colours.
+    const HBITMAP xorImage = orva::gdi::bitmapFromPackedDib(dib, height, true);
+    if (!xorImage) return 0;
+    const DWORD used = header.biClrUsed, full = header.biBitCount <= 8 ? 1u << header.biBitCount : 0u;
+    const size_t colours = used != 0 && (full == 0 || used < full) ? used : full;
+    const size_t xorStride = ((size_t(header.biWidth) * header.biBitCount + 31) / 32) * 4;
+    const size_t andAt = header.biSize + colours * sizeof(RGBQUAD) + xorStride * size_t(height);
+    // The AND mask is a one-bit image of its own after the XOR rows: its 1 bits keep the screen (white).
+    BITMAPINFOHEADER andHeader{};
+    andHeader.biSize = kHeader;
+    andHeader.biWidth = header.biWidth;
+    andHeader.biHeight = height;
+    andHeader.biPlanes = 1;
+    andHeader.biBitCount = 1;
+    andHeader.biClrUsed = 2;
+    const RGBQUAD blackAndWhite[2] = {{0, 0, 0, 0}, {255, 255, 255, 0}};
+    std::vector<BYTE> andDib(kHeader + sizeof blackAndWhite);
+    std::memcpy(andDib.data(), &andHeader, kHeader);
+    std::memcpy(andDib.data() + kHeader, blackAndWhite, sizeof blackAndWhite);
+    if (andAt < dib.size()) andDib.insert(andDib.end(), dib.begin() + std::ptrdiff_t(andAt), dib.end());
+    const HBITMAP andMask = orva::gdi::bitmapFromPackedDib(andDib, height, true);
+    HCURSOR cursor = 0;
+    if (andMask) {
+        BITMAP info{};
+        GetObject(xorImage, sizeof info, &info);
+        const LONG bytes = LONG(info.bmWidthBytes) * info.bmHeight;
+        std::vector<BYTE> andBits(static_cast<size_t>(bytes)), xorBits(static_cast<size_t>(bytes));
+        if (GetBitmapBits(andMask, bytes, andBits.data()) == bytes &&
+            GetBitmapBits(xorImage, bytes, xorBits.data()) == bytes)
+            cursor = CreateCursor(instance, hotX, hotY, info.bmWidth, info.bmHeight, andBits.data(),
+                                  xorBits.data());
+        DeleteObject(andMask);
+    }
+    DeleteObject(xorImage);
+    return cursor;
+}
+
+HCURSOR moduleCursor(HINSTANCE instance, LPCSTR name) {
+    orva::kernel::Session* session = orva::kernel::Session::current();
+    const orva::kernel::ResourceTable* table = orva::kernel::resourceTableOf(instance);
+    if (!session || !table) return 0;
+    const orva::kernel::ResourceEntry* group = orva::kernel::findResourceEntry(*table, RT_GROUP_CURSOR, name);
+    if (!group) return 0;
+    auto& cursors = session->state<LoadedCursors>().cursors;
+    if (auto it = cursors.find(group); it != cursors.end()) return it->second;
+    const HCURSOR cursor = cursorFromImage(instance, orva::kernel::cursorImage(*table, name));
+    if (cursor) cursors.emplace(group, cursor);
+    return cursor;
+}
+
 }  // namespace
 
 }  // namespace orva::user
@@ -156,8 +229,9 @@ HCURSOR systemCursor(WORD id) {
 using namespace orva::user;
 
 WINAPI_EXPORT HCURSOR WINAPI LoadCursor(HINSTANCE instance, LPCSTR name) {
-    if (instance == 0 && TextOrIdIsId(name)) return systemCursor(TextOrIdId(name));
-    return 0;  // cursors of a module come from its resources
+    if (name == nullptr) return 0;
+    if (instance == 0) return TextOrIdIsId(name) ? systemCursor(TextOrIdId(name)) : HCURSOR();
+    return moduleCursor(instance, name);
 }
 
 WINAPI_EXPORT HCURSOR WINAPI SetCursor(HCURSOR cursor) {

@@ -3,8 +3,6 @@
 // and a release over the button tells the parent as a button's click does.
 #include <orva2.h>
 
-#include <cstring>
-
 #include "frame_classes.h"
 
 namespace orva::utility {
@@ -17,36 +15,6 @@ constexpr int kPressedWord = 2;
 constexpr int kPressedBorder = 5;
 
 char className[128] = "";
-
-// The bitmap resource `name` of the module as a device bitmap, or 0. The resource is a DIB: its header,
-// its colour table and its rows.
-HBITMAP loadModuleBitmap(HINSTANCE module, LPCSTR name) {
-    HRSRC found = FindResource(module, name, RT_BITMAP);
-    if (!found) return 0;
-    const DWORD size = SizeofResource(module, found);
-    HGLOBAL loaded = LoadResource(module, found);
-    const auto* bytes = loaded ? static_cast<const BYTE*>(LockResource(loaded)) : nullptr;
-    HBITMAP bitmap = 0;
-    if (bytes && size >= sizeof(BITMAPINFOHEADER)) {
-        BITMAPINFOHEADER header;
-        std::memcpy(&header, bytes, sizeof header);
-        const DWORD colours =
-            header.biClrUsed ? header.biClrUsed : (header.biBitCount <= 8 ? 1u << header.biBitCount : 0u);
-        const DWORD bitsAt = header.biSize + colours * sizeof(RGBQUAD);
-        const DWORD rowBytes = ((DWORD(header.biWidth) * header.biBitCount + 31) / 32) * 4;
-        const DWORD height = header.biHeight < 0 ? DWORD(-header.biHeight) : DWORD(header.biHeight);
-        if (header.biSize >= sizeof header && header.biBitCount > 0 && header.biBitCount <= 24 &&
-            header.biWidth > 0 && bitsAt <= size && rowBytes * height <= size - bitsAt) {
-            HDC screen = GetDC(0);
-            bitmap = CreateDIBitmap(screen, &header, CBM_INIT, bytes + bitsAt,
-                                    reinterpret_cast<const BITMAPINFO*>(bytes), DIB_RGB_COLORS);
-            ReleaseDC(0, screen);
-        }
-    }
-    if (bytes) UnlockResource(loaded);
-    if (loaded) FreeResource(loaded);
-    return bitmap;
-}
 
 void paint(HWND button) {
     PAINTSTRUCT ps;
@@ -127,7 +95,7 @@ WINAPI_EXPORT LRESULT WINAPI PXBITMAPPROC(HWND button, UINT message, WPARAM wPar
             char name[128] = "";
             GetWindowText(button, name, sizeof name);
             const HINSTANCE creator = HINSTANCE(GetWindowWord(button, GWW_HINSTANCE));
-            const HBITMAP bitmap = name[0] ? loadModuleBitmap(creator, name) : HBITMAP();
+            const HBITMAP bitmap = name[0] ? LoadBitmap(creator, name) : HBITMAP();
             if (!bitmap) MessageBeep(0);
             SetWindowWord(button, kBitmapWord, WORD(bitmap));
             return 0;

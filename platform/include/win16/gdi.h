@@ -468,6 +468,10 @@ WINAPI_EXPORT LONG WINAPI GetBitmapBits(HBITMAP bitmap, LONG count, void* bits);
 WINAPI_EXPORT LONG WINAPI SetBitmapBits(HBITMAP bitmap, DWORD count, const void* bits);
 WINAPI_EXPORT HBITMAP WINAPI CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init,
                                             const void* bits, const BITMAPINFO* info, UINT usage);
+// A module's bitmap resource (a DIB) as a new device bitmap the caller deletes: monochrome for a DIB of one
+// bit per pixel, else the screen's format. 0 for a missing or damaged resource and for the system's bitmaps
+// (a null instance), which are not drawn.
+WINAPI_EXPORT HBITMAP WINAPI LoadBitmap(HINSTANCE instance, LPCSTR name);
 WINAPI_EXPORT int WINAPI GetDIBits(HDC dc, HBITMAP bitmap, UINT startScan, UINT scanLines, void* bits,
                                    BITMAPINFO* info, UINT usage);
 WINAPI_EXPORT int WINAPI SetDIBits(HDC dc, HBITMAP bitmap, UINT startScan, UINT scanLines, const void* bits,
