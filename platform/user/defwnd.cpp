@@ -15,7 +15,7 @@ WORD sizeType(const Window& w) {
     return SIZE_RESTORED;
 }
 
-LRESULT onSysCommand(HWND hwnd, WPARAM command) {
+LRESULT onSysCommand(HWND hwnd, WPARAM command, LPARAM lParam) {
     Window* w = find(hwnd);
     if (!w) return 0;
     switch (command & 0xFFF0) {
@@ -33,6 +33,11 @@ LRESULT onSysCommand(HWND hwnd, WPARAM command) {
             break;
         case SC_CLOSE:
             if (!(w->cls->style & CS_NOCLOSE)) send(hwnd, WM_CLOSE, 0, 0);
+            break;
+        case SC_VSCROLL:
+        case SC_HSCROLL:
+            trackWindowScrollBar(hwnd, (command & 0xFFF0) == SC_VSCROLL,
+                                 POINT{int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam))});
             break;
         default:
             break;  // menus, moving and sizing loops belong to the menu and tracking code
@@ -74,9 +79,16 @@ LRESULT onSetCursor(Window& w, WPARAM wParam, LPARAM lParam) {
     return TRUE;
 }
 
-void onNcButtonDown(HWND hwnd, int hit) {
+// A press on a window's own bar scrolls it through the system command (the hit code in the low bits).
+bool scrollBarPress(HWND hwnd, int hit, LPARAM point) {
+    if (hit != HTVSCROLL && hit != HTHSCROLL) return false;
+    send(hwnd, WM_SYSCOMMAND, (hit == HTVSCROLL ? SC_VSCROLL : SC_HSCROLL) | WPARAM(hit), point);
+    return true;
+}
+
+void onNcButtonDown(HWND hwnd, int hit, LPARAM point) {
     Window* w = find(hwnd);
-    if (!w) return;
+    if (!w || scrollBarPress(hwnd, hit, point)) return;
     switch (hit) {
         case HTMINBUTTON:
             send(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
@@ -89,9 +101,9 @@ void onNcButtonDown(HWND hwnd, int hit) {
     }
 }
 
-void onNcDoubleClick(HWND hwnd, int hit) {
+void onNcDoubleClick(HWND hwnd, int hit, LPARAM point) {
     Window* w = find(hwnd);
-    if (!w) return;
+    if (!w || scrollBarPress(hwnd, hit, point)) return;
     if (hit == HTSYSMENU) {
         send(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
     } else if (hit == HTCAPTION) {
@@ -200,7 +212,7 @@ WINAPI_EXPORT LRESULT WINAPI DefWindowProc(HWND hwnd, UINT message, WPARAM wPara
         case WM_QUERYOPEN:
             return TRUE;
         case WM_SYSCOMMAND:
-            return onSysCommand(hwnd, wParam);
+            return onSysCommand(hwnd, wParam, lParam);
         case WM_ACTIVATE:
             if (wParam != WA_INACTIVE && HIWORD(lParam) == 0) SetFocus(hwnd);
             return 0;
@@ -217,7 +229,8 @@ WINAPI_EXPORT LRESULT WINAPI DefWindowProc(HWND hwnd, UINT message, WPARAM wPara
         case WM_CTLCOLOR:
             SetBkColor(HDC(wParam), GetSysColor(COLOR_WINDOW));
             SetTextColor(HDC(wParam), GetSysColor(COLOR_WINDOWTEXT));
-            return sysColorBrush(COLOR_WINDOW);
+            // Scroll bar shafts take the scroll bar colour; everything else the window's.
+            return sysColorBrush(HIWORD(lParam) == CTLCOLOR_SCROLLBAR ? COLOR_SCROLLBAR : COLOR_WINDOW);
         case WM_WINDOWPOSCHANGED: {
             auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
             if (!pos) return 0;
@@ -238,10 +251,10 @@ WINAPI_EXPORT LRESULT WINAPI DefWindowProc(HWND hwnd, UINT message, WPARAM wPara
             if (wParam == VK_F4 && (HIWORD(lParam) & 0x2000)) send(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
             return 0;
         case WM_NCLBUTTONDOWN:
-            onNcButtonDown(hwnd, int16_t(wParam));
+            onNcButtonDown(hwnd, int16_t(wParam), lParam);
             return 0;
         case WM_NCLBUTTONDBLCLK:
-            onNcDoubleClick(hwnd, int16_t(wParam));
+            onNcDoubleClick(hwnd, int16_t(wParam), lParam);
             return 0;
         case WM_QUERYDROPOBJECT:
             return (w->exStyle & WS_EX_ACCEPTFILES) ? 1 : 0;

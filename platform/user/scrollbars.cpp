@@ -59,14 +59,10 @@ void showWindowBar(HWND hwnd, DWORD styleBit, bool show) {
     Window* w = find(hwnd);
     if (!w || ((w->style & styleBit) != 0) == show) return;
     w->style = show ? w->style | styleBit : w->style & ~styleBit;
-    const Box oldClient = w->client;
+    // The frame change tells the window of its new client size (WM_SIZE), as edits and list boxes that
+    // lay themselves out again expect.
     SetWindowPos(hwnd, 0, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-    // The window is the same size but its client area is not: it hears of the new size, as edits and
-    // list boxes that lay themselves out again expect.
-    if (!(w = find(hwnd)) || w->client == oldClient) return;
-    const WORD type = (w->style & WS_MAXIMIZE) ? SIZE_MAXIMIZED : SIZE_RESTORED;
-    send(hwnd, WM_SIZE, type, MAKELPARAM(w->client.right - w->client.left, w->client.bottom - w->client.top));
 }
 
 void notify(HWND hwnd, int bar, WORD code, int pos) {

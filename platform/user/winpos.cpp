@@ -249,6 +249,11 @@ WINAPI_EXPORT BOOL WINAPI SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y
         w->client = Box::of(calc.rgrc[0]).offset(-newRect.left, -newRect.top);
         moved = !(flags & SWP_NOMOVE) || !(flags & SWP_NOSIZE) || oldClient != w->client ||
                 (flags & SWP_FRAMECHANGED);
+        // A frame change that resizes the client area (a bar or a menu shown or hidden) is a size change to
+        // the window: WM_WINDOWPOSCHANGED says so and DefWindowProc sends WM_SIZE.
+        const bool clientResized = oldClient.right - oldClient.left != w->client.right - w->client.left ||
+                                   oldClient.bottom - oldClient.top != w->client.bottom - w->client.top;
+        if (clientResized) pos.flags &= ~UINT(SWP_NOSIZE);
     }
     if (!(flags & SWP_NOZORDER)) reorder(*w, pos.hwndInsertAfter);
     bool shown = false, hidden = false;
