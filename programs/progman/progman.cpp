@@ -434,6 +434,36 @@ void initMenu(ProgramManager& pm, HMENU menu) {
     CheckMenuItem(menu, IDM_SAVESETTINGS, MF_BYCOMMAND | (pm.saveOnExit ? MF_CHECKED : MF_UNCHECKED));
 }
 
+// ---- Shortcut keys -------------------------------------------------------------------------------------
+
+HHOOK keyboardHook = 0;
+
+// An item's shortcut key (Ctrl with Alt or Shift, and a key) starts it from whatever program has the
+// keyboard: the key is taken from that program and Program Manager is asked to start the item.
+LRESULT CALLBACK shortcutKeys(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HC_ACTION && current) {
+        const bool ctrl = GetKeyState(VK_CONTROL) < 0, alt = GetKeyState(VK_MENU) < 0,
+                   shift = GetKeyState(VK_SHIFT) < 0;
+        const unsigned modifiers =
+            (shift ? kHotKeyShift : 0) | (ctrl ? kHotKeyControl : 0) | (alt ? kHotKeyAlt : 0);
+        const auto& groups = current->groups();
+        for (size_t g = 0; ctrl && (alt || shift) && g < groups.size(); ++g) {
+            const auto& slots = groups[g]->data.slots;
+            for (size_t slot = 0; slot < slots.size(); ++slot) {
+                if (!slots[slot] || !slots[slot]->hotKey) continue;
+                const uint16_t key = slots[slot]->hotKey;
+                if ((key & 0xFF) != (wParam & 0xFF) || ((key >> 8) & 7) != modifiers) continue;
+                // The press starts it; its release is taken too, so the program with the keyboard sees
+                // neither.
+                if (!(lParam & 0x80000000L))
+                    PostMessage(current->frame(), kStartItem, WPARAM(g), LPARAM(slot));
+                return 1;
+            }
+        }
+    }
+    return CallNextHookEx(keyboardHook, code, wParam, lParam);
+}
+
 // ---- Window procedures ---------------------------------------------------------------------------------
 
 // Moves the selection among a group's items in the order they are shown: by rows, then columns.
@@ -681,12 +711,17 @@ LRESULT CALLBACK frameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         case kCloseProgman:
             DestroyWindow(hwnd);
             return 0;
+        case kStartItem:
+            if (pm && wParam < pm->groups().size()) pm->start(*pm->groups()[wParam], int(lParam));
+            return 0;
         case WM_QUERYENDSESSION:
             return TRUE;
         case WM_ENDSESSION:
             if (wParam && pm) pm->saveSettings();
             return 0;
         case WM_DESTROY:
+            if (keyboardHook) UnhookWindowsHookEx(keyboardHook);
+            keyboardHook = 0;
             if (pm) {
                 endDdeConversations(*pm, hwnd);
                 pm->saveSettings();
@@ -786,6 +821,7 @@ int WINAPI progmanMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
                                                                                             : showCommand);
     UpdateWindow(frame);
     manager.loadGroups();
+    keyboardHook = SetWindowsHookEx(WH_KEYBOARD, shortcutKeys, instance, 0);
     if (ShownGroup* top = manager.active()) SetFocus(top->window);
     manager.runStartupPrograms();
     return programs::runMessageLoop(frame, LoadAccelerators(instance, MAKEINTRESOURCE(IDA_PROGMAN)));

@@ -26,6 +26,8 @@ inline constexpr int kIconTop = 6;
 inline constexpr UINT kCloseProgman = WM_USER + 100;
 // Posted to the frame when it became active, to give the active group the focus.
 inline constexpr UINT kFocusActiveGroup = WM_USER + 101;
+// Posted to the frame to start an item: wParam the group's index, lParam the slot.
+inline constexpr UINT kStartItem = WM_USER + 102;
 
 struct ShownGroup {
     std::string path;  // its .GRP file

@@ -832,6 +832,26 @@ TEST_F(ProgmanTest, SettingsAreSavedWhenTheSessionEnds) {
     EXPECT_STREQ(value, "2 1");
 }
 
+// 0x650: P with Ctrl (2) and Alt (4).
+TEST_F(ProgmanTest, AnItemsShortcutKeyStartsItFromAnyProgram) {
+    startProgman();
+    HWND client = makeClient();
+    HWND server = initiate(client, "Progman", "Progman");
+    ASSERT_EQ(execute(client, server, "[CreateGroup(Keys)][AddItem(PMTEST.EXE by key,Keyed,,,,,,1616)]"),
+              0x8000);
+    ASSERT_GT(WinExec("NOTEPAD.EXE", SW_SHOWNORMAL), 32u);
+    ASSERT_TRUE(driver().runUntilIdle());
+    HWND notepad = FindWindow("Notepad", nullptr);
+    ASSERT_TRUE(notepad);
+    ASSERT_EQ(GetActiveWindow(), notepad);
+    driver().pressKey('P', orva::test::Control | orva::test::Alt);
+    EXPECT_EQ(started.count, 1);
+    EXPECT_EQ(started.tail, "by key");
+    driver().pressKey('P', orva::test::Control);  // other modifiers: an ordinary key for Notepad
+    driver().pressKey('Q', orva::test::Control | orva::test::Alt);
+    EXPECT_EQ(started.count, 1);
+}
+
 TEST_F(ProgmanTest, ClosingAsksAndEndsTheSession) {
     HWND frame = startProgman();
     orva::test::MessageBoxDriver boxes;
