@@ -9,8 +9,8 @@
 
 #include "clock_face.h"
 #include "clock_ids.h"
+#include "common/intl_time.h"
 #include "common/program.h"
-#include "notepad/time_stamp.h"
 #include "orvacrt.h"
 
 extern const orva::kernel::ResourceTable orva_resources_clock;
@@ -74,8 +74,8 @@ void saveSettings(const Clock& c) {
 
 // "Clock"; "Clock - date" when the dial shows no date; the time itself while minimized.
 std::string titleFor(const Clock& c, const crt::tm& when) {
-    if (IsIconic(c.frame)) return notepad::formatTime(when, false);
-    if (c.analog && c.face.date) return "Clock - " + notepad::formatShortDate(when);
+    if (IsIconic(c.frame)) return formatTime(when, false);
+    if (c.analog && c.face.date) return "Clock - " + formatShortDate(when);
     return "Clock";
 }
 

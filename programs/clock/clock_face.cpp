@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "notepad/time_stamp.h"
+#include "common/intl_time.h"
 
 namespace orva::programs::clock {
 
@@ -90,8 +90,8 @@ void drawAnalog(HDC dc, const RECT& area, const crt::tm& when, const FaceOptions
 }
 
 void drawDigital(HDC dc, const RECT& area, const crt::tm& when, const FaceOptions& options) {
-    const std::string time = notepad::formatTime(when, options.seconds);
-    const std::string date = options.date ? notepad::formatShortDate(when) : std::string();
+    const std::string time = formatTime(when, options.seconds);
+    const std::string date = options.date ? formatShortDate(when) : std::string();
     const int width = area.right - area.left, height = area.bottom - area.top;
     // The figures take most of the width; the date, when shown, a smaller line under them.
     int em =

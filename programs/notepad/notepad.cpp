@@ -6,12 +6,12 @@
 #include <memory>
 #include <string>
 
+#include "common/intl_time.h"
 #include "common/program.h"
 #include "dialogs.h"
 #include "notepad_ids.h"
 #include "print.h"
 #include "text_file.h"
-#include "time_stamp.h"
 
 extern const orva::kernel::ResourceTable orva_resources_notepad;
 

@@ -1,8 +1,8 @@
-#include "time_stamp.h"
+#include "intl_time.h"
 
 #include <windows.h>
 
-namespace orva::programs::notepad {
+namespace orva::programs {
 
 namespace {
 
@@ -74,4 +74,4 @@ std::string timeDateStampNow() {
     return local ? timeDateStamp(*local) : std::string();
 }
 
-}  // namespace orva::programs::notepad
+}  // namespace orva::programs
