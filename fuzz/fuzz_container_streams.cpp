@@ -3,19 +3,15 @@
 // back the same.
 #include <orvacore.h>
 #include <orvaomem.h>
-#include <stdlib.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "../platform/kernel/session.h"
+#include "fuzz_session.h"
 
 namespace {
 
@@ -23,17 +19,7 @@ void check(bool ok) {
     if (!ok) std::abort();
 }
 
-struct FuzzSession {
-    std::filesystem::path directory;
-    std::unique_ptr<orva::kernel::Session> session;
-    std::filesystem::path inputFile;
-    ~FuzzSession() {
-        session.reset();
-        std::error_code ec;
-        if (!directory.empty()) std::filesystem::remove_all(directory, ec);
-    }
-};
-FuzzSession g_fuzz;
+orva::fuzz::FuzzSession g_fuzz;
 
 enum class Kind { Array, BufferList, StringList };
 
@@ -118,24 +104,13 @@ void throughReader(Kind kind) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    char pattern[] = "/tmp/orva-fuzz-streams-XXXXXX";
-    if (!mkdtemp(pattern)) return 0;
-    g_fuzz.directory = pattern;
-    orva::kernel::SessionOptions options;
-    options.prefix = g_fuzz.directory / "prefix";
-    options.clockMode = orva::kernel::ClockMode::Virtual;
-    std::string error;
-    g_fuzz.session = orva::kernel::Session::open(options, error);
-    g_fuzz.inputFile = options.prefix / "drive_c" / "FUZZ.DAT";
+    g_fuzz.open("streams", "FUZZ.DAT");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (!g_fuzz.session) return 0;
-    {
-        std::ofstream out(g_fuzz.inputFile, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
+    if (!g_fuzz.isOpen()) return 0;
+    g_fuzz.writeInput(std::string_view(reinterpret_cast<const char*>(data), size));
     for (Kind kind : {Kind::Array, Kind::BufferList, Kind::StringList})
         throughReader(kind);
     return 0;

@@ -1,22 +1,18 @@
 // Random INI files through the profile reader and its edits (lookups agree with the key lists, buffers are
 // filled within their size, an edit changes only the section it concerns), and then through the profile
 // functions of a session, as a file of its Windows directory.
-#include <stdlib.h>
 #include <windows.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "../platform/kernel/charset.h"
 #include "../platform/kernel/profile_ini.h"
-#include "../platform/kernel/session.h"
+#include "fuzz_session.h"
 
 using orva::kernel::ini::IniText;
 
@@ -55,18 +51,8 @@ void checkBuffer(const std::vector<std::string>& names, const std::string& text,
     check(n >= 0 && (size == 0 || (n < size && buffer[static_cast<size_t>(n)] == '\0')));
 }
 
-// One session for the whole run, on a prefix in a temporary directory that goes when the run ends.
-struct FuzzSession {
-    std::filesystem::path directory;
-    std::unique_ptr<orva::kernel::Session> session;
-    std::filesystem::path iniFile;
-    ~FuzzSession() {
-        session.reset();
-        std::error_code ec;
-        if (!directory.empty()) std::filesystem::remove_all(directory, ec);
-    }
-};
-FuzzSession g_fuzz;
+// One session for the whole run.
+orva::fuzz::FuzzSession g_fuzz;
 
 // A buffer with a guard byte after `size` bytes.
 struct GuardedBuffer {
@@ -78,11 +64,8 @@ struct GuardedBuffer {
 };
 
 void throughProfileFunctions(const std::string& bytes, const std::vector<std::string>& sections) {
-    if (!g_fuzz.session) return;
-    {
-        std::ofstream out(g_fuzz.iniFile, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    }
+    if (!g_fuzz.isOpen()) return;
+    g_fuzz.writeInput(bytes);
     int size = static_cast<int>(bytes.size() % 40);
     GuardedBuffer list(size);
     int n = GetPrivateProfileString(nullptr, nullptr, "", list.data(), size, "FUZZ.INI");
@@ -106,15 +89,7 @@ void throughProfileFunctions(const std::string& bytes, const std::vector<std::st
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    char pattern[] = "/tmp/orva-fuzz-profile-XXXXXX";
-    if (!mkdtemp(pattern)) return 0;
-    g_fuzz.directory = pattern;
-    orva::kernel::SessionOptions options;
-    options.prefix = g_fuzz.directory / "prefix";
-    options.clockMode = orva::kernel::ClockMode::Virtual;
-    std::string error;
-    g_fuzz.session = orva::kernel::Session::open(options, error);
-    g_fuzz.iniFile = options.prefix / "drive_c" / "WINDOWS" / "FUZZ.INI";
+    g_fuzz.open("profile", "WINDOWS/FUZZ.INI");
     return 0;
 }
 
