@@ -251,7 +251,12 @@ LRESULT defaultHitTest(Window& w, POINT screen) {
 }
 
 void drawNonClient(Window& w) {
-    if (w.style & WS_MINIMIZE) return;
+    if (w.style & WS_MINIMIZE) {
+        // An icon has no frame; its title is the desktop's to draw, so a new text repaints it there.
+        if (Window* d = find(state().desktop); d && isTopLevel(w))
+            invalidate(*d, Region(iconTitleArea(w)), true, false);
+        return;
+    }
     const Layout l = layoutOf(w, w.rect);
     if (l.frame == Frame::None && !l.hasCaption && l.vscroll.empty() && l.hscroll.empty() &&
         l.menuBar.empty())
@@ -399,6 +404,8 @@ Box iconTitleArea(const Window& w) {
     return {cx - m[SM_CXICONSPACING] / 2, icon.bottom, cx + m[SM_CXICONSPACING] / 2 + 1, icon.bottom + 24};
 }
 
+void registerMdiClientClass();  // mdi.cpp
+
 void registerSystemClasses(UserState& s) {
     WNDCLASS wc{};
     wc.style = CS_DBLCLKS;
@@ -418,6 +425,7 @@ void registerSystemClasses(UserState& s) {
     // instance finds them.
     controls::registerControlClasses();
     registerDialogClass();
+    registerMdiClientClass();
 }
 
 }  // namespace orva::user

@@ -279,9 +279,20 @@ static_assert(sizeof(DDEACK) == 2 && sizeof(DDEADVISE) == 4 && sizeof(DDEDATA) =
 #define WM_PARENTNOTIFY 0x0210
 #define WM_ENTERMENULOOP 0x0211
 #define WM_EXITMENULOOP 0x0212
+#define WM_MDICREATE 0x0220
+#define WM_MDIDESTROY 0x0221
+#define WM_MDIACTIVATE 0x0222
+#define WM_MDIRESTORE 0x0223
+#define WM_MDINEXT 0x0224
+#define WM_MDIMAXIMIZE 0x0225
+#define WM_MDITILE 0x0226
+#define WM_MDICASCADE 0x0227
+#define WM_MDIICONARRANGE 0x0228
+#define WM_MDIGETACTIVE 0x0229
 #define WM_DROPOBJECT 0x022A
 #define WM_QUERYDROPOBJECT 0x022B
 #define WM_DRAGMOVE 0x022F
+#define WM_MDISETMENU 0x0230
 #define WM_DROPFILES 0x0233
 #define WM_CUT 0x0300
 #define WM_COPY 0x0301
@@ -1076,6 +1087,7 @@ static_assert(sizeof(DELETEITEMSTRUCT) == 12 && sizeof(COMPAREITEMSTRUCT) == 18)
 #define EM_CANUNDO (WM_USER + 22)
 #define EM_UNDO (WM_USER + 23)
 #define EM_LINEFROMCHAR (WM_USER + 25)
+#define EM_SETTABSTOPS (WM_USER + 27)
 #define EM_EMPTYUNDOBUFFER (WM_USER + 29)
 #define EM_GETFIRSTVISIBLELINE (WM_USER + 30)
 #define EM_SETREADONLY (WM_USER + 31)
@@ -1416,11 +1428,64 @@ WINAPI_EXPORT int WINAPI DialogBoxIndirectParam(HINSTANCE instance, const void* 
 // Multiple-document frames
 // ---------------------------------------------------------------------------------------------------------
 
+// The system class "MDICLIENT" holds the children; CREATESTRUCT's lpCreateParams points to a
+// CLIENTCREATESTRUCT: the pop-up that lists the children (0 for none) and the id of the first child (the
+// children's ids, and their items in that pop-up, follow it in creation order).
+#pragma pack(push, 2)
+typedef struct tagCLIENTCREATESTRUCT {
+    HMENU hWindowMenu;
+    UINT idFirstChild;
+} CLIENTCREATESTRUCT, *LPCLIENTCREATESTRUCT;
+
+// WM_MDICREATE's lParam; the child's CREATESTRUCT lpCreateParams points to it. CW_USEDEFAULT places and
+// sizes the child in cascade. `lParam` carries a pointer, so the record is wider than on the platform.
+typedef struct tagMDICREATESTRUCT {
+    LPCSTR szClass;
+    LPCSTR szTitle;
+    HINSTANCE hOwner;
+    int16_t x;
+    int16_t y;
+    int16_t cx;
+    int16_t cy;
+    LONG style;
+    LPARAM lParam;
+} MDICREATESTRUCT, *LPMDICREATESTRUCT;
+#pragma pack(pop)
+static_assert(sizeof(CLIENTCREATESTRUCT) == 4);
+static_assert(sizeof(MDICREATESTRUCT) == Win16RecordSize(26, 3));
+
+// WM_MDITILE's wParam, and WM_MDICASCADE's MDITILE_SKIPDISABLED.
+#define MDITILE_VERTICAL 0x0000
+#define MDITILE_HORIZONTAL 0x0001
+#define MDITILE_SKIPDISABLED 0x0002
+// An MDICLIENT style: WM_MDICREATE keeps every style bit of the record, not only the state and scroll bars.
+#define MDIS_ALLCHILDSTYLES 0x0001
+
+// The client's messages (wParam, lParam -> result):
+// WM_MDICREATE (0, MDICREATESTRUCT*) -> the new child, shown and active (maximized if the active one was);
+// WM_MDIDESTROY (child, 0); WM_MDIACTIVATE (child, 0); WM_MDIGETACTIVE (0, 0) -> MAKELONG(active child,
+// TRUE when it is maximized); WM_MDINEXT (child or 0 for the active one, 0 next or 1 previous);
+// WM_MDIMAXIMIZE (child, 0); WM_MDIRESTORE (child, 0); WM_MDITILE (MDITILE_ flags, 0); WM_MDICASCADE
+// (MDITILE_SKIPDISABLED or 0, 0); WM_MDIICONARRANGE (0, 0); WM_MDISETMENU (FALSE, MAKELONG(frame menu or 0,
+// window menu or 0); TRUE only lists the children again) -> the frame's menu before. A child gets
+// WM_MDIACTIVATE (TRUE when it is the one activated, MAKELONG(activated, deactivated)) as the active child
+// changes.
+
 // The default procedure of a frame window whose client area is an MDI client window: WM_SIZE sizes the
-// client to the frame's client area, WM_COMMAND goes to the active child (the client's topmost visible
-// child) and returns its result; everything else, and everything without a client, is DefWindowProc's.
+// client to the frame's client area; WM_COMMAND of a child's id (its item in the window menu) activates
+// that child, other commands go to the active child and return its result; WM_SETFOCUS gives the focus to
+// the active child, WM_NCACTIVATE draws its caption as the frame's; the frame's caption names a maximized
+// child ("Frame - [Child]"). Without an MDICLIENT client the active child is its topmost visible child.
+// Everything else, and everything without a client, is DefWindowProc's.
 WINAPI_EXPORT LRESULT WINAPI DefFrameProc(HWND frame, HWND mdiClient, UINT message, WPARAM wParam,
                                           LPARAM lParam);
+// The default procedure of an MDI child: focus, clicks and WM_CHILDACTIVATE activate it among its
+// siblings, WM_CLOSE is WM_MDIDESTROY, maximizing fills the client with its client area, SC_NEXTWINDOW and
+// SC_PREVWINDOW move to the next and previous child, and a new title goes to the window menu.
+WINAPI_EXPORT LRESULT WINAPI DefMDIChildProc(HWND child, UINT message, WPARAM wParam, LPARAM lParam);
+// Ctrl+F4 (close), Ctrl+F6 and Ctrl+Tab (next; with Shift, previous) of a key-down message become the
+// active child's WM_SYSCOMMAND; TRUE when the message was taken.
+WINAPI_EXPORT BOOL WINAPI TranslateMDISysAccel(HWND mdiClient, MSG* msg);
 
 // ---------------------------------------------------------------------------------------------------------
 // Message boxes
