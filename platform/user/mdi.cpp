@@ -25,8 +25,8 @@ struct MdiClient {
     UINT firstChildId = 0;
     std::vector<HWND> children;  // creation order
     HWND active = 0;
-    bool menuListed = false;  // the window menu holds our separator and items
-    std::string frameTitle;   // the frame's own title while a maximized child is named in it
+    UINT listed = 0;         // the items (after our separator) the window menu holds for the children
+    std::string frameTitle;  // the frame's own title while a maximized child is named in it
     bool titleChanged = false;
 };
 
@@ -49,16 +49,18 @@ std::string windowText(HWND hwnd) {
 
 // ---- The window menu and the frame's title ------------------------------------------------------------
 
+// Takes our items out of the window menu, leaving whatever the program put around them.
 void unlistChildren(MdiClient& c) {
-    if (!c.menuListed) return;
-    c.menuListed = false;
+    if (c.listed == 0) return;
+    const UINT listed = c.listed;
+    c.listed = 0;
     if (!IsMenu(c.windowMenu)) return;
-    const int count = GetMenuItemCount(c.windowMenu);
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < GetMenuItemCount(c.windowMenu); ++i) {
         if (GetMenuItemID(c.windowMenu, i) != c.firstChildId) continue;
-        while (GetMenuItemCount(c.windowMenu) > i)
+        for (UINT n = 0; n < listed && GetMenuItemID(c.windowMenu, i) == c.firstChildId + n; ++n)
             DeleteMenu(c.windowMenu, UINT(i), MF_BYPOSITION);
-        if (i > 0) DeleteMenu(c.windowMenu, UINT(i - 1), MF_BYPOSITION);  // our separator
+        if (i > 0 && (GetMenuState(c.windowMenu, UINT(i - 1), MF_BYPOSITION) & MF_SEPARATOR))
+            DeleteMenu(c.windowMenu, UINT(i - 1), MF_BYPOSITION);
         return;
     }
 }
@@ -74,7 +76,7 @@ void listChildren(MdiClient& c) {
         const UINT flags = MF_STRING | (c.children[i] == c.active ? MF_CHECKED : MF_UNCHECKED);
         AppendMenu(c.windowMenu, flags, UINT(c.firstChildId + i), text.c_str());
     }
-    c.menuListed = true;
+    c.listed = UINT(shown);
 }
 
 void setOwnText(HWND hwnd, const std::string& text) {
@@ -522,8 +524,6 @@ WINAPI_EXPORT LRESULT WINAPI DefMDIChildProc(HWND child, UINT message, WPARAM wP
     switch (message) {
         case WM_SETFOCUS:
         case WM_CHILDACTIVATE:
-            activateChild(client, *c, child);
-            break;
         case WM_MOUSEACTIVATE:
         case WM_NCLBUTTONDOWN:
         case WM_NCRBUTTONDOWN:

@@ -335,7 +335,23 @@ TEST_F(Mdi, TheFrameRoutesCommandsAndTheMenuChangesHands) {
     SendMessage(frame_, WM_COMMAND, kFirstChild, 0);
     EXPECT_EQ(active(), one) << "a child's item in the window menu activates it";
     EXPECT_EQ(documentCommands, 1);
-    (void)two;
+
+    driver().clearLog();
+    SendMessage(frame_, WM_NCACTIVATE, FALSE, 0);
+    const auto told = driver().messagesOf(one);
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.front().message, UINT(WM_NCACTIVATE)) << "the active child's caption follows the frame's";
+    EXPECT_EQ(told.front().wParam, FALSE);
+    EXPECT_TRUE(driver().messageNumbers(two, {WM_NCACTIVATE}).empty());
+    SendMessage(frame_, WM_NCACTIVATE, TRUE, 0);
+
+    // A refresh lists the children again after the program changed the window menu.
+    DeleteMenu(windowMenu_, 0, MF_BYPOSITION);
+    SendMessage(theClient, WM_MDISETMENU, TRUE, 0);
+    EXPECT_EQ(GetMenuItemCount(windowMenu_), 4);
+    EXPECT_EQ(GetMenuItemID(windowMenu_, 2), kFirstChild);
+    EXPECT_EQ(GetMenu(frame_), bar_);
+    AppendMenu(windowMenu_, MF_STRING, 300, "&Tile");
 
     HMENU otherBar = CreateMenu();
     HMENU otherWindows = CreatePopupMenu();
