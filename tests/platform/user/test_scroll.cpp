@@ -5,7 +5,6 @@
 
 #include <vector>
 
-#include "user/user_state.h"
 #include "user_test_util.h"
 
 namespace orva::test {
@@ -68,18 +67,12 @@ TEST_F(WindowScrollBars, EmptyRangeHidesTheBarAndTheClientAreaFollows) {
     EXPECT_TRUE(EnableScrollBar(w, SB_HORZ, ESB_ENABLE_BOTH));
 }
 
-// A window in a task of its own whose bars are tracked as DefWindowProc does on a press in them; the test
-// plays the user.
+// A window in a task of its own whose bars DefWindowProc tracks on a press in them; the test plays the
+// user.
 class TrackedWindowBars : public WindowScrollBars {
   protected:
     void SetUp() override {
         WindowScrollBars::SetUp();
-        reactions()[WM_NCLBUTTONDOWN] = [](HWND hwnd, UINT, WPARAM wParam, LPARAM lParam, LRESULT&) {
-            if (wParam != HTVSCROLL && wParam != HTHSCROLL) return false;
-            user::trackWindowScrollBar(hwnd, wParam == HTVSCROLL,
-                                       POINT{int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam))});
-            return true;
-        };
         for (UINT m : {UINT(WM_VSCROLL), UINT(WM_HSCROLL)}) {
             reactions()[m] = [this](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT&) {
                 received.push_back({hwnd, message, WORD(wParam), lParam});
