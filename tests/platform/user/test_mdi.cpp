@@ -283,6 +283,12 @@ TEST_F(Mdi, AMaximizedChildFillsTheClientAndNamesItselfInTheCaption) {
     SendMessage(theClient, WM_MDIDESTROY, three, 0);
     EXPECT_TRUE(IsZoomed(active())) << "the next child takes the maximized state";
     EXPECT_EQ(caption(frame_), "Editor - [" + caption(active()) + "]");
+
+    SendMessage(theClient, WM_MDIRESTORE, active(), 0);
+    const HWND big = create("Big", 0, WS_MAXIMIZE | WS_POPUP);
+    EXPECT_TRUE(IsZoomed(big)) << "the record's state is kept";
+    EXPECT_EQ(GetWindowLong(big, GWL_STYLE) & WS_POPUP, 0) << "a child whatever the record says";
+    EXPECT_EQ(GetParent(big), theClient);
 }
 
 TEST_F(Mdi, TileCascadeAndIconsShareTheClient) {
