@@ -6,6 +6,7 @@
 #include "gdi_test_support.h"
 #include "kernel/module.h"
 #include "kernel/resources_internal.h"
+#include "kernel/system_heaps.h"
 
 namespace orva::test {
 namespace {
@@ -183,6 +184,13 @@ TEST_F(LoadBitmapTest, MissingDamagedAndSystemBitmapsGiveNothing) {
         ASSERT_TRUE(kernel::overrideResource(library_, RT_BITMAP, "COLOURS", c.bytes));
         EXPECT_EQ(LoadBitmap(library_, "COLOURS"), 0);
     }
+}
+
+TEST_F(LoadBitmapTest, AFullHeapGivesNoBitmapAndTakesNothing) {
+    ASSERT_TRUE(leaveSystemHeapFree(kernel::SystemHeap::Gdi, 16));  // less than a bitmap's 32 bytes
+    const DWORD free = kernel::systemHeapFreeBytes(kernel::SystemHeap::Gdi);
+    EXPECT_EQ(LoadBitmap(library_, "COLOURS"), 0);
+    EXPECT_EQ(kernel::systemHeapFreeBytes(kernel::SystemHeap::Gdi), free);
 }
 
 }  // namespace
