@@ -267,12 +267,13 @@ void nextChild(HWND client, MdiClient& c, HWND from, bool previous) {
 }
 
 // The children that tile and cascade: shown, not icons, enabled unless asked. A maximized child is
-// restored first.
+// restored first, and the icons are lined up along the bottom, out of the way.
 std::vector<HWND> arrangedChildren(HWND client, MdiClient& c, bool skipDisabled) {
     if (c.active && IsZoomed(c.active)) {
         ShowWindow(c.active, SW_SHOWNOACTIVATE);
         syncFrameTitle(client, c);
     }
+    ArrangeIconicWindows(client);
     std::vector<HWND> out;
     for (HWND h : childrenInZOrder(client, c, true)) {
         if (IsIconic(h) || (skipDisabled && !IsWindowEnabled(h))) continue;
@@ -303,7 +304,6 @@ void place(HWND child, int x, int y, int cx, int cy) {
 void tile(HWND client, MdiClient& c, UINT how) {
     const std::vector<HWND> windows = arrangedChildren(client, c, (how & MDITILE_SKIPDISABLED) != 0);
     if (windows.empty()) return;
-    if (IsIconic(c.active) || !IsWindowVisible(c.active)) ArrangeIconicWindows(client);
     const RECT area = arrangeArea(client, c);
     const int n = int(windows.size());
     const int per = std::max(1, int(std::sqrt(double(n))));  // windows per column (row)
