@@ -114,6 +114,55 @@ struct ItemDialog {
     GroupItem item;
 };
 
+// ---- The shortcut key field: a key pressed in it becomes the item's shortcut, shown by its name ----------
+
+WNDPROC editProc = nullptr;
+
+std::string shortcutText(uint16_t hotKey) {
+    if (!hotKey) return "None";
+    const unsigned modifiers = hotKey >> 8, key = hotKey & 0xFF;
+    std::string text = "Ctrl+";
+    if (modifiers & kHotKeyShift) text += "Shift+";
+    if (modifiers & kHotKeyAlt) text += "Alt+";
+    if (key >= VK_F1 && key <= VK_F12) return text + "F" + std::to_string(key - VK_F1 + 1);
+    return text + char(key);
+}
+
+LRESULT CALLBACK shortcutFieldProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* job = static_cast<ItemDialog*>(GetWindowPtr(GetParent(hwnd), DWL_USER));
+    switch (message) {
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN: {
+            const UINT key = UINT(wParam);
+            const bool letterOrDigit = (key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9');
+            if (!job ||
+                !(letterOrDigit || (key >= VK_F1 && key <= VK_F12) || key == VK_BACK || key == VK_DELETE))
+                break;
+            if (key == VK_BACK || key == VK_DELETE) {
+                job->item.hotKey = 0;
+            } else {
+                // Ctrl+Alt unless Ctrl+Shift was held; Shift with Alt gives all three.
+                const bool ctrl = GetKeyState(VK_CONTROL) < 0, shift = GetKeyState(VK_SHIFT) < 0,
+                           alt = GetKeyState(VK_MENU) < 0;
+                const unsigned modifiers = ctrl && shift && !alt
+                                               ? (kHotKeyControl | kHotKeyShift)
+                                               : (kHotKeyControl | kHotKeyAlt | (shift ? kHotKeyShift : 0));
+                job->item.hotKey = uint16_t(key | (modifiers << 8));
+            }
+            SetWindowText(hwnd, shortcutText(job->item.hotKey).c_str());
+            return 0;
+        }
+        case WM_CHAR:
+        case WM_SYSCHAR:
+            if (wParam != VK_TAB && wParam != VK_RETURN && wParam != VK_ESCAPE)
+                return 0;  // nothing is typed here
+            break;
+        default:
+            break;
+    }
+    return CallWindowProc(editProc, hwnd, message, wParam, lParam);
+}
+
 BOOL CALLBACK newProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_INITDIALOG:
@@ -195,6 +244,8 @@ BOOL CALLBACK itemPropertiesProc(HWND dialog, UINT message, WPARAM wParam, LPARA
             SetDlgItemText(dialog, IDC_DESCRIPTION, item.name.c_str());
             SetDlgItemText(dialog, IDC_COMMAND, item.command.c_str());
             SetDlgItemText(dialog, IDC_DIRECTORY, item.directory.c_str());
+            SetDlgItemText(dialog, IDC_SHORTCUT, shortcutText(item.hotKey).c_str());
+            editProc = SetWindowProc(GetDlgItem(dialog, IDC_SHORTCUT), shortcutFieldProc);
             CheckDlgButton(dialog, IDC_MINIMIZED, item.minimized ? 1 : 0);
             return TRUE;
         }

@@ -56,6 +56,7 @@
 #define IDC_TOGROUP 109
 #define IDC_MOVECOPYTITLE 110
 #define IDC_BROWSE 111
+#define IDC_SHORTCUT 112
 
 /* Strings */
 #define IDS_APPTITLE 1

@@ -539,20 +539,36 @@ TEST_F(ProgmanTest, GroupsAndItemsThroughTheMenusAndDialogs) {
     EXPECT_EQ(saved.slots[0]->command, "PMTEST.EXE from the menu");
     EXPECT_EQ(saved.slots[0]->directory, "C:\\TEMP");
 
-    // Properties of the selected item: its fields filled in, a new description taken.
-    driver().pressKey(VK_RETURN, orva::test::Alt);
+    // Properties of the selected item: its fields filled in, a new description and a shortcut key taken.
+    choose(IDM_PROPERTIES);
     dialog = driver().findWindow("#32770", "Program Item Properties");
     ASSERT_TRUE(dialog);
     char command[128] = {};
     GetDlgItemText(dialog, IDC_COMMAND, command, sizeof(command));
     EXPECT_STREQ(command, "PMTEST.EXE from the menu");
+    char shortcut[32] = {};
+    GetDlgItemText(dialog, IDC_SHORTCUT, shortcut, sizeof(shortcut));
+    EXPECT_STREQ(shortcut, "None");
     SendDlgItemMessage(dialog, IDC_DESCRIPTION, EM_SETSEL, 0, MAKELPARAM(0, 0x7FFF));
     driver().typeText("Renamed");
+    // A key pressed in the shortcut field is the item's shortcut, with Ctrl+Alt.
+    for (int field = 0; field < 3; ++field)
+        driver().pressKey(VK_TAB);
+    EXPECT_EQ(GetFocus(), GetDlgItem(dialog, IDC_SHORTCUT)) << GetDlgCtrlID(GetFocus());
+    driver().pressKey('K');
+    GetDlgItemText(dialog, IDC_SHORTCUT, shortcut, sizeof(shortcut));
+    EXPECT_STREQ(shortcut, "Ctrl+Alt+K");
+    driver().pressKey('J', orva::test::Control | orva::test::Shift);
+    GetDlgItemText(dialog, IDC_SHORTCUT, shortcut, sizeof(shortcut));
+    EXPECT_STREQ(shortcut, "Ctrl+Shift+J");
+    EXPECT_TRUE(driver().saveScreen(picture("progman_shortcut.png")));
     driver().pressKey(VK_RETURN);
     saved = readGroupFromDrive("WORK.GRP");
     ASSERT_EQ(saved.itemCount(), 1u);
     EXPECT_EQ(saved.slots[0]->name, "Renamed");
     EXPECT_EQ(saved.slots[0]->directory, "C:\\TEMP");
+    EXPECT_EQ(saved.slots[0]->hotKey,
+              'J' | ((orva::progman::kHotKeyControl | orva::progman::kHotKeyShift) << 8));
 
     // Delete asks first; No keeps the item, Yes deletes it.
     orva::test::MessageBoxDriver boxes;
