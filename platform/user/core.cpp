@@ -1,5 +1,6 @@
 // The per-session state of the window manager, the window tree and its geometry helpers.
 #include <algorithm>
+#include <optional>
 
 #include "kernel/session.h"
 #include "user_state.h"
@@ -76,6 +77,62 @@ void setDefaultColours(UserState& s) {
     c[COLOR_BTNHIGHLIGHT] = rgb(255, 255, 255);
 }
 
+// "R G B": three numbers from 0 to 255 and nothing else.
+std::optional<COLORREF> parseColour(const char* text) {
+    int parts[3];
+    const char* p = text;
+    for (int& part : parts) {
+        while (*p == ' ' || *p == '\t')
+            ++p;
+        if (*p < '0' || *p > '9') return std::nullopt;
+        part = 0;
+        while (*p >= '0' && *p <= '9') {
+            part = part * 10 + (*p++ - '0');
+            if (part > 255) return std::nullopt;
+        }
+    }
+    while (*p == ' ' || *p == '\t')
+        ++p;
+    if (*p) return std::nullopt;
+    return rgb(parts[0], parts[1], parts[2]);
+}
+
+// The colours the user chose, from WIN.INI's [colors] by the names the system writes there; a missing or
+// malformed value keeps the default.
+void readColours(UserState& s) {
+    static const struct {
+        const char* key;
+        int index;
+    } kNames[] = {{"Background", COLOR_BACKGROUND},
+                  {"AppWorkspace", COLOR_APPWORKSPACE},
+                  {"Window", COLOR_WINDOW},
+                  {"WindowText", COLOR_WINDOWTEXT},
+                  {"Menu", COLOR_MENU},
+                  {"MenuText", COLOR_MENUTEXT},
+                  {"ActiveTitle", COLOR_ACTIVECAPTION},
+                  {"InactiveTitle", COLOR_INACTIVECAPTION},
+                  {"TitleText", COLOR_CAPTIONTEXT},
+                  {"ActiveBorder", COLOR_ACTIVEBORDER},
+                  {"InactiveBorder", COLOR_INACTIVEBORDER},
+                  {"WindowFrame", COLOR_WINDOWFRAME},
+                  {"Scrollbar", COLOR_SCROLLBAR},
+                  {"ButtonFace", COLOR_BTNFACE},
+                  {"ButtonShadow", COLOR_BTNSHADOW},
+                  {"ButtonText", COLOR_BTNTEXT},
+                  {"GrayText", COLOR_GRAYTEXT},
+                  {"Hilight", COLOR_HIGHLIGHT},
+                  {"HilightText", COLOR_HIGHLIGHTTEXT},
+                  {"InactiveTitleText", COLOR_INACTIVECAPTIONTEXT},
+                  {"ButtonHilight", COLOR_BTNHIGHLIGHT}};
+    for (const auto& name : kNames) {
+        char value[64];
+        const int length = GetProfileString("colors", name.key, "", value, sizeof value);
+        if (length >= int(sizeof value) - 1) continue;  // cut short: not a colour
+        if (const std::optional<COLORREF> colour = parseColour(value))
+            s.sysColors[size_t(name.index)] = *colour;
+    }
+}
+
 // The windows, timers, hooks and pending sends of a task that ends.
 void taskEnded(HTASK task) {
     UserState& s = state();
@@ -115,6 +172,7 @@ UserState::UserState() {
     const auto& machine = session->machine();
     setDefaultMetrics(*this, machine.screenWidth, machine.screenHeight);
     setDefaultColours(*this);
+    readColours(*this);
     cursorPos = {int16_t(machine.screenWidth / 2), int16_t(machine.screenHeight / 2)};
     session->scheduler().addExitListener([](HTASK task) { taskEnded(task); });
     session->scheduler().addIdleHandler([] {

@@ -2,6 +2,7 @@
 // the command posted to the owner when an item is chosen. TrackPopupMenu and the menu bar (with the system
 // menu in front of its items) share it. It runs in the owner's task and takes that task's input.
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <optional>
 
@@ -29,7 +30,8 @@ struct Tracker {
     HMENU systemMenu = 0;  // shown in front of the bar's items
     std::vector<Level> levels;
     bool rightButton = false;
-    bool altAlone = false;  // Alt is down and no other key came since it went down
+    bool altAlone = false;              // Alt is down and no other key came since it went down
+    std::array<BYTE, 256> keysAtAlt{};  // the keyboard state when Alt went down
     bool done = false;
     std::optional<std::pair<UINT, bool>> chosen;  // command, from the system menu
 };
@@ -507,11 +509,33 @@ void menuBarLoop(HWND hwnd, bool mouse, POINT screen, UINT key) {
     finish(t);
 }
 
+namespace {
+
+// Whether a key other than Alt went down since Alt did, even one a window's procedure kept to itself (a
+// combo box's Alt+Down): every press flips the key's toggle bit.
+bool keyPressedSinceAlt(const Tracker& t) {
+    std::array<BYTE, 256> now{};
+    GetKeyboardState(now.data());
+    for (size_t vk = 0; vk < now.size(); ++vk) {
+        if (vk != VK_MENU && ((now[vk] ^ t.keysAtAlt[vk]) & 0x01)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 bool menuDefaultAction(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     Tracker& t = tracker();
     switch (message) {
         case WM_SYSCOMMAND:
             if ((wParam & 0xFFF0) == SC_KEYMENU) {
+                // A child (an edit filling a frame) has no bar of its own: the keyboard menu belongs to
+                // its parent, which gets the command in turn and may handle it itself.
+                const Window* w = find(hwnd);
+                if (w && (w->style & WS_CHILD) && find(w->parent)) {
+                    send(w->parent, WM_SYSCOMMAND, wParam, lParam);
+                    return true;
+                }
                 menuBarLoop(hwnd, false, {}, LOWORD(lParam));
                 return true;
             }
@@ -527,7 +551,10 @@ bool menuDefaultAction(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_SYSKEYDOWN:
         case WM_KEYDOWN:
             if (wParam == VK_MENU) {
-                if (!(lParam & 0x40000000)) t.altAlone = true;  // not a repeat
+                if (!(lParam & 0x40000000)) {  // not a repeat
+                    t.altAlone = true;
+                    GetKeyboardState(t.keysAtAlt.data());
+                }
                 return false;
             }
             t.altAlone = false;
@@ -541,6 +568,7 @@ bool menuDefaultAction(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_KEYUP:
             if (wParam == VK_MENU && t.altAlone) {
                 t.altAlone = false;
+                if (keyPressedSinceAlt(t)) return false;
                 send(hwnd, WM_SYSCOMMAND, SC_KEYMENU, 0);
                 return true;
             }

@@ -36,6 +36,7 @@ struct EditState : ControlState {
     size_t firstLine = 0;  // multi-line: the top line shown
     int xOffset = 0;       // pixels scrolled to the left
     std::vector<Line> lines;
+    std::vector<int> tabStops;  // dialog units (EM_SETTABSTOPS); none for every 32
 };
 
 DWORD styleOf(HWND hwnd) {
@@ -54,11 +55,20 @@ size_t selMax(const EditState& s) {
     return std::max(s.anchor, s.caret);
 }
 
-// A DC with the edit's font selected, for measuring.
+constexpr int kDefaultTabStop = 32;  // dialog units: eight average characters
+
+// A DC with the edit's font selected, for measuring. Text is measured from the start of its line, with
+// the edit's tab stops turned from dialog units (a quarter of the font's average character) into pixels.
 class MeasureDc {
   public:
     MeasureDc(HWND hwnd, const EditState& s) : hwnd_(hwnd), dc_(GetDC(hwnd)) {
         old_ = SelectObject(dc_, fontOf(s.font));
+        TEXTMETRIC tm{};
+        GetTextMetrics(dc_, &tm);
+        const int average = std::max<int>(1, tm.tmAveCharWidth);
+        if (s.tabStops.empty()) tabs_.push_back(int16_t(kDefaultTabStop * average / 4));
+        for (int stop : s.tabStops)
+            tabs_.push_back(int16_t(std::clamp(stop * average / 4, 1, 0x7FFF)));
     }
     ~MeasureDc() {
         SelectObject(dc_, old_);
@@ -68,8 +78,10 @@ class MeasureDc {
     MeasureDc& operator=(const MeasureDc&) = delete;
     HDC dc() const { return dc_; }
     int width(const char* text, size_t count) const {
-        return count == 0 ? 0 : LOWORD(GetTextExtent(dc_, text, int(count)));
+        return count == 0 ? 0 : LOWORD(GetTabbedTextExtent(dc_, text, int(count), tabCount(), tabs()));
     }
+    int tabCount() const { return int(tabs_.size()); }
+    const int16_t* tabs() const { return tabs_.data(); }
     int lineHeight() const {
         TEXTMETRIC tm{};
         GetTextMetrics(dc_, &tm);
@@ -80,6 +92,7 @@ class MeasureDc {
     HWND hwnd_;
     HDC dc_;
     HGDIOBJ old_;
+    std::vector<int16_t> tabs_;
 };
 
 std::string shown(HWND hwnd, const EditState& s, size_t start, size_t end) {
@@ -535,23 +548,24 @@ void paintEdit(HWND hwnd, EditState& s, HDC dc) {
         if (y >= client.bottom) break;
         const Line& line = s.lines[li];
         const int x0 = area.left + alignShift(hwnd, s, m, line) - s.xOffset;
-        // Three runs: before, inside and after the selection.
+        // Three runs: before, inside and after the selection. Each starts where the line's text up to it
+        // ends, and its tabs are reckoned from the line's start.
         const size_t cuts[4] = {line.start, std::clamp(from, line.start, line.end),
                                 std::clamp(to, line.start, line.end), line.end};
-        int x = x0;
+        const std::string whole = shown(hwnd, s, line.start, line.end);
         for (int run = 0; run < 3; ++run) {
-            const std::string piece = shown(hwnd, s, cuts[run], cuts[run + 1]);
-            const int w = m.width(piece.data(), piece.size());
+            const size_t begin = cuts[run] - line.start, end = cuts[run + 1] - line.start;
+            const int x = x0 + m.width(whole.data(), begin), right = x0 + m.width(whole.data(), end);
             const bool selected = run == 1 && showSelection && from != to;
             if (selected) {
-                const RECT r{int16_t(x), int16_t(y), int16_t(x + w), int16_t(y + tm.tmHeight)};
+                const RECT r{int16_t(x), int16_t(y), int16_t(right), int16_t(y + tm.tmHeight)};
                 fillWithSysColor(dc, r, COLOR_HIGHLIGHT);
                 SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
             } else {
                 SetTextColor(dc, text);
             }
-            if (!piece.empty()) TextOut(dc, x, y, piece.data(), int(piece.size()));
-            x += w;
+            if (end > begin)
+                TabbedTextOut(dc, x, y, whole.data() + begin, int(end - begin), m.tabCount(), m.tabs(), x0);
         }
     }
     SelectObject(dc, oldFont);
@@ -741,6 +755,20 @@ LRESULT CALLBACK editProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
                 return TRUE;
             }
             setSelection(hwnd, *s, clampIndex(*s, start), clampIndex(*s, end));
+            return TRUE;
+        }
+        case EM_SETTABSTOPS: {
+            if (!multiLine(hwnd)) return FALSE;
+            const auto* stops = reinterpret_cast<const int16_t*>(lParam);
+            if (wParam > 0 && !stops) return FALSE;
+            // Stops must climb; a list that does not is refused and the old stops stay.
+            std::vector<int> list(stops, stops + (stops ? wParam : 0));
+            for (size_t i = 0; i < list.size(); ++i) {
+                if (list[i] <= 0 || (i > 0 && list[i] <= list[i - 1])) return FALSE;
+            }
+            s->tabStops = std::move(list);
+            layout(hwnd, *s);
+            refresh(hwnd, *s);
             return TRUE;
         }
         case EM_LIMITTEXT:

@@ -567,5 +567,60 @@ TEST_F(BarMenus, MouseOnTheBarAndTheSystemMenu) {
     EXPECT_EQ(sysCommands, std::vector<WPARAM>{SC_MINIMIZE});
 }
 
+// The frame's menu answers the keyboard while an edit filling its client area has the focus, as in a
+// text editor; the window and its edit belong to the application's task, not the test's.
+TEST_F(BarMenus, KeyboardMenuFromAnEditChild) {
+    HWND editor = 0;
+    reactions()[WM_USER] = [&](HWND h, UINT, WPARAM, LPARAM, LRESULT&) {
+        RECT r;
+        GetClientRect(h, &r);
+        editor = CreateWindow("Edit", "", WS_CHILD | WS_VISIBLE | ES_MULTILINE, 0, 0, r.right, r.bottom, h,
+                              HMENU(1), 0, nullptr);
+        SetFocus(editor);
+        return true;
+    };
+    PostMessage(app, WM_USER, 0, 0);
+    ASSERT_TRUE(driver().runUntilIdle());
+    ASSERT_TRUE(editor);
+    ASSERT_EQ(GetFocus(), editor);
+    ASSERT_NE(GetWindowTask(app), GetCurrentTask());
+    commands.clear();  // the edit's notifications
+
+    driver().pressKey('F', Alt);
+    ASSERT_EQ(openMenuWindows().size(), 1u) << "Alt+F drops the frame's File down";
+    driver().typeText("n");
+    EXPECT_EQ(commands, std::vector<WPARAM>{101});
+    commands.clear();
+    driver().pressKey(VK_F10);
+    driver().typeText("e");
+    driver().typeText("w");
+    EXPECT_EQ(commands, std::vector<WPARAM>{303});
+    commands.clear();
+    driver().pressKey(VK_MENU);
+    EXPECT_EQ(GetMenuState(bar, 0, MF_BYPOSITION) & MF_HILITE, UINT(MF_HILITE)) << "Alt alone selects File";
+    driver().pressKey(VK_ESCAPE);
+    driver().pressKey(VK_ESCAPE);
+    EXPECT_EQ(initMenus, (std::vector<HMENU>{bar, bar, bar}));
+    driver().pressKey(VK_SPACE, Alt);
+    ASSERT_EQ(openMenuWindows().size(), 1u) << "Alt+Space opens the frame's system menu";
+    driver().typeText("n");
+    EXPECT_EQ(sysCommands, std::vector<WPARAM>{SC_MINIMIZE});
+    EXPECT_TRUE(openMenuWindows().empty());
+    EXPECT_EQ(GetWindowTextLength(editor), 0) << "no mnemonic reached the edit as text";
+}
+
+// Alt released after a key the window kept to itself (as a combo box keeps Alt+Down) was not Alt alone.
+TEST_F(BarMenus, AltReleasedAfterAKeptKeyOpensNothing) {
+    const Reaction keep = [](HWND, UINT, WPARAM w, LPARAM, LRESULT&) { return w == 'X' || w == 'x'; };
+    reactions()[WM_SYSKEYDOWN] = keep;
+    reactions()[WM_SYSCHAR] = keep;
+    driver().pressKey('X', Alt);
+    EXPECT_TRUE(initMenus.empty());
+    EXPECT_EQ(GetMenuState(bar, 0, MF_BYPOSITION) & MF_HILITE, 0u);
+    driver().pressKey(VK_MENU);
+    EXPECT_EQ(initMenus, std::vector<HMENU>{bar}) << "Alt alone still opens the bar";
+    driver().pressKey(VK_ESCAPE);
+}
+
 }  // namespace
 }  // namespace orva::test

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "control_test_util.h"
 
@@ -304,6 +305,92 @@ TEST_F(Edits, SuperclassReceivesEveryMessageAndTheBaseStillWorks) {
     for (UINT m : {UINT(WM_NCCREATE), UINT(WM_CREATE), UINT(EM_SETSEL), UINT(WM_CHAR), UINT(WM_SETFOCUS)})
         EXPECT_NE(std::find(Superclass::seen.begin(), Superclass::seen.end(), m), Superclass::seen.end())
             << m;
+}
+
+// Tabs in a multi-line edit: the text after a tab starts at the next stop (every 32 dialog units, eight
+// average characters, or those EM_SETTABSTOPS gives), for drawing, the caret and the mouse alike.
+class EditTabs : public Edits {
+  protected:
+    // Width of text without tabs, the average character and the line, in the edit's font.
+    struct Measure {
+        int text = 0;
+        int average = 0;
+        int height = 0;
+    };
+    static Measure measure(HWND e, const char* text) {
+        HDC dc = GetDC(e);
+        HFONT font = HFONT(SendMessage(e, WM_GETFONT, 0, 0));
+        HGDIOBJ old = SelectObject(dc, font ? HGDIOBJ(font) : GetStockObject(SYSTEM_FONT));
+        TEXTMETRIC tm{};
+        GetTextMetrics(dc, &tm);
+        const Measure m{LOWORD(GetTextExtent(dc, text, int(std::strlen(text)))), tm.tmAveCharWidth,
+                        tm.tmHeight};
+        SelectObject(dc, old);
+        ReleaseDC(e, dc);
+        return m;
+    }
+    static int stopAfter(int x, int step) { return (x / step + 1) * step; }
+    static POINT caretAt(HWND e, int index) {
+        SendMessage(e, EM_SETSEL, 0, MAKELPARAM(index, index));
+        POINT p{};
+        GetCaretPos(&p);
+        return p;
+    }
+};
+
+TEST_F(EditTabs, TextAfterATabStartsAtTheNextStop) {
+    HWND e = edit(WS_BORDER | ES_MULTILINE | ES_AUTOHSCROLL, "Thank you.\tYours", 300, 40);
+    const Measure m = measure(e, "Thank you.");
+    const int left = caretAt(e, 0).x;
+    const int stop = stopAfter(m.text, 8 * m.average);
+    EXPECT_EQ(caretAt(e, 10).x - left, m.text);
+    EXPECT_EQ(caretAt(e, 11).x - left, stop) << "the caret after the tab stands at the stop";
+
+    // A click in the tab's gap goes to whichever side of the tab is nearer.
+    driver().clickAt(e, left + stop - 2, 5);
+    EXPECT_EQ(selection(e), std::make_pair(11, 11));
+    driver().clickAt(e, left + m.text + 2, 5);
+    EXPECT_EQ(selection(e), std::make_pair(10, 10));
+
+    SendMessage(e, EM_SETSEL, 0, MAKELPARAM(0, 0));
+    driver().runUntilIdle();
+    ASSERT_TRUE(driver().saveWindow(parent(), std::filesystem::current_path() / "controls_edit_tabs.png"));
+    // The gap holds no ink; "Yours" is drawn from the stop on.
+    HDC dc = GetDC(e);
+    const auto inkIn = [&](int from, int to) {
+        for (int x = from; x < to; ++x)
+            for (int y = 0; y < m.height; ++y)
+                if (GetPixel(dc, x, y) == GetSysColor(COLOR_WINDOWTEXT)) return true;
+        return false;
+    };
+    EXPECT_FALSE(inkIn(left + m.text + 1, left + stop - 1));
+    EXPECT_TRUE(inkIn(left + stop, left + stop + measure(e, "Yours").text));
+    ReleaseDC(e, dc);
+}
+
+TEST_F(EditTabs, SetTabStopsTakesOneStepOrAClimbingList) {
+    HWND e = edit(WS_BORDER | ES_MULTILINE | ES_AUTOHSCROLL, "a\tb\tc\td", 300, 40);
+    const Measure m = measure(e, "a");
+    const int left = caretAt(e, 0).x;
+    const int16_t step[] = {20};
+    ASSERT_TRUE(SendMessage(e, EM_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(step)));
+    EXPECT_EQ(caretAt(e, 2).x - left, stopAfter(m.text, 20 * m.average / 4));
+    const int16_t list[] = {10, 50};
+    ASSERT_TRUE(SendMessage(e, EM_SETTABSTOPS, 2, reinterpret_cast<LPARAM>(list)));
+    const int first = 10 * m.average / 4, second = 50 * m.average / 4;
+    ASSERT_GT(first, m.text) << "the fixture's first stop lies beyond 'a'";
+    EXPECT_EQ(caretAt(e, 2).x - left, first);
+    EXPECT_EQ(caretAt(e, 4).x - left, second);
+    EXPECT_EQ(caretAt(e, 6).x - left, stopAfter(second + measure(e, "c").text, second))
+        << "past the list, the last stop repeats";
+
+    const int16_t falling[] = {40, 30};
+    EXPECT_FALSE(SendMessage(e, EM_SETTABSTOPS, 2, reinterpret_cast<LPARAM>(falling)));
+    EXPECT_EQ(caretAt(e, 2).x - left, first) << "a refused list keeps the old stops";
+    ASSERT_TRUE(SendMessage(e, EM_SETTABSTOPS, 0, 0));
+    EXPECT_EQ(caretAt(e, 2).x - left, stopAfter(m.text, 8 * m.average)) << "none: back to every 32";
+    HWND single = edit(ES_AUTOHSCROLL, "x");
+    EXPECT_FALSE(SendMessage(single, EM_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(step)));
 }
 
 }  // namespace
