@@ -108,7 +108,7 @@ void renumber(MdiClient& c) {
         SetWindowWord(c.children[i], GWW_ID, WORD(c.firstChildId + i));
 }
 
-// The children in Z order, topmost first, optionally only those shown and enabled.
+// The children in Z order, topmost first, optionally only those shown.
 std::vector<HWND> childrenInZOrder(HWND client, const MdiClient& c, bool shownOnly) {
     std::vector<HWND> out;
     for (HWND h = GetWindow(client, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
