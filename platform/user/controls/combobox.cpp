@@ -616,7 +616,11 @@ void comboListEvent(HWND combo, ComboListEvent event) {
 }
 
 LRESULT CALLBACK comboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) attachState(hwnd, std::make_unique<ComboState>());
+    if (message == WM_NCCREATE) {
+        attachState(hwnd, std::make_unique<ComboState>());
+        // The scroll bar styles are the list's (which always has its bar); the combo box shows none itself.
+        SetWindowLong(hwnd, GWL_STYLE, GetWindowLong(hwnd, GWL_STYLE) & ~(WS_VSCROLL | WS_HSCROLL));
+    }
     auto* s = stateAs<ComboState>(hwnd);
     if (!s) return DefWindowProc(hwnd, message, wParam, lParam);
     if (message >= CB_GETEDITSEL && message <= CB_FINDSTRINGEXACT)

@@ -148,6 +148,18 @@ TEST_F(ComboBoxes, ClassesPartsAndSizes) {
         EXPECT_FALSE(IsWindow(popup));
 }
 
+TEST_F(ComboBoxes, ScrollBarStylesGoToTheListNotTheComboBox) {
+    for (DWORD style : {DWORD(CBS_SIMPLE), DWORD(CBS_DROPDOWN), DWORD(CBS_DROPDOWNLIST)}) {
+        HWND cb = combo(style | WS_VSCROLL | WS_HSCROLL, {"one", "two"});
+        EXPECT_FALSE(GetWindowLong(cb, GWL_STYLE) & (WS_VSCROLL | WS_HSCROLL)) << style;
+        RECT window, client;
+        GetWindowRect(cb, &window);
+        GetClientRect(cb, &client);
+        EXPECT_EQ(client.right, window.right - window.left) << "no bar takes the combo box's width";
+        DestroyWindow(cb);
+    }
+}
+
 TEST_F(ComboBoxes, ItemsSelectionAndText) {
     HWND cb = combo(CBS_DROPDOWN | CBS_SORT, {"pear", "Apple", "banana"});
     EXPECT_EQ(SendMessage(cb, CB_GETCOUNT, 0, 0), 3);
