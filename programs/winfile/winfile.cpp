@@ -604,9 +604,9 @@ int WINAPI winFileMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int sho
     fm->instance = instance;
     bool adopted = false;
     fm->adopted = &adopted;
-    // The menu is given here: the window manager does not make a class's menu for its windows.
-    const HWND frame = CreateWindow(frameClass, "File Manager", WS_OVERLAPPEDWINDOW, 16, 16, 600, 420, 0,
-                                    LoadMenu(instance, "WINFILE"), instance, fm);
+    // The frame gets the class's menu "WINFILE".
+    const HWND frame =
+        CreateWindow(frameClass, "File Manager", WS_OVERLAPPEDWINDOW, 16, 16, 600, 420, 0, 0, instance, fm);
     if (!frame) {
         if (!adopted) delete fm;  // else its window took it and is gone with it
         return 0;
