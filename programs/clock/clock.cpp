@@ -212,18 +212,10 @@ LRESULT CALLBACK frameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
 }
 
 bool registerFrameClass(HINSTANCE instance) {
-    WNDCLASS wc{};
-    if (GetClassInfo(instance, kClassName, &wc) && wc.lpfnWndProc == frameProc) return true;
-    wc = WNDCLASS{};
+    WNDCLASS wc = programClass(instance, kClassName, frameProc);
     wc.style = CS_HREDRAW | CS_VREDRAW;
-    wc.lpfnWndProc = frameProc;
-    wc.cbWndExtra = sizeof(void*);
-    wc.hInstance = instance;
     // No class icon: minimized, the clock draws its own dial, so that the icon keeps the time.
-    wc.hCursor = LoadCursor(0, IDC_ARROW);
-    wc.hbrBackground = HBRUSH(COLOR_WINDOW + 1);
-    wc.lpszClassName = kClassName;
-    return RegisterClass(&wc) != 0;
+    return registerClassOnce(wc);
 }
 
 int WINAPI clockMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {

@@ -14,6 +14,12 @@ namespace orva::programs {
 // owns. Returns the quit code.
 int runMessageLoop(HWND frame, HACCEL accelerators);
 
+// A window class of a program with what most of them want: `proc`, a pointer-wide window slot for the
+// window's own state, the arrow cursor and the window colour behind it. Callers add style, icon and menu.
+WNDCLASS programClass(HINSTANCE instance, LPCSTR className, WNDPROC proc);
+// Registers `wc` unless the program's module has the class already (a second copy of the program runs).
+bool registerClassOnce(const WNDCLASS& wc);
+
 }  // namespace orva::programs
 
 // Registers a program module: ORVA_PROGRAM(kNotepad, "NOTEPAD", "C:\\WINDOWS\\NOTEPAD.EXE", &resources,

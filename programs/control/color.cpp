@@ -4,6 +4,7 @@
 #include <string>
 
 #include "applets.h"
+#include "common/program.h"
 #include "control_ids.h"
 
 namespace orva::programs::control {
@@ -253,14 +254,10 @@ void applyColorScheme(const ColorScheme& scheme) {
 }
 
 bool registerColorPreview(HINSTANCE instance) {
-    WNDCLASS wc{};
-    if (GetClassInfo(instance, kPreviewClass, &wc) && wc.lpfnWndProc == previewProc) return true;
-    wc = WNDCLASS{};
-    wc.lpfnWndProc = previewProc;
-    wc.hInstance = instance;
-    wc.hCursor = LoadCursor(0, IDC_ARROW);
-    wc.lpszClassName = kPreviewClass;
-    return RegisterClass(&wc) != 0;
+    WNDCLASS wc = programClass(instance, kPreviewClass, previewProc);
+    wc.cbWndExtra = 0;
+    wc.hbrBackground = 0;
+    return registerClassOnce(wc);
 }
 
 void openColor(HINSTANCE instance, HWND owner) {

@@ -165,18 +165,10 @@ LRESULT CALLBACK frameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
 }
 
 bool registerFrameClass(HINSTANCE instance) {
-    WNDCLASS wc{};
-    if (GetClassInfo(instance, kClassName, &wc) && wc.lpfnWndProc == frameProc) return true;
-    wc = WNDCLASS{};
+    WNDCLASS wc = programClass(instance, kClassName, frameProc);
     wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = frameProc;
-    wc.cbWndExtra = sizeof(void*);
-    wc.hInstance = instance;
     wc.hIcon = LoadIcon(instance, MAKEINTRESOURCE(IDI_CONTROL));
-    wc.hCursor = LoadCursor(0, IDC_ARROW);
-    wc.hbrBackground = HBRUSH(COLOR_WINDOW + 1);
-    wc.lpszClassName = kClassName;
-    return RegisterClass(&wc) != 0;
+    return registerClassOnce(wc);
 }
 
 // The applet the command line names, or -1.

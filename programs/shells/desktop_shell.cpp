@@ -313,20 +313,12 @@ int runShell(HINSTANCE instance, LPSTR commandLine, int showCommand, const char*
     auto* shell = new DesktopShell;
     shell->setup = readShellSetup(ini, defaultClass, defaultTitle);
     const std::string className = shell->setup.className, title = shell->setup.title;
-    WNDCLASS existing{};
-    if (!GetClassInfo(instance, className.c_str(), &existing)) {
-        WNDCLASS wc{};
-        wc.lpfnWndProc = shellProc;
-        wc.cbWndExtra = sizeof(void*);
-        wc.hInstance = instance;
-        wc.hIcon = LoadIcon(instance, "SHELLS");
-        wc.hCursor = LoadCursor(0, IDC_ARROW);
-        wc.hbrBackground = HBRUSH(COLOR_APPWORKSPACE + 1);
-        wc.lpszClassName = className.c_str();
-        if (!RegisterClass(&wc)) {
-            delete shell;
-            return 0;
-        }
+    WNDCLASS wc = programClass(instance, className.c_str(), shellProc);
+    wc.hIcon = LoadIcon(instance, "SHELLS");
+    wc.hbrBackground = HBRUSH(COLOR_APPWORKSPACE + 1);
+    if (!registerClassOnce(wc)) {
+        delete shell;
+        return 0;
     }
     bool adopted = false;
     shell->adopted = &adopted;

@@ -246,17 +246,10 @@ LRESULT WINAPI mainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 bool registerClass(HINSTANCE instance, const std::string& className, WNDPROC proc, int extraBytes) {
-    WNDCLASS existing{};
-    if (GetClassInfo(instance, className.c_str(), &existing)) return true;
-    WNDCLASS wc{};
-    wc.lpfnWndProc = proc;
+    WNDCLASS wc = programClass(instance, className.c_str(), proc);
     wc.cbWndExtra = extraBytes;
-    wc.hInstance = instance;
     wc.hIcon = LoadIcon(instance, "TESTPROG");
-    wc.hCursor = LoadCursor(0, IDC_ARROW);
-    wc.hbrBackground = HBRUSH(COLOR_WINDOW + 1);
-    wc.lpszClassName = className.c_str();
-    return RegisterClass(&wc) != 0;
+    return registerClassOnce(wc);
 }
 
 int WINAPI testProgramMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand) {

@@ -586,20 +586,11 @@ int WINAPI winFileMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int sho
     char frameClass[64] = "";
     GetPrivateProfileString("Settings", "WindowClass", kFrameClass, frameClass, sizeof(frameClass), kIniFile);
     if (!frameClass[0]) lstrcpy(frameClass, kFrameClass);
-    WNDCLASS existing{};
-    if (!GetClassInfo(instance, frameClass, &existing)) {
-        WNDCLASS wc{};
-        wc.style = CS_HREDRAW | CS_VREDRAW;
-        wc.lpfnWndProc = frameProc;
-        wc.cbWndExtra = sizeof(void*);
-        wc.hInstance = instance;
-        wc.hIcon = LoadIcon(instance, "WINFILE");
-        wc.hCursor = LoadCursor(0, IDC_ARROW);
-        wc.hbrBackground = HBRUSH(COLOR_WINDOW + 1);
-        wc.lpszMenuName = "WINFILE";
-        wc.lpszClassName = frameClass;
-        if (!RegisterClass(&wc)) return 0;
-    }
+    WNDCLASS wc = programClass(instance, frameClass, frameProc);
+    wc.style = CS_HREDRAW | CS_VREDRAW;
+    wc.hIcon = LoadIcon(instance, "WINFILE");
+    wc.lpszMenuName = "WINFILE";
+    if (!registerClassOnce(wc)) return 0;
     auto* fm = new FileManager;
     fm->instance = instance;
     bool adopted = false;
