@@ -248,7 +248,10 @@ WINAPI_EXPORT LRESULT WINAPI DefWindowProc(HWND hwnd, UINT message, WPARAM wPara
             w->redraw = wParam != 0;
             return 0;
         case WM_SYSKEYDOWN:
-            if (wParam == VK_F4 && (HIWORD(lParam) & 0x2000)) send(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+            // Alt+F4 closes the top-level window, whichever of its children has the focus.
+            if (wParam == VK_F4 && (HIWORD(lParam) & 0x2000)) {
+                if (Window* top = topLevelOf(w)) send(top->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
+            }
             return 0;
         case WM_NCLBUTTONDOWN:
             onNcButtonDown(hwnd, int16_t(wParam), lParam);
