@@ -78,6 +78,21 @@ void setAsync(BYTE vk, bool down) {
     }
 }
 
+// A press on a child tells its parents (each in its own client coordinates), up to the top-level window
+// or the first one that asked not to hear.
+void notifyParentsOfPress(const Window& w, UINT pressMessage, POINT screen) {
+    UserState& s = state();
+    if (isTopLevel(w) || w.handle == s.desktop || (w.exStyle & WS_EX_NOPARENTNOTIFY)) return;
+    for (HWND p = w.parent; p != 0 && p != s.desktop;) {
+        Window* pw = find(p);
+        if (!pw) break;
+        const Box c = clientScreenRect(*pw);
+        send(p, WM_PARENTNOTIFY, WPARAM(pressMessage), MAKELPARAM(screen.x - c.left, screen.y - c.top));
+        if (!(pw = find(p)) || isTopLevel(*pw) || (pw->exStyle & WS_EX_NOPARENTNOTIFY)) break;
+        p = pw->parent;
+    }
+}
+
 void routeMouse(UINT clientMessage, int x, int y, bool down) {
     UserState& s = state();
     s.cursorPos = {int16_t(x), int16_t(y)};
@@ -96,14 +111,19 @@ void routeMouse(UINT clientMessage, int x, int y, bool down) {
     if (!w) return;
     bool eat = false;
     if (down && !s.capture && hit.code != HTERROR) {
+        // Every press outside the active window asks the window under the mouse: a child is never the
+        // active window, so a click in one always asks (an MDI child activates itself on it).
         Window* top = topLevelOf(w);
-        if (top && top->handle != s.active && top->handle != s.desktop) {
+        if (top && hit.hwnd != s.active && top->handle != s.desktop) {
             const HWND topHandle = top->handle;
+            const bool topInactive = topHandle != s.active;
             const LRESULT r =
                 send(hit.hwnd, WM_MOUSEACTIVATE, topHandle, MAKELPARAM(hit.code, clientMessage));
-            if (r == MA_ACTIVATE || r == MA_ACTIVATEANDEAT) activateWindow(topHandle, WA_CLICKACTIVE, true);
+            if (topInactive && (r == MA_ACTIVATE || r == MA_ACTIVATEANDEAT) && find(topHandle))
+                activateWindow(topHandle, WA_CLICKACTIVE, true);
             eat = r == MA_ACTIVATEANDEAT;
         }
+        if (!eat && (w = find(hit.hwnd))) notifyParentsOfPress(*w, clientMessage, pt);
     }
     // Under capture the cursor stays what the capturing window set.
     if (!s.capture && find(hit.hwnd))

@@ -214,6 +214,41 @@ TEST_F(Mdi, ActivationTellsBothChildrenAndMovesTheFocusAndTheCheck) {
     EXPECT_EQ(GetFocus(), two);
 }
 
+TEST_F(Mdi, AClickInAnInactiveChildsClientAreaActivatesIt) {
+    const HWND one = create("One"), two = create("Two");
+    SendMessage(theClient, WM_MDITILE, MDITILE_VERTICAL, 0);
+    ASSERT_TRUE(driver().runUntilIdle());
+    ASSERT_EQ(GetActiveWindow(), frame_);
+    ASSERT_EQ(active(), two);
+    // A control inside the document: the press reaches the document through the control's chain.
+    const HWND control =
+        CreateWindow("Plain", "", WS_CHILD | WS_VISIBLE, 5, 5, 60, 20, one, HMENU(7), 0, nullptr);
+    ASSERT_TRUE(driver().runUntilIdle());
+    driver().clearLog();
+    driver().clickAt(control, 10, 8);
+    EXPECT_EQ(active(), one);
+    EXPECT_EQ(GetActiveWindow(), frame_);
+    EXPECT_FALSE(driver().messageNumbers(control, {WM_LBUTTONDOWN}).empty()) << "the click is not eaten";
+    POINT inOne{10, 8};
+    MapWindowPoints(control, one, &inOne, 1);
+    bool heard = false;
+    for (const auto& m : driver().messagesOf(one)) {
+        if (m.message != WM_PARENTNOTIFY || m.wParam != WM_LBUTTONDOWN) continue;
+        heard = true;
+        EXPECT_EQ(int16_t(LOWORD(m.lParam)), inOne.x);
+        EXPECT_EQ(int16_t(HIWORD(m.lParam)), inOne.y);
+    }
+    EXPECT_TRUE(heard) << "the document hears of the press, in its own coordinates";
+    for (HWND parent : {theClient, frame_}) {
+        const auto notes = driver().messageNumbers(parent, {WM_PARENTNOTIFY});
+        EXPECT_EQ(notes.size(), 1u) << driver().logText(parent);
+    }
+
+    // A click straight in the other document's client area brings it back.
+    driver().clickAt(two, 20, 20);
+    EXPECT_EQ(active(), two);
+}
+
 TEST_F(Mdi, DestroyingRenumbersAndActivatesTheNext) {
     const HWND one = create("One"), two = create("Two"), three = create("Three");
     SendMessage(theClient, WM_MDIDESTROY, three, 0);
