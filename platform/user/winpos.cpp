@@ -75,19 +75,28 @@ void reorder(Window& w, HWND after) {
     }
 }
 
-// Icon slots fill rows from the bottom left of the screen.
-Box iconSlot(int index) {
+// The size of the area a parent's icons are laid out in: the screen for top-level windows, the client
+// area for a child's (an MDI client's documents).
+SIZE iconArea(HWND parent) {
+    const UserState& s = state();
+    const Window* p = parent && parent != s.desktop ? find(parent) : nullptr;
+    if (!p) return {int16_t(s.metrics[SM_CXSCREEN]), int16_t(s.metrics[SM_CYSCREEN])};
+    return {int16_t(p->client.right - p->client.left), int16_t(p->client.bottom - p->client.top)};
+}
+
+// Icon slots fill rows from the bottom left of the area, in the parent's coordinates.
+Box iconSlot(SIZE area, int index) {
     const auto& m = state().metrics;
-    const int perRow = std::max(1, m[SM_CXSCREEN] / m[SM_CXICONSPACING]);
+    const int perRow = std::max(1, area.cx / m[SM_CXICONSPACING]);
     const int col = index % perRow, row = index / perRow;
     const int x = col * m[SM_CXICONSPACING] + (m[SM_CXICONSPACING] - m[SM_CXICON]) / 2;
-    const int y = m[SM_CYSCREEN] - (row + 1) * m[SM_CYICONSPACING] + 8;
+    const int y = area.cy - (row + 1) * m[SM_CYICONSPACING] + 8;
     return {x, y, x + m[SM_CXICON], y + m[SM_CYICON]};
 }
 
-int slotOf(POINT p) {
+int slotOf(SIZE area, POINT p) {
     for (int i = 0; i < 256; ++i) {
-        const Box b = iconSlot(i);
+        const Box b = iconSlot(area, i);
         if (b.left == p.x && b.top == p.y) return i;
     }
     return -1;
@@ -95,8 +104,9 @@ int slotOf(POINT p) {
 
 POINT freeIconPosition(const Window& self) {
     UserState& s = state();
+    const SIZE area = iconArea(self.parent);
     for (int i = 0;; ++i) {
-        const Box b = iconSlot(i);
+        const Box b = iconSlot(area, i);
         bool taken = false;
         for (auto& [h, w] : s.windows) {
             if (w.get() == &self || !(w->style & WS_MINIMIZE) || w->parent != self.parent) continue;
@@ -135,7 +145,7 @@ void minimize(HWND hwnd, bool show) {
     if (!hookMinMax(hwnd, SW_MINIMIZE)) return;
     saveNormal(*w);
     w->restoreToMaximized = (w->style & WS_MAXIMIZE) != 0;
-    if (w->iconPos.x < 0 || slotOf(w->iconPos) < 0) w->iconPos = freeIconPosition(*w);
+    if (w->iconPos.x < 0 || slotOf(iconArea(w->parent), w->iconPos) < 0) w->iconPos = freeIconPosition(*w);
     w->style = (w->style & ~DWORD(WS_MAXIMIZE)) | WS_MINIMIZE;
     if (Window* f = find(state().focus); f && (f == w || IsChild(hwnd, f->handle))) setFocusWindow(0);
     const auto& m = state().metrics;
@@ -405,8 +415,9 @@ WINAPI_EXPORT UINT WINAPI ArrangeIconicWindows(HWND parent) {
         if (a->rect.top != b->rect.top) return a->rect.top > b->rect.top;
         return a->rect.left < b->rect.left;
     });
+    const SIZE area = iconArea(p->handle);
     for (size_t i = 0; i < icons.size(); ++i) {
-        const Box slot = iconSlot(int(i));
+        const Box slot = iconSlot(area, int(i));
         redrawIconTitle(*icons[i]);
         icons[i]->iconPos = {int16_t(slot.left), int16_t(slot.top)};
         SetWindowPos(icons[i]->handle, 0, slot.left, slot.top, 0, 0,
