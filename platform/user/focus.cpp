@@ -60,9 +60,7 @@ void activateWindow(HWND hwnd, WORD how, bool bringToTop) {
         send(old, WM_NCACTIVATE, FALSE, 0);
         if ((o = find(old)))
             send(old, WM_ACTIVATE, WA_INACTIVE, MAKELPARAM(hwnd, (o->style & WS_MINIMIZE) ? 1 : 0));
-        if ((o = find(old)) && (o->style & WS_MINIMIZE)) {
-            if (Window* d = find(s.desktop)) invalidate(*d, Region(iconTitleArea(*o)), true, false);
-        }
+        if ((o = find(old)) && (o->style & WS_MINIMIZE)) repaintIconTitle(*o);
     }
     if (!(w = find(hwnd))) return;
     s.active = hwnd;
@@ -84,9 +82,7 @@ void activateWindow(HWND hwnd, WORD how, bool bringToTop) {
         w->lastActivePopup = hwnd;
     }
     const bool iconic = (w->style & WS_MINIMIZE) != 0;
-    if (iconic) {
-        if (Window* d = find(s.desktop)) invalidate(*d, Region(iconTitleArea(*w)), true, false);
-    }
+    if (iconic) repaintIconTitle(*w);
     send(hwnd, WM_NCACTIVATE, TRUE, 0);
     if (!find(hwnd)) return;
     send(hwnd, WM_ACTIVATE, how, MAKELPARAM(old, iconic ? 1 : 0));

@@ -253,8 +253,7 @@ LRESULT defaultHitTest(Window& w, POINT screen) {
 void drawNonClient(Window& w) {
     if (w.style & WS_MINIMIZE) {
         // An icon has no frame; its title is the desktop's to draw, so a new text repaints it there.
-        if (Window* d = find(state().desktop); d && isTopLevel(w))
-            invalidate(*d, Region(iconTitleArea(w)), true, false);
+        repaintIconTitle(w);
         return;
     }
     const Layout l = layoutOf(w, w.rect);
@@ -402,6 +401,11 @@ Box iconTitleArea(const Window& w) {
     const Box icon = windowScreenRect(w);
     const int cx = (icon.left + icon.right) / 2;
     return {cx - m[SM_CXICONSPACING] / 2, icon.bottom, cx + m[SM_CXICONSPACING] / 2 + 1, icon.bottom + 24};
+}
+
+void repaintIconTitle(const Window& w) {
+    if (Window* d = find(state().desktop); d && isTopLevel(w))
+        invalidate(*d, Region(iconTitleArea(w)), true, false);
 }
 
 void registerMdiClientClass();  // mdi.cpp

@@ -282,6 +282,7 @@ LRESULT defaultHitTest(Window& w, POINT screen);
 void drawNonClient(Window& w);
 void paintDesktop(Window& desktop, HDC dc);
 Box iconTitleArea(const Window& w);
+void repaintIconTitle(const Window& w);  // a top-level icon's title, which the desktop draws
 HBRUSH sysColorBrush(int index);
 
 // Scroll bars (scrollbars.cpp): the parts of a bar, their drawing and the mouse tracking shared by the

@@ -116,11 +116,6 @@ POINT freeIconPosition(const Window& self) {
     }
 }
 
-void redrawIconTitle(const Window& w) {
-    if (Window* d = find(state().desktop); d && isTopLevel(w))
-        invalidate(*d, Region(iconTitleArea(w)), true, false);
-}
-
 void saveNormal(Window& w) {
     if (!(w.style & (WS_MINIMIZE | WS_MAXIMIZE))) {
         w.normalRect = w.rect;
@@ -151,7 +146,7 @@ void minimize(HWND hwnd, bool show) {
     const auto& m = state().metrics;
     placeState(hwnd, {w->iconPos.x, w->iconPos.y, w->iconPos.x + m[SM_CXICON], w->iconPos.y + m[SM_CYICON]},
                show);
-    if ((w = find(hwnd))) redrawIconTitle(*w);
+    if ((w = find(hwnd))) repaintIconTitle(*w);
 }
 
 void maximize(HWND hwnd, bool show) {
@@ -161,7 +156,7 @@ void maximize(HWND hwnd, bool show) {
     if (!hookMinMax(hwnd, SW_MAXIMIZE)) return;
     saveNormal(*w);
     const bool wasIcon = (w->style & WS_MINIMIZE) != 0;
-    if (wasIcon) redrawIconTitle(*w);
+    if (wasIcon) repaintIconTitle(*w);
     MINMAXINFO mmi{};
     int fx = 0, fy = 0, caption = 0;
     ncHitMetrics(*w, fx, fy, caption);
@@ -195,11 +190,11 @@ void restore(HWND hwnd, bool show) {
     }
     if (!hookMinMax(hwnd, SW_RESTORE)) return;
     if ((w->style & WS_MINIMIZE) && w->restoreToMaximized) {
-        redrawIconTitle(*w);
+        repaintIconTitle(*w);
         maximize(hwnd, show);
         return;
     }
-    if (w->style & WS_MINIMIZE) redrawIconTitle(*w);
+    if (w->style & WS_MINIMIZE) repaintIconTitle(*w);
     w->style &= ~DWORD(WS_MINIMIZE | WS_MAXIMIZE);
     placeState(hwnd, w->hasNormalRect ? w->normalRect : w->rect, show);
 }
@@ -311,7 +306,7 @@ WINAPI_EXPORT BOOL WINAPI ShowWindow(HWND hwnd, int command) {
             if (wasVisible) {
                 SetWindowPos(hwnd, 0, 0, 0, 0, 0,
                              SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-                if ((w = find(hwnd)) && (w->style & WS_MINIMIZE)) redrawIconTitle(*w);
+                if ((w = find(hwnd)) && (w->style & WS_MINIMIZE)) repaintIconTitle(*w);
             }
             break;
         case SW_MINIMIZE:
@@ -418,11 +413,11 @@ WINAPI_EXPORT UINT WINAPI ArrangeIconicWindows(HWND parent) {
     const SIZE area = iconArea(p->handle);
     for (size_t i = 0; i < icons.size(); ++i) {
         const Box slot = iconSlot(area, int(i));
-        redrawIconTitle(*icons[i]);
+        repaintIconTitle(*icons[i]);
         icons[i]->iconPos = {int16_t(slot.left), int16_t(slot.top)};
         SetWindowPos(icons[i]->handle, 0, slot.left, slot.top, 0, 0,
                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        redrawIconTitle(*icons[i]);
+        repaintIconTitle(*icons[i]);
     }
     return icons.empty() ? 0 : UINT(s.metrics[SM_CYICONSPACING]);
 }
@@ -501,7 +496,7 @@ WINAPI_EXPORT BOOL WINAPI FlashWindow(HWND hwnd, BOOL invert) {
     else
         w->ncActive = state().active == hwnd;
     if (w->style & WS_MINIMIZE)
-        redrawIconTitle(*w);
+        repaintIconTitle(*w);
     else
         drawNonClient(*w);
     return wasActive;
