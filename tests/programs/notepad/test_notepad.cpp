@@ -163,7 +163,8 @@ TEST_F(NotepadTest, AnsweringNoClosesWithoutSaving) {
     driver().typeText("lost");
     orva::test::MessageBoxDriver boxes;
     boxes.pressButton(IDNO);
-    closeWindow(frame);
+    // Alt+F4 as the user presses it, with the edit holding the focus.
+    driver().pressKey(VK_F4, orva::test::Alt);
     EXPECT_EQ(boxes.shown().size(), 1u);
     EXPECT_FALSE(IsWindow(frame));
     EXPECT_EQ(hostFile("DOCS/LETTER.TXT"), kLetter);
