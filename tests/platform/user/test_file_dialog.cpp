@@ -43,53 +43,23 @@ std::string itemText(HWND dialog, int id) {
 
 // A Win16 dialog template built in memory: the controls the file dialog needs and one of the caller's own.
 std::vector<BYTE> customTemplate() {
-    std::vector<BYTE> t;
-    auto word = [&](WORD w) {
-        t.push_back(BYTE(w));
-        t.push_back(BYTE(w >> 8));
-    };
-    auto dword = [&](DWORD d) {
-        word(WORD(d));
-        word(WORD(d >> 16));
-    };
-    auto text = [&](const char* s) { t.insert(t.end(), s, s + std::strlen(s) + 1); };
-    struct Item {
-        int x, y, cx, cy, id;
-        DWORD style;
-        BYTE kind;  // 0x80 button, 0x81 edit, 0x82 static, 0x83 list box
-        const char* text;
-    };
     const DWORD child = WS_CHILD | WS_VISIBLE;
-    const Item items[] = {
-        {6, 6, 90, 12, edt1, child | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 0x81, ""},
-        {6, 22, 90, 60, lst1,
-         child | WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_SORT | LBS_NOTIFY | LBS_HASSTRINGS, 0x83, ""},
-        {104, 6, 90, 9, stc1, child | SS_NOPREFIX, 0x82, ""},
-        {104, 22, 90, 60, lst2,
-         child | WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, 0x83,
-         ""},
-        {6, 88, 90, 12, 1201, child | WS_TABSTOP | BS_AUTOCHECKBOX, 0x80, "&Shared"},
-        {200, 6, 50, 14, IDOK, child | WS_TABSTOP | BS_DEFPUSHBUTTON, 0x80, "OK"},
-        {200, 24, 50, 14, IDCANCEL, child | WS_TABSTOP, 0x80, "Cancel"},
-        {200, 42, 50, 14, pshHelp, child | WS_TABSTOP, 0x80, "&Help"},
-        {200, 60, 50, 12, chx1, child | WS_TABSTOP | BS_CHECKBOX, 0x80, "&Read Only"},
-    };
-    dword(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME);
-    t.push_back(BYTE(std::size(items)));
-    for (WORD v : {10, 10, 256, 110})
-        word(v);
-    t.push_back(0);  // no menu
-    t.push_back(0);  // the dialog class
-    text("Pick a Letter");
-    for (const Item& i : items) {
-        for (int v : {i.x, i.y, i.cx, i.cy, i.id})
-            word(WORD(v));
-        dword(i.style);
-        t.push_back(i.kind);
-        text(i.text);
-        t.push_back(0);
-    }
-    return t;
+    return dialogTemplate(
+        "Pick a Letter", 10, 10, 256, 110,
+        {
+            {6, 6, 90, 12, edt1, child | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 0x81, ""},
+            {6, 22, 90, 60, lst1,
+             child | WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_SORT | LBS_NOTIFY | LBS_HASSTRINGS, 0x83, ""},
+            {104, 6, 90, 9, stc1, child | SS_NOPREFIX, 0x82, ""},
+            {104, 22, 90, 60, lst2,
+             child | WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS,
+             0x83, ""},
+            {6, 88, 90, 12, 1201, child | WS_TABSTOP | BS_AUTOCHECKBOX, 0x80, "&Shared"},
+            {200, 6, 50, 14, IDOK, child | WS_TABSTOP | BS_DEFPUSHBUTTON, 0x80, "OK"},
+            {200, 24, 50, 14, IDCANCEL, child | WS_TABSTOP, 0x80, "Cancel"},
+            {200, 42, 50, 14, pshHelp, child | WS_TABSTOP, 0x80, "&Help"},
+            {200, 60, 50, 12, chx1, child | WS_TABSTOP | BS_CHECKBOX, 0x80, "&Read Only"},
+        });
 }
 
 const std::vector<BYTE>& customTemplateBytes() {

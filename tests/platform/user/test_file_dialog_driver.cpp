@@ -18,49 +18,19 @@ namespace {
 constexpr int kName = 10, kLoud = 11, kChoices = 12, kAsk = 13, kColour = 14, kShade = 15;
 
 std::vector<BYTE> questionnaire() {
-    std::vector<BYTE> t;
-    auto word = [&](WORD w) {
-        t.push_back(BYTE(w));
-        t.push_back(BYTE(w >> 8));
-    };
-    auto dword = [&](DWORD d) {
-        word(WORD(d));
-        word(WORD(d >> 16));
-    };
-    auto text = [&](const char* s) { t.insert(t.end(), s, s + std::strlen(s) + 1); };
-    struct Item {
-        int x, y, cx, cy, id;
-        DWORD style;
-        BYTE kind;
-        const char* text;
-    };
     const DWORD child = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
-    const Item items[] = {
-        {6, 6, 100, 12, kName, child | WS_BORDER | ES_AUTOHSCROLL, 0x81, ""},
-        {6, 22, 100, 10, kLoud, child | BS_AUTOCHECKBOX, 0x80, "&Loud"},
-        {6, 36, 100, 40, kChoices, child | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_HASSTRINGS, 0x83, ""},
-        {120, 6, 50, 14, IDOK, child | BS_DEFPUSHBUTTON, 0x80, "OK"},
-        {120, 24, 50, 14, IDCANCEL, child, 0x80, "Cancel"},
-        {120, 42, 50, 14, kAsk, child, 0x80, "&Ask"},
-        {6, 80, 80, 60, kColour, child | CBS_DROPDOWN | WS_VSCROLL, 0x85, ""},
-        {90, 80, 80, 60, kShade, child | CBS_DROPDOWNLIST | WS_VSCROLL, 0x85, ""},
-    };
-    dword(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME);
-    t.push_back(BYTE(std::size(items)));
-    for (WORD v : {20, 20, 180, 100})
-        word(v);
-    t.push_back(0);
-    t.push_back(0);
-    text("Questions");
-    for (const Item& i : items) {
-        for (int v : {i.x, i.y, i.cx, i.cy, i.id})
-            word(WORD(v));
-        dword(i.style);
-        t.push_back(i.kind);
-        text(i.text);
-        t.push_back(0);
-    }
-    return t;
+    return dialogTemplate("Questions", 20, 20, 180, 100,
+                          {
+                              {6, 6, 100, 12, kName, child | WS_BORDER | ES_AUTOHSCROLL, 0x81, ""},
+                              {6, 22, 100, 10, kLoud, child | BS_AUTOCHECKBOX, 0x80, "&Loud"},
+                              {6, 36, 100, 40, kChoices,
+                               child | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_HASSTRINGS, 0x83, ""},
+                              {120, 6, 50, 14, IDOK, child | BS_DEFPUSHBUTTON, 0x80, "OK"},
+                              {120, 24, 50, 14, IDCANCEL, child, 0x80, "Cancel"},
+                              {120, 42, 50, 14, kAsk, child, 0x80, "&Ask"},
+                              {6, 80, 80, 60, kColour, child | CBS_DROPDOWN | WS_VSCROLL, 0x85, ""},
+                              {90, 80, 80, 60, kShade, child | CBS_DROPDOWNLIST | WS_VSCROLL, 0x85, ""},
+                          });
 }
 
 struct Answers {

@@ -15,45 +15,14 @@ constexpr WORD kOpenCommand = 40;
 constexpr int kName = 10, kBrowse = 20;
 
 std::vector<BYTE> propertiesTemplate() {
-    std::vector<BYTE> t;
-    auto word = [&](WORD w) {
-        t.push_back(BYTE(w));
-        t.push_back(BYTE(w >> 8));
-    };
-    auto dword = [&](DWORD d) {
-        word(WORD(d));
-        word(WORD(d >> 16));
-    };
-    auto text = [&](const char* s) { t.insert(t.end(), s, s + std::strlen(s) + 1); };
-    struct Item {
-        int x, y, cx, cy, id;
-        DWORD style;
-        BYTE kind;  // 0x80 button, 0x81 edit
-        const char* text;
-    };
     const DWORD child = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
-    const Item items[] = {
-        {6, 6, 90, 12, kName, child | WS_BORDER | ES_AUTOHSCROLL, 0x81, ""},
-        {104, 6, 50, 14, IDOK, child | BS_DEFPUSHBUTTON, 0x80, "OK"},
-        {104, 24, 50, 14, IDCANCEL, child, 0x80, "Cancel"},
-        {104, 42, 50, 14, kBrowse, child, 0x80, "&Browse..."},
-    };
-    dword(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME);
-    t.push_back(BYTE(std::size(items)));
-    for (WORD v : {20, 20, 160, 64})
-        word(v);
-    t.push_back(0);  // no menu
-    t.push_back(0);  // the dialog class
-    text("Properties");
-    for (const Item& i : items) {
-        for (int v : {i.x, i.y, i.cx, i.cy, i.id})
-            word(WORD(v));
-        dword(i.style);
-        t.push_back(i.kind);
-        text(i.text);
-        t.push_back(0);
-    }
-    return t;
+    return dialogTemplate("Properties", 20, 20, 160, 64,
+                          {
+                              {6, 6, 90, 12, kName, child | WS_BORDER | ES_AUTOHSCROLL, 0x81, ""},
+                              {104, 6, 50, 14, IDOK, child | BS_DEFPUSHBUTTON, 0x80, "OK"},
+                              {104, 24, 50, 14, IDCANCEL, child, 0x80, "Cancel"},
+                              {104, 42, 50, 14, kBrowse, child, 0x80, "&Browse..."},
+                          });
 }
 
 std::vector<int> pressed;  // the buttons the dialog heard of

@@ -4,8 +4,11 @@
 
 #include <windows.h>
 
+#include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <map>
+#include <vector>
 
 #include "driver.h"
 #include "kernel/system_heaps.h"
@@ -26,6 +29,46 @@ inline LRESULT CALLBACK plainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
     LRESULT result = 0;
     if (it != reactions().end() && it->second(hwnd, message, wParam, lParam, result)) return result;
     return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+// One control of an in-memory dialog template: its place in dialog units, id, style, class byte (0x80
+// button, 0x81 edit, 0x82 static, 0x83 list box, 0x85 combo box) and text.
+struct TemplateItem {
+    int x, y, cx, cy, id;
+    DWORD style;
+    BYTE kind;
+    const char* text;
+};
+
+// A Win16 DIALOG template of a modal pop-up with a caption and a system menu, no menu and the dialog class.
+inline std::vector<BYTE> dialogTemplate(const char* caption, int x, int y, int cx, int cy,
+                                        std::initializer_list<TemplateItem> items) {
+    std::vector<BYTE> t;
+    auto word = [&](WORD w) {
+        t.push_back(BYTE(w));
+        t.push_back(BYTE(w >> 8));
+    };
+    auto dword = [&](DWORD d) {
+        word(WORD(d));
+        word(WORD(d >> 16));
+    };
+    auto text = [&](const char* s) { t.insert(t.end(), s, s + std::strlen(s) + 1); };
+    dword(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME);
+    t.push_back(BYTE(items.size()));
+    for (int v : {x, y, cx, cy})
+        word(WORD(v));
+    t.push_back(0);  // no menu
+    t.push_back(0);  // the dialog class
+    text(caption);
+    for (const TemplateItem& i : items) {
+        for (int v : {i.x, i.y, i.cx, i.cy, i.id})
+            word(WORD(v));
+        dword(i.style);
+        t.push_back(i.kind);
+        text(i.text);
+        t.push_back(0);  // no creation data
+    }
+    return t;
 }
 
 class UserTest : public DesktopTest {
