@@ -203,7 +203,7 @@ class Interpreter {
         if (c.name.empty()) return true;
         const std::string args = trimmed(c.arguments);
         if (c.name.size() == 2 && c.name[1] == ':') {
-            if (crt::_chdrive(c.name[0] - 'A' + 1) != 0) say("Invalid drive specification");
+            if (crt::_chdrive(c.name[0] - 'A' + 1) != 0) say("Invalid drive");
         } else if (c.name == "DIR") {
             dir(args);
         } else if (c.name == "CD" || c.name == "CHDIR") {

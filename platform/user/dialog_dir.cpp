@@ -93,7 +93,7 @@ int dirList(HWND dialog, LPSTR spec, int idList, int idStatic, UINT attributes, 
     }
     if (path.size() > 1 && path.back() == '\\') path.pop_back();
     // Changing the directory first checks it (and the drive's disk); the drive follows only then, so a
-    // bad specification changes nothing.
+    // path that cannot be entered changes nothing.
     if (files->changeDirectory(task, std::string(1, drive) + ":" + (path.empty() ? "." : path)) !=
         dos::DOSERR_NONE)
         return 0;
@@ -103,7 +103,7 @@ int dirList(HWND dialog, LPSTR spec, int idList, int idStatic, UINT attributes, 
     OemToAnsi(pattern.c_str(), shownPattern.data());
     shownPattern.resize(std::strlen(shownPattern.c_str()));
     // The caller's string keeps only its file part; it is never written past its own length, so a
-    // specification shorter than the pattern that stands for it ("c:" for "*.*") stays as it was.
+    // path shorter than the pattern that stands for it ("c:" for "*.*") stays as it was.
     if (spec && shownPattern.size() <= std::strlen(spec))
         std::memcpy(spec, shownPattern.c_str(), shownPattern.size() + 1);
 

@@ -135,7 +135,7 @@ TEST_F(DosWindowTest, TheBuiltInCommands) {
         {"echo Hello  there", {"Hello  there"}},
         {"echo", {"ECHO is on"}},
         {"cd nowhere", {"Invalid directory"}},
-        {"q:", {"Invalid drive specification"}},
+        {"q:", {"Invalid drive"}},
         {"frobnicate", {"Bad command or file name"}},
         {"..\\dos\\edit", {"Cannot run ..\\DOS\\EDIT: this window runs only its own commands."}},
         {"cd..", {}},

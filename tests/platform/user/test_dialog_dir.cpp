@@ -166,7 +166,7 @@ TEST_F(DirectoryLists, DlgDirListChangesDirectoryAndShowsThePath) {
     EXPECT_EQ(text(path_), "c:\\dirtest");
     EXPECT_EQ(items(list_), (Items{"beta.doc"}));
 
-    // A specification that names no directory changes nothing: not the directory, list, path or text.
+    // A path that names no directory changes nothing: not the directory, list, path or text.
     for (const char* bad : {"c:\\nothere\\*.*", "q:\\*.*", "c:\\dirtest\\alpha.txt\\*.*"}) {
         char copy[64];
         std::strcpy(copy, bad);
@@ -177,7 +177,7 @@ TEST_F(DirectoryLists, DlgDirListChangesDirectoryAndShowsThePath) {
         EXPECT_EQ(items(list_), (Items{"beta.doc"}));
     }
 
-    // Without a list only the directory changes; a specification shorter than its pattern stays whole.
+    // Without a list only the directory changes; a path shorter than its pattern stays whole.
     char root[8] = "c:\\";
     EXPECT_EQ(DlgDirList(dialog_, root, 0, 0, DDL_READWRITE), 1);
     EXPECT_EQ(currentDirectory(), "C:\\");
