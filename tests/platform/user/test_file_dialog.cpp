@@ -23,16 +23,21 @@
 namespace orva::test {
 namespace {
 
-std::vector<std::string> listItems(HWND dialog, int id) {
+// The texts of a list or combo box item by item, asked with the control's count and text messages.
+std::vector<std::string> itemsOf(HWND dialog, int id, UINT countMessage, UINT textMessage) {
     std::vector<std::string> items;
-    HWND list = GetDlgItem(dialog, id);
-    const LRESULT count = SendMessage(list, LB_GETCOUNT, 0, 0);
+    HWND control = GetDlgItem(dialog, id);
+    const LRESULT count = SendMessage(control, countMessage, 0, 0);
     for (LRESULT i = 0; i < count; ++i) {
         char text[260] = {};
-        SendMessage(list, LB_GETTEXT, WPARAM(i), reinterpret_cast<LPARAM>(text));
+        SendMessage(control, textMessage, WPARAM(i), reinterpret_cast<LPARAM>(text));
         items.push_back(text);
     }
     return items;
+}
+
+std::vector<std::string> listItems(HWND dialog, int id) {
+    return itemsOf(dialog, id, LB_GETCOUNT, LB_GETTEXT);
 }
 
 std::string itemText(HWND dialog, int id) {
@@ -661,15 +666,7 @@ class FileDialogDrives : public SessionTest {
 };
 
 std::vector<std::string> comboItems(HWND dialog, int id) {
-    std::vector<std::string> items;
-    HWND combo = GetDlgItem(dialog, id);
-    const LRESULT count = SendMessage(combo, CB_GETCOUNT, 0, 0);
-    for (LRESULT i = 0; i < count; ++i) {
-        char text[64] = {};
-        SendMessage(combo, CB_GETLBTEXT, WPARAM(i), reinterpret_cast<LPARAM>(text));
-        items.push_back(text);
-    }
-    return items;
+    return itemsOf(dialog, id, CB_GETCOUNT, CB_GETLBTEXT);
 }
 
 TEST_F(FileDialogDrives, TheDriveBoxChangesDriveAndUnreadablePlacesAreReported) {
