@@ -8,8 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include <orvamodule.h>
 #include "core_frame.h"
-#include "kernel/module.h"
 #include "window_framework.h"
 
 extern const orva::kernel::ResourceTable orva_resources_orvacore;

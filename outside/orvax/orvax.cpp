@@ -11,8 +11,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "kernel/module.h"
-#include "kernel/session.h"
+#include <orvamodule.h>
 #include "look.h"
 
 extern const orva::kernel::ResourceTable orva_resources_orvax;
@@ -42,8 +41,7 @@ struct OrvaxState {
 };
 
 OrvaxState* orvaxState() {
-    kernel::Session* session = kernel::Session::current();
-    return session ? &session->state<OrvaxState>() : nullptr;
+    return kernel::sessionIsOpen() ? &sessionState<OrvaxState>() : nullptr;
 }
 
 HBRUSH faceBrush(OrvaxState& s) {

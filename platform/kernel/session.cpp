@@ -117,6 +117,29 @@ Session* Session::current() {
     return g_current;
 }
 
+void* Session::stateSlot(const std::type_info& type, void* (*make)(), void (*destroy)(void*)) {
+    auto it = states_.find(std::type_index(type));
+    if (it != states_.end()) return it->second;
+    std::shared_ptr<void> owned(make(), destroy);
+    void* raw = owned.get();
+    stateOrder_.push_back(std::move(owned));
+    states_.emplace(std::type_index(type), raw);
+    return raw;
+}
+
+void* sessionStateSlot(const std::type_info& type, void* (*make)(), void (*destroy)(void*)) {
+    Session* session = Session::current();
+    if (!session) {
+        std::fprintf(stderr, "orva: module state of %s asked for outside a session\n", type.name());
+        std::abort();
+    }
+    return session->stateSlot(type, make, destroy);
+}
+
+bool sessionIsOpen() {
+    return Session::current() != nullptr;
+}
+
 Session::~Session() {
     // Tasks end first (their exit listeners still see every part of the session), then the libraries run
     // their end routines, then the parts of the platform go in the reverse order of their creation.

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -49,14 +50,12 @@ class Session {
     // one object of each type, made on first use and destroyed with the session.
     template <class T>
     T& state() {
-        auto it = states_.find(std::type_index(typeid(T)));
-        if (it != states_.end()) return *static_cast<T*>(it->second);
-        auto owned = std::make_shared<T>();
-        T* raw = owned.get();
-        stateOrder_.push_back(owned);
-        states_.emplace(std::type_index(typeid(T)), raw);
-        return *raw;
+        return *static_cast<T*>(stateSlot(
+            typeid(T), []() -> void* { return new T(); },
+            [](void* state) { delete static_cast<T*>(state); }));
     }
+    // The untyped form of state<T>(): the object of `type`, made by `make` on first use.
+    void* stateSlot(const std::type_info& type, void* (*make)(), void (*destroy)(void*));
 
   private:
     Session() = default;

@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-#include "kernel/module.h"
+#include <orvamodule.h>
 
 namespace orva::programs {
 

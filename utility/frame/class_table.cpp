@@ -1,56 +1,14 @@
-// The order in which the library registers its window classes. Classes whose behaviour has not been
-// built yet have steps that succeed without registering anything; each is replaced by the real pair of
-// functions when its control arrives.
+// Registration of every area's window classes in the library's class order: each name of the order is
+// looked up among the areas' class steps; a name no area offers yet registers nothing.
 #include "class_table.h"
 
-#include <iterator>
+#include <string_view>
 
-#include "frame_classes.h"
+#include "library_area.h"
 
 namespace orva::utility {
 
 namespace {
-
-struct ClassStep {
-    const char* name;
-    bool (*registerClass)(HINSTANCE library);
-    void (*unregisterClass)(HINSTANCE library);
-};
-
-bool notBuiltYet(HINSTANCE) {
-    return true;
-}
-void nothingToUndo(HINSTANCE) {}
-
-// The controls' own classes come first, then the frame's three, then the controls that build on them.
-const ClassStep kClassSteps[] = {
-    {"ORVA2STATIC", notBuiltYet, nothingToUndo},
-    {"ORVA2ACTIVITYMONITOR", notBuiltYet, nothingToUndo},
-    {"ORVA2SCREENSAVER", notBuiltYet, nothingToUndo},
-    {"ORVA2BUTTON", notBuiltYet, nothingToUndo},
-    {"ORVA2DADLB", notBuiltYet, nothingToUndo},  // with its registry of drop targets
-    {"ORVA2DIALOG", registerDialogClass, unregisterDialogClass},
-    {"ORVA2BITMAP", registerBitmapButtonClass, unregisterBitmapButtonClass},
-    {"ORVA2BSEDIT", registerDigitsEditClass, unregisterDigitsEditClass},
-    {"ORVA2EDITINT", notBuiltYet, nothingToUndo},
-    {"ORVA2EDITDESC", notBuiltYet, nothingToUndo},
-    {"ORVA2DIL", notBuiltYet, nothingToUndo},
-    {"ORVA2DILTIME", notBuiltYet, nothingToUndo},
-    {"ORVA2DILDATE", notBuiltYet, nothingToUndo},
-    {"ORVA2DILFREEMEM", notBuiltYet, nothingToUndo},
-    {"ORVA2DILFREERES", notBuiltYet, nothingToUndo},
-    {"ORVA2MLELIST", notBuiltYet, nothingToUndo},
-    {"ORVA2HOTKEY", notBuiltYet, nothingToUndo},
-    {"ORVA2TASKLB", notBuiltYet, nothingToUndo},
-    {"ORVA2TASKLIST", notBuiltYet, nothingToUndo},
-    {"ORVA2GROUPLB", notBuiltYet, nothingToUndo},
-    {"ORVA2GROUP", notBuiltYet, nothingToUndo},
-    {"ORVA2ICONLISTLB", notBuiltYet, nothingToUndo},
-    {"ORVA2ICONLIST", notBuiltYet, nothingToUndo},
-    {"ORVA2FLISTLB", notBuiltYet, nothingToUndo},
-    {"ORVA2FLIST", notBuiltYet, nothingToUndo},
-};
-constexpr int kStepCount = int(std::size(kClassSteps));
 
 std::string failingClass;
 std::string trace;
@@ -59,6 +17,19 @@ void note(char sign, const char* name) {
     if (!trace.empty()) trace += ' ';
     trace += sign;
     trace += name;
+}
+
+bool nothingToRegister(HINSTANCE) {
+    return true;
+}
+void nothingToUnregister(HINSTANCE) {}
+
+// The step of an area for the class, or one that does nothing when no area has the class yet.
+ClassStep classStep(const char* name) {
+    for (const LibraryArea* area : libraryAreas())
+        for (const ClassStep& step : area->classes)
+            if (std::string_view(step.name) == name) return step;
+    return {name, nothingToRegister, nothingToUnregister};
 }
 
 bool runStep(const ClassStep& step, HINSTANCE library) {
@@ -76,19 +47,24 @@ void undoStep(const ClassStep& step, HINSTANCE library) {
 }  // namespace
 
 bool registerClasses(HINSTANCE library) {
-    for (int i = 0; i < kStepCount; ++i) {
-        if (runStep(kClassSteps[i], library)) continue;
+    const auto order = classOrder();
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (runStep(classStep(order[i]), library)) continue;
         while (i-- > 0)
-            undoStep(kClassSteps[i], library);
+            undoStep(classStep(order[i]), library);
         return false;
     }
     return true;
 }
 
 void unregisterClasses(HINSTANCE library) {
-    for (int i = kStepCount; i-- > 0;)
-        undoStep(kClassSteps[i], library);
+    const auto order = classOrder();
+    for (size_t i = order.size(); i-- > 0;)
+        undoStep(classStep(order[i]), library);
 }
+
+extern const LibraryArea kClassRegistration = {"classes", registerClasses, unregisterClasses,
+                                               nullptr,   nullptr,         {}};
 
 void failClassStep(const std::string& className) {
     failingClass = className;

@@ -2,10 +2,8 @@
 // library-wide state that a new session starts afresh.
 #include "library_module.h"
 
-#include "kernel/module.h"
-#include "library_start.h"
-#include "settings.h"
-#include "three_d_library.h"
+#include <orvamodule.h>
+#include "library_area.h"
 
 extern const orva::kernel::ResourceTable orva_resources_orva2;
 
@@ -15,21 +13,23 @@ namespace {
 
 HINSTANCE instance = 0;
 
+// Every area starts from the state of a new session, whether the module is loaded for the first time in
+// this session or again after its last program freed it.
+void resetAreas() {
+    const auto areas = libraryAreas();
+    for (size_t i = areas.size(); i-- > 0;)
+        if (areas[i]->reset) areas[i]->reset();
+}
+
 BOOL libMain(HINSTANCE moduleInstance) {
+    resetAreas();
     instance = moduleInstance;
-    resetLibraryStart();
-    resetSettingsState();
-    resetThreeDLibrary();
     return TRUE;
 }
 
-// The last program is gone. Whatever a missing ORVADLLTERMINATE left behind goes with the module: the
-// 3-D library is freed and the settings table's callback removed.
+// The last program is gone: whatever the areas still hold goes with the module.
 int wep(int) {
-    freeThreeDLibrary();
-    settingsStop();
-    resetSettingsState();
-    resetLibraryStart();
+    resetAreas();
     instance = 0;
     return 1;
 }

@@ -5,11 +5,8 @@
 
 #include <orva2.h>
 
-#include <iterator>
-
-#include "class_table.h"
+#include "library_area.h"
 #include "library_module.h"
-#include "settings.h"
 #include "three_d_library.h"
 
 namespace orva::utility {
@@ -18,48 +15,12 @@ namespace {
 
 WORD useCount = 0;
 
-struct LibraryStep {
-    bool (*start)(HINSTANCE library);
-    void (*stop)(HINSTANCE library);
-};
-
-bool startCore(HINSTANCE) {
-    return ORVACOREDLLINITIALIZE() != 0;
-}
-void stopCore(HINSTANCE) {
-    ORVACOREDLLTERMINATE();
-}
-bool startSettings(HINSTANCE) {
-    return settingsStart();
-}
-void stopSettings(HINSTANCE) {
-    settingsStop();
-}
-// The launch records' pool with its shared empty string, and the launch menus, come with the launching
-// area; until then they have nothing to start or stop.
-bool startLaunchPool(HINSTANCE) {
-    return true;
-}
-void stopLaunchPool(HINSTANCE) {}
-bool startLaunchMenus(HINSTANCE) {
-    return true;
-}
-void stopLaunchMenus(HINSTANCE) {}
-
-const LibraryStep kLibrarySteps[] = {
-    {startCore, stopCore},
-    {startSettings, stopSettings},
-    {registerClasses, unregisterClasses},
-    {startLaunchPool, stopLaunchPool},
-    {startLaunchMenus, stopLaunchMenus},
-};
-constexpr int kLibraryStepCount = int(std::size(kLibrarySteps));
-
 bool startLibrary(HINSTANCE library) {
-    for (int i = 0; i < kLibraryStepCount; ++i) {
-        if (kLibrarySteps[i].start(library)) continue;
+    const auto areas = libraryAreas();
+    for (size_t i = 0; i < areas.size(); ++i) {
+        if (!areas[i]->start || areas[i]->start(library)) continue;
         while (i-- > 0)
-            kLibrarySteps[i].stop(library);
+            if (areas[i]->stop) areas[i]->stop(library);
         return false;
     }
     // The 3-D look is optional: without its library everything works, only plainer.
@@ -69,13 +30,18 @@ bool startLibrary(HINSTANCE library) {
 
 void stopLibrary(HINSTANCE library) {
     unloadThreeDLibrary(library);
-    for (int i = kLibraryStepCount; i-- > 0;)
-        kLibrarySteps[i].stop(library);
+    const auto areas = libraryAreas();
+    for (size_t i = areas.size(); i-- > 0;)
+        if (areas[i]->stop) areas[i]->stop(library);
 }
 
-// What the calling task holds of the library: its shell-properties windows and its scratch bitmaps,
-// released when it stops using the library. Both areas keep nothing yet.
-void releaseTaskData() {}
+// What the calling task holds of the library (its shell-properties windows, its scratch bitmaps...) goes
+// when it stops using the library.
+void releaseTaskData() {
+    const HTASK task = GetCurrentTask();
+    for (const LibraryArea* area : libraryAreas())
+        if (area->releaseTask) area->releaseTask(task);
+}
 
 }  // namespace
 

@@ -84,10 +84,6 @@ HINSTANCE threeDLibrary() {
     return binding.module;
 }
 
-void resetThreeDLibrary() {
-    binding = Binding{};
-}
-
 void freeThreeDLibrary() {
     if (binding.module) FreeLibrary(binding.module);
     binding = Binding{};

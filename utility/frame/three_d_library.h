@@ -17,8 +17,6 @@ void unloadThreeDLibrary(HINSTANCE library);
 void subclassDialogThreeD(HWND dialog);
 // The loaded library, 0 when none.
 HINSTANCE threeDLibrary();
-// The library's own load into a session: nothing is bound yet.
-void resetThreeDLibrary();
 // The library's unload from a session: a 3-D library still loaded is freed without unregistering.
 void freeThreeDLibrary();
 

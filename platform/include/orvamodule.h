@@ -1,0 +1,104 @@
+// What a built-in module (a product library, a built-in program) needs of the platform beyond the Win16
+// interface: joining the session's module catalogue with its resources and entry points, and keeping its
+// own per-session state. Nothing else of the platform's internals is reachable from a module's code.
+#ifndef ORVA_ORVAMODULE_H
+#define ORVA_ORVAMODULE_H
+
+#include <windows.h>
+
+#include <typeinfo>
+
+namespace orva::kernel {
+
+// ---- Resources --------------------------------------------------------------------------------------------
+
+// The resources linked into a module, as tools/rc compiles them: each resource's bytes in its Win16 binary
+// format (string tables in blocks of 16, dialog and menu templates, icon and cursor groups with their images,
+// bitmaps as DIBs, custom types as written), so that FindResource and LoadResource hand out what Win16 would.
+
+// A resource type or name: a number (name == nullptr) or an upper-case string.
+struct ResourceKey {
+    WORD id;
+    const char* name;
+};
+
+struct ResourceEntry {
+    ResourceKey type;
+    ResourceKey name;
+    const BYTE* data;
+    DWORD size;
+    WORD flags;  // Win16 resource flags (moveable, pure, discardable)
+};
+
+struct ResourceTable {
+    const ResourceEntry* entries;
+    DWORD count;
+};
+
+// ---- The module catalogue ---------------------------------------------------------------------------------
+
+struct ModuleExport {
+    WORD ordinal;  // 0 for an export reachable by name only
+    const char* name;
+    void* function;
+};
+
+struct ModuleDescriptor {
+    const char* name;      // module name, upper case ("ORVACORE", "NOTEPAD")
+    const char* fileName;  // its module file on the drives ("C:\\WINDOWS\\SYSTEM\\ORVACORE.DLL")
+    bool isLibrary;
+    const ModuleExport* exports;          // ended by an entry with a null name and ordinal 0; may be null
+    const ResourceTable* resources;       // may be null
+    BOOL (*libMain)(HINSTANCE instance);  // libraries: first load into a session; 0 fails the load
+    int (*wep)(int exitType);             // libraries: last free in a session
+    int (*winMain)(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand);  // programs
+};
+
+// Adds a module to the catalogue (done by a static initialiser of the module's own library). The
+// descriptor must outlive the process.
+void registerBuiltinModule(const ModuleDescriptor* descriptor);
+
+// Registers a module at load time: ORVA_BUILTIN_MODULE(descriptorVariable);
+struct BuiltinModuleRegistration {
+    explicit BuiltinModuleRegistration(const ModuleDescriptor* d) { registerBuiltinModule(d); }
+};
+#define ORVA_BUILTIN_MODULE_JOIN2(a, b) a##b
+#define ORVA_BUILTIN_MODULE_JOIN(a, b) ORVA_BUILTIN_MODULE_JOIN2(a, b)
+#define ORVA_BUILTIN_MODULE(descriptor)                                              \
+    static const ::orva::kernel::BuiltinModuleRegistration ORVA_BUILTIN_MODULE_JOIN( \
+        orva_builtin_module_at_line_, __LINE__) {                                    \
+        &(descriptor)                                                                \
+    }
+
+// ---- Per-session state ------------------------------------------------------------------------------------
+
+// The slot of `type` in the open session: made by `make` on first use, destroyed by `destroy` with the
+// session, after every module's end routine has run. Only inside a session (a module's code runs on one of
+// its tasks); without one the process stops with a message, as a caller outside any session is a fault.
+void* sessionStateSlot(const std::type_info& type, void* (*make)(), void (*destroy)(void*));
+
+// True while a session is open: exported functions that can be reached without one test it and fail
+// with their failure value.
+bool sessionIsOpen();
+
+}  // namespace orva::kernel
+
+namespace orva {
+
+// One T per session for a module's state: what a library or program keeps between calls lives here rather
+// than in a file-scope variable, so every session starts with a fresh T and nothing survives into the next.
+template <class T>
+T& sessionState() {
+    return *static_cast<T*>(kernel::sessionStateSlot(
+        typeid(T), []() -> void* { return new T(); }, [](void* state) { delete static_cast<T*>(state); }));
+}
+
+// Puts a module's state back to what a fresh session has (a library's start after its end in one session).
+template <class T>
+void resetSessionState() {
+    sessionState<T>() = T();
+}
+
+}  // namespace orva
+
+#endif

@@ -1,0 +1,38 @@
+// The library's fixed start order, in one place: the areas (each started after the ones above it and
+// stopped before them) and the window classes (registered top to bottom, unregistered bottom to top).
+// A new area adds its record here; a class of an area not in the list is skipped, registering nothing.
+#include <iterator>
+
+#include "library_area.h"
+
+namespace orva::utility {
+
+extern const LibraryArea kFrameArea, kClassRegistration;
+
+namespace {
+
+const LibraryArea* const kAreas[] = {
+    &kFrameArea,          // the core's client, the settings table
+    &kClassRegistration,  // every area's classes, in kClassOrder
+};
+
+// The controls' own classes come first, then the frame's three, then the controls that build on them.
+const char* const kClassOrder[] = {
+    "ORVA2STATIC",  "ORVA2ACTIVITYMONITOR", "ORVA2SCREENSAVER", "ORVA2BUTTON",     "ORVA2DADLB",
+    "ORVA2DIALOG",  "ORVA2BITMAP",          "ORVA2BSEDIT",      "ORVA2EDITINT",    "ORVA2EDITDESC",
+    "ORVA2DIL",     "ORVA2DILTIME",         "ORVA2DILDATE",     "ORVA2DILFREEMEM", "ORVA2DILFREERES",
+    "ORVA2MLELIST", "ORVA2HOTKEY",          "ORVA2TASKLB",      "ORVA2TASKLIST",   "ORVA2GROUPLB",
+    "ORVA2GROUP",   "ORVA2ICONLISTLB",      "ORVA2ICONLIST",    "ORVA2FLISTLB",    "ORVA2FLIST",
+};
+
+}  // namespace
+
+std::span<const LibraryArea* const> libraryAreas() {
+    return kAreas;
+}
+
+std::span<const char* const> classOrder() {
+    return kClassOrder;
+}
+
+}  // namespace orva::utility
