@@ -8,6 +8,8 @@
 #include <sstream>
 #include <vector>
 
+#include "message_loop.h"
+
 namespace orva::test {
 
 TempDirectory::TempDirectory() {
@@ -102,6 +104,13 @@ HTASK SessionTest::startTask(const std::string& name, std::function<int()> body)
     start.name = name;
     start.body = std::move(body);
     return scheduler().start(std::move(start));
+}
+
+HTASK SessionTest::startProgramTask(const std::string& name, std::function<void()> beforeLoop) {
+    return startTask(name, [beforeLoop = std::move(beforeLoop)] {
+        beforeLoop();
+        return runMessageLoop();
+    });
 }
 
 bool SessionTest::leaveGlobalMemoryFree(DWORD bytes) {

@@ -49,6 +49,9 @@ class SessionTest : public ::testing::Test {
 
     // Starts a task running `body`; it runs until its first yield before this returns.
     HTASK startTask(const std::string& name, std::function<int()> body);
+    // Starts a task the way a program runs: `beforeLoop` (making its windows), then runMessageLoop until
+    // WM_QUIT. Like startTask, it returns once the task first yields (at the latest, its loop waiting).
+    HTASK startProgramTask(const std::string& name, std::function<void()> beforeLoop);
     void advanceClock(int64_t ms) { session_->clock().advance(ms); }
     // Takes global memory (in a block of the test's task) until GetFreeSpace and GlobalCompact report
     // `bytes`, rounded down to the 32-byte unit of the global heap; false when less than that is free.

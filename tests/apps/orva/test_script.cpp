@@ -10,6 +10,7 @@
 #include "driver.h"
 #include "kernel/module.h"
 #include "keys.h"
+#include "message_loop.h"
 #include "script.h"
 
 namespace {
@@ -84,12 +85,7 @@ int WINAPI padMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int show) {
                              instance, nullptr);
     ShowWindow(hwnd, show);
     SetTimer(hwnd, 1, 200, nullptr);
-    MSG msg;
-    while (GetMessage(&msg, 0, 0, 0)) {
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
-    }
-    return int(msg.wParam);
+    return orva::test::runMessageLoop();
 }
 
 const orva::kernel::ModuleDescriptor padModule = {

@@ -258,14 +258,10 @@ TEST_F(Hook, TaskInstancesBelongToTheCallingTaskAndGoWhenItExits) {
 
     LPVOID theirs = nullptr;
     LPVOID theirsSeen = nullptr;
-    const HTASK other = startTask("other", [&] {
+    const HTASK other = startProgramTask("other", [&] {
         theirs = ORVATASKCREATEINSTANCE(list, 4);
         theirsSeen = ORVATASKACCESSINSTANCE(list);
         ORVATASKWINDOWHANDLE();
-        MSG msg;
-        while (GetMessage(&msg, 0, 0, 0))
-            DispatchMessage(&msg);
-        return 0;
     });
     ASSERT_NE(other, 0);
     ASSERT_NE(theirs, nullptr);

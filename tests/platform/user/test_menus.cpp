@@ -242,14 +242,10 @@ class PopupMenus : public Menus {
             initPopups.push_back(HMENU(w));
             return true;
         };
-        startTask("app", [this, menu, x, y, flags] {
+        startProgramTask("app", [this, menu, x, y, flags] {
             owner = CreateWindow("Plain", "App", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, 0, 0, 0,
                                  nullptr);
             tracked = TrackPopupMenu(menu, flags, x, y, 0, owner, nullptr);
-            MSG m;
-            while (GetMessage(&m, 0, 0, 0))
-                DispatchMessage(&m);
-            return 0;
         });
         ASSERT_TRUE(driver().runUntilIdle());
         ASSERT_EQ(openMenuWindows().size(), 1u) << "the pop-up is shown while the loop waits";
@@ -486,15 +482,9 @@ class BarMenus : public Menus {
             initMenus.push_back(HMENU(w));
             return true;
         };
-        startTask("app", [this] {
+        startProgramTask("app", [this] {
             app = CreateWindow("Plain", "App", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, 0, bar, 0,
                                nullptr);
-            MSG m;
-            while (GetMessage(&m, 0, 0, 0)) {
-                TranslateMessage(&m);
-                DispatchMessage(&m);
-            }
-            return 0;
         });
         ASSERT_TRUE(driver().runUntilIdle());
     }

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "message_loop.h"
 #include "user/accel_internal.h"
 #include "user_test_util.h"
 
@@ -34,13 +35,7 @@ class Accelerators : public UserTest {
         startTask("app", [this, accel, menu] {
             app = CreateWindow("Plain", "App", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, 0, menu, 0,
                                nullptr);
-            MSG m;
-            while (GetMessage(&m, 0, 0, 0)) {
-                if (TranslateAccelerator(app, accel, &m)) continue;
-                TranslateMessage(&m);
-                DispatchMessage(&m);
-            }
-            return 0;
+            return runMessageLoop(app, accel);
         });
         ASSERT_TRUE(driver().runUntilIdle());
     }

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "message_loop.h"
 #include "user_test_util.h"
 
 namespace orva::test {
@@ -13,12 +14,7 @@ using Messages = UserTest;
 // A task that makes one "Plain" window and runs a message loop; `made` gets the window.
 int serverLoop(HWND* made, const char* title) {
     *made = CreateWindow("Plain", title, WS_OVERLAPPED, 0, 0, 50, 50, 0, 0, 0, nullptr);
-    MSG m;
-    while (GetMessage(&m, 0, 0, 0)) {
-        TranslateMessage(&m);
-        DispatchMessage(&m);
-    }
-    return 0;
+    return runMessageLoop();
 }
 
 TEST_F(Messages, FullQueueRefusesThePost) {

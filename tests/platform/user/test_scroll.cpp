@@ -1,6 +1,7 @@
 // A window's own scroll bars (WS_HSCROLL, WS_VSCROLL): their range and position, an empty range hiding the
-// bar and the client area following, ShowScrollBar and EnableScrollBar, the mouse loop over them reporting
-// WM_VSCROLL and WM_HSCROLL to the window itself, and how they look.
+// bar and the client area following, ShowScrollBar and EnableScrollBar, the mouse loop over them that a click
+// starts through WM_SYSCOMMAND and that reports WM_VSCROLL and WM_HSCROLL to the window itself, and how
+// they look.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -12,11 +13,6 @@ namespace {
 
 class WindowScrollBars : public UserTest {
   protected:
-    SIZE clientSize(HWND hwnd) {
-        RECT r;
-        GetClientRect(hwnd, &r);
-        return {int16_t(r.right), int16_t(r.bottom)};
-    }
     LRESULT hitAt(HWND hwnd, int x, int y) {
         RECT r;
         GetWindowRect(hwnd, &r);
@@ -67,25 +63,28 @@ TEST_F(WindowScrollBars, EmptyRangeHidesTheBarAndTheClientAreaFollows) {
     EXPECT_TRUE(EnableScrollBar(w, SB_HORZ, ESB_ENABLE_BOTH));
 }
 
-// A window in a task of its own whose bars DefWindowProc tracks on a press in them; the test plays the
-// user.
+// A window in a task of its own whose bars DefWindowProc tracks on a press in them (through
+// WM_SYSCOMMAND SC_VSCROLL and SC_HSCROLL); its procedure scrolls a line for each SB_LINEDOWN. The test
+// plays the user.
 class TrackedWindowBars : public WindowScrollBars {
   protected:
     void SetUp() override {
         WindowScrollBars::SetUp();
+        reactions()[WM_SYSCOMMAND] = [this](HWND, UINT, WPARAM wParam, LPARAM lParam, LRESULT&) {
+            commands.push_back({wParam, lParam});
+            return false;
+        };
         for (UINT m : {UINT(WM_VSCROLL), UINT(WM_HSCROLL)}) {
             reactions()[m] = [this](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT&) {
                 received.push_back({hwnd, message, WORD(wParam), lParam});
+                const int bar = message == WM_VSCROLL ? SB_VERT : SB_HORZ;
+                if (wParam == SB_LINEDOWN) SetScrollPos(hwnd, bar, GetScrollPos(hwnd, bar) + 1, TRUE);
                 return true;
             };
         }
-        startTask("app", [this] {
+        startProgramTask("app", [this] {
             app = CreateWindow("Plain", "App", WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_HSCROLL | WS_VISIBLE, 0,
                                0, 300, 200, 0, 0, 0, nullptr);
-            MSG m;
-            while (GetMessage(&m, 0, 0, 0))
-                DispatchMessage(&m);
-            return 0;
         });
         ASSERT_TRUE(driver().runUntilIdle());
     }
@@ -101,6 +100,11 @@ class TrackedWindowBars : public WindowScrollBars {
         LPARAM lParam;
         bool operator==(const Scroll&) const = default;
     };
+    struct Command {
+        WPARAM command;
+        LPARAM point;
+        bool operator==(const Command&) const = default;
+    };
     // A point of the window in screen coordinates.
     POINT at(int x, int y) {
         RECT r;
@@ -109,7 +113,31 @@ class TrackedWindowBars : public WindowScrollBars {
     }
     HWND app = 0;
     std::vector<Scroll> received;
+    std::vector<Command> commands;
 };
+
+TEST_F(TrackedWindowBars, ClickOnTheDownArrowScrollsTheWindow) {
+    // The vertical bar lies right of the client area, below the caption and frame (4 + 19 = 23).
+    const POINT downArrow = at(300 - 4 - 8, 23 + clientSize(app).cy - 8);
+    driver().click(downArrow);
+    EXPECT_EQ(GetScrollPos(app, SB_VERT), 1);
+    const std::vector<Command> sent = {{SC_VSCROLL | HTVSCROLL, MAKELPARAM(downArrow.x, downArrow.y)}};
+    EXPECT_EQ(commands, sent);
+    const std::vector<Scroll> scrolled = {{app, WM_VSCROLL, SB_LINEDOWN, 0},
+                                          {app, WM_VSCROLL, SB_ENDSCROLL, 0}};
+    EXPECT_EQ(received, scrolled);
+}
+
+TEST_F(TrackedWindowBars, DoubleClickOnTheRightArrowScrollsTwice) {
+    // The horizontal bar's right arrow: the bar ends 17 pixels short of the frame, under the vertical bar.
+    const POINT rightArrow = at(300 - 4 - 17 - 8, 200 - 4 - 8);
+    driver().doubleClick(rightArrow);
+    EXPECT_EQ(GetScrollPos(app, SB_HORZ), 2);
+    ASSERT_EQ(commands.size(), 2u);
+    EXPECT_EQ(commands[0].command, WPARAM(SC_HSCROLL | HTHSCROLL));
+    EXPECT_EQ(commands[1].command, WPARAM(SC_HSCROLL | HTHSCROLL)) << "the double click presses again";
+    EXPECT_EQ(commands[1].point, MAKELPARAM(rightArrow.x, rightArrow.y));
+}
 
 TEST_F(TrackedWindowBars, PageClickAndThumbDragReportToTheWindow) {
     RECT client;

@@ -73,13 +73,9 @@ TEST_F(Services, TimerOfAnotherTaskFiresWhileEveryoneWaits) {
         PostAppMessage(me, WM_USER + 1, 0, 0);  // wakes the test
         return true;
     };
-    startTask("sleeper", [] {
+    startProgramTask("sleeper", [] {
         HWND w = CreateWindow("Plain", "Sleeper", WS_OVERLAPPED, 0, 0, 50, 50, 0, 0, 0, nullptr);
         SetTimer(w, 1, 10000, nullptr);
-        MSG m;
-        while (GetMessage(&m, 0, 0, 0))
-            DispatchMessage(&m);
-        return 0;
     });
     const DWORD start = GetTickCount();
     // The test waits for a message of its own: the idle session lets the clock run to the timer.
@@ -114,13 +110,9 @@ TEST_F(Services, HooksSeeWindowsOfEveryTaskAndTheInput) {
     HHOOK journal = SetWindowsHookEx(WH_JOURNALRECORD, watchInput, 0, 0);
     ASSERT_TRUE(sends && journal);
     HWND other = 0;
-    startTask("other", [&] {
+    startProgramTask("other", [&] {
         other = CreateWindow("Plain", "Other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100, 0, 0, 0,
                              nullptr);
-        MSG m;
-        while (GetMessage(&m, 0, 0, 0))
-            DispatchMessage(&m);
-        return 0;
     });
     ASSERT_TRUE(other);
     DestroyWindow(other);

@@ -1,6 +1,9 @@
-// Window states and geometry: Z order after SetWindowPos, topmost windows, icon slots, maximize and
-// restore, AdjustWindowRect against the client rectangle, hit testing of the non-client parts.
+// Window states and geometry: Z order after SetWindowPos, topmost windows, icon slots on the screen and in
+// a parent, maximize and restore, AdjustWindowRect against the client rectangle, hit testing of the
+// non-client parts, and WM_SIZE after a frame change that resizes the client area.
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "user_test_util.h"
 
@@ -194,6 +197,94 @@ TEST_F(Geometry, CoordinatesMapBetweenWindows) {
     EXPECT_FALSE(IntersectRect(&out, &a, &empty));
     EXPECT_TRUE(IsRectEmpty(&out));
     EXPECT_FALSE(PtInRect(&a, POINT{10, 5})) << "right edge is outside";
+}
+
+TEST_F(Geometry, AMinimizedChildTakesASlotAtTheBottomOfItsParent) {
+    HWND frame = overlapped("Frame", 40, 30, 400, 300);
+    RECT area;
+    GetClientRect(frame, &area);
+    HWND first = child(frame, 1, 10, 10, 100, 80, WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX);
+    HWND second = child(frame, 2, 120, 10, 100, 80, WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX);
+    ASSERT_TRUE(driver().runUntilIdle());
+    ShowWindow(first, SW_MINIMIZE);
+    ShowWindow(second, SW_MINIMIZE);
+    const int spacingX = GetSystemMetrics(SM_CXICONSPACING), spacingY = GetSystemMetrics(SM_CYICONSPACING);
+    const int iconX = GetSystemMetrics(SM_CXICON);
+    auto where = [&](HWND h) {
+        RECT r;
+        GetWindowRect(h, &r);
+        MapWindowPoints(0, frame, reinterpret_cast<POINT*>(&r), 2);
+        return std::make_pair(int(r.left), int(r.top));
+    };
+    const int bottomRow = area.bottom - spacingY + 8;
+    EXPECT_EQ(where(first), std::make_pair((spacingX - iconX) / 2, bottomRow));
+    EXPECT_EQ(where(second), std::make_pair(spacingX + (spacingX - iconX) / 2, bottomRow));
+
+    // Arranging moves a misplaced icon back into the parent's bottom row; a top-level icon stays on the
+    // screen's.
+    SetWindowPos(first, 0, 200, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    HWND top = overlapped("Top", 500, 100, 200, 150);
+    ShowWindow(top, SW_MINIMIZE);
+    EXPECT_EQ(ArrangeIconicWindows(frame), UINT(spacingY));
+    EXPECT_EQ(where(second), std::make_pair((spacingX - iconX) / 2, bottomRow)) << "the lower one first";
+    EXPECT_EQ(where(first), std::make_pair(spacingX + (spacingX - iconX) / 2, bottomRow));
+    RECT topRect;
+    GetWindowRect(top, &topRect);
+    EXPECT_EQ(topRect.top, GetSystemMetrics(SM_CYSCREEN) - spacingY + 8);
+}
+
+class FrameChanges : public UserTest {
+  protected:
+    void SetUp() override {
+        UserTest::SetUp();
+        reactions()[WM_SIZE] = [this](HWND, UINT, WPARAM wParam, LPARAM lParam, LRESULT&) {
+            sizes.push_back({wParam, lParam});
+            return false;
+        };
+        reactions()[WM_NCCALCSIZE] = [this](HWND, UINT, WPARAM, LPARAM, LRESULT&) {
+            ++calculations;
+            return false;
+        };
+    }
+    struct Size {
+        WPARAM type;
+        LPARAM size;
+        bool operator==(const Size&) const = default;
+    };
+    std::vector<Size> sizes;
+    int calculations = 0;
+};
+
+TEST_F(FrameChanges, ResizedClientAreaIsReportedOnce) {
+    HWND w = overlapped("Frame", 0, 0, 300, 200);
+    const SIZE before = clientSize(w);
+    sizes.clear();
+    calculations = 0;
+    const UINT frameChanged = SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED;
+
+    // Nothing changed in the frame: the client area is laid out again but keeps its size.
+    SetWindowPos(w, 0, 0, 0, 0, 0, frameChanged);
+    EXPECT_EQ(calculations, 1);
+    EXPECT_TRUE(sizes.empty());
+
+    SetWindowLong(w, GWL_STYLE, GetWindowLong(w, GWL_STYLE) | WS_VSCROLL);
+    SetWindowPos(w, 0, 0, 0, 0, 0, frameChanged);
+    EXPECT_EQ(calculations, 2);
+    EXPECT_EQ(sizes, (std::vector<Size>{{SIZE_RESTORED, MAKELPARAM(before.cx - 17, before.cy)}}));
+
+    // A menu bar set on the window takes a line from the client area.
+    sizes.clear();
+    HMENU bar = CreateMenu();
+    AppendMenu(bar, MF_STRING, 1, "&Item");
+    ASSERT_TRUE(SetMenu(w, bar));
+    const int menuHeight = GetSystemMetrics(SM_CYMENU);
+    EXPECT_EQ(sizes,
+              (std::vector<Size>{{SIZE_RESTORED, MAKELPARAM(before.cx - 17, before.cy - menuHeight)}}));
+
+    // A bar hidden by an empty range: one WM_SIZE, not two.
+    sizes.clear();
+    SetScrollRange(w, SB_VERT, 0, 0, TRUE);
+    EXPECT_EQ(sizes, (std::vector<Size>{{SIZE_RESTORED, MAKELPARAM(before.cx, before.cy - menuHeight)}}));
 }
 
 }  // namespace

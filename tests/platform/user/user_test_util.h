@@ -1,4 +1,5 @@
-// Shared pieces of the USER tests: a plain window class whose procedure can be given a behaviour per test.
+// Shared pieces of the USER tests: a plain window class whose procedure can be given a behaviour per test,
+// and an in-memory dialog template builder.
 #ifndef ORVA_TESTS_USER_TEST_UTIL_H
 #define ORVA_TESTS_USER_TEST_UTIL_H
 
@@ -29,6 +30,13 @@ inline LRESULT CALLBACK plainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
     LRESULT result = 0;
     if (it != reactions().end() && it->second(hwnd, message, wParam, lParam, result)) return result;
     return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+// The width and height of a window's client area.
+inline SIZE clientSize(HWND hwnd) {
+    RECT r;
+    GetClientRect(hwnd, &r);
+    return {int16_t(r.right), int16_t(r.bottom)};
 }
 
 // One control of an in-memory dialog template: its place in dialog units, id, style, class byte (0x80

@@ -106,16 +106,9 @@ class TestProgramTest : public orva::test::DesktopTest {
         DesktopTest::SetUp();
     }
 
-    // Runs until the session rests. A task whose message to the test task was answered while the test was
-    // looking for messages of its own is not yet counted as having work by runUntilIdle, so the test
-    // yields to it until nothing changes (see the README).
-    void settle() {
-        for (int i = 0; i < 8; ++i) {
-            ASSERT_TRUE(driver().runUntilIdle());
-            Yield();
-        }
-        ASSERT_TRUE(driver().runUntilIdle());
-    }
+    // Runs until the session rests: a task whose message to the test's task was answered counts as having
+    // work, so the program's conversation runs to its end.
+    void settle() { ASSERT_TRUE(driver().runUntilIdle()); }
 
     UINT start(const std::string& tail) {
         const std::string line = "TESTPROG.EXE " + tail;

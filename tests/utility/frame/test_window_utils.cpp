@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "driver.h"
+#include "message_loop.h"
 
 namespace {
 
@@ -124,12 +125,7 @@ TEST_F(WindowUtils, PostDispatchesWhatWaitsThenPosts) {
 // A task with one window and a message loop; the window is destroyed when its first message arrives.
 int destroyingServer(HWND* made) {
     *made = CreateWindow("UtilPlain", "Server", WS_OVERLAPPED, 0, 0, 50, 50, 0, 0, 0, nullptr);
-    MSG m;
-    while (GetMessage(&m, 0, 0, 0)) {
-        TranslateMessage(&m);
-        DispatchMessage(&m);
-    }
-    return 0;
+    return orva::test::runMessageLoop();
 }
 
 TEST_F(WindowUtils, PostToAFullQueueWaitsAndGivesUpWhenTheWindowGoes) {

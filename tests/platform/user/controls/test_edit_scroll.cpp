@@ -127,7 +127,7 @@ LRESULT CALLBACK trackingEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
 
 TEST_F(EditScrollBars, PressOnItsBarScrollsIt) {
     HWND app = 0, e = 0;
-    startTask("app", [&] {
+    startProgramTask("app", [&] {
         app =
             CreateWindow("Plain", "App", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, 0, 0, 0, nullptr);
         e = CreateWindow("Edit", numberedLines(30).c_str(),
@@ -135,12 +135,6 @@ TEST_F(EditScrollBars, PressOnItsBarScrollsIt) {
                          10, 200, 120, app, HMENU(5), 0, nullptr);
         baseEditProc = reinterpret_cast<WNDPROC>(
             SetWindowPtr(e, GWL_WNDPROC, reinterpret_cast<void*>(trackingEditProc)));
-        MSG m;
-        while (GetMessage(&m, 0, 0, 0)) {
-            TranslateMessage(&m);
-            DispatchMessage(&m);
-        }
-        return 0;
     });
     ASSERT_TRUE(driver().runUntilIdle());
     RECT r;

@@ -71,18 +71,12 @@ class ScrollBarControl : public ControlTest {
     // A parent window in a task of its own, with a scroll bar control at (20, 10) in it: the mouse loop
     // runs in that task while the test plays the user.
     void startApp(DWORD barStyle, int cx, int cy, int min = 0, int max = 100) {
-        startTask("app", [this, barStyle, cx, cy, min, max] {
+        startProgramTask("app", [this, barStyle, cx, cy, min, max] {
             app = CreateWindow("Plain", "App", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, 0, 0, 0,
                                nullptr);
             bar = CreateWindow("ScrollBar", "", WS_CHILD | WS_VISIBLE | barStyle, 20, 10, cx, cy, app,
                                HMENU(7), 0, nullptr);
             SetScrollRange(bar, SB_CTL, min, max, FALSE);
-            MSG m;
-            while (GetMessage(&m, 0, 0, 0)) {
-                TranslateMessage(&m);
-                DispatchMessage(&m);
-            }
-            return 0;
         });
         ASSERT_TRUE(driver().runUntilIdle());
         ASSERT_TRUE(IsWindow(bar));

@@ -1,10 +1,12 @@
-// The system colours a session starts with: the defaults, replaced by those WIN.INI's [colors] names
-// where the value there is a proper "R G B".
+// The system colours a session starts with (the defaults, replaced by those WIN.INI's [colors] names
+// where the value there is a proper "R G B"), and the brushes of them DefWindowProc gives controls in
+// WM_CTLCOLOR.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
-#include "session_test.h"
+#include "user_test_util.h"
 
 namespace orva::test {
 namespace {
@@ -100,6 +102,38 @@ TEST_F(StartColours, EveryNameTheSystemWritesIsRead) {
         ++n;
         EXPECT_EQ(GetSysColor(name.index), RGB(n, 2 * n, 3 * n)) << name.key;
     }
+}
+
+using ControlColours = UserTest;
+
+COLORREF brushColour(HBRUSH brush) {
+    LOGBRUSH lb{};
+    GetObject(brush, sizeof lb, &lb);
+    return lb.lbColor;
+}
+
+TEST_F(ControlColours, ScrollBarsGetTheScrollBarBrush) {
+    HWND parent = overlapped("Parent", 0, 0, 300, 200);
+    HWND bar = CreateWindow("ScrollBar", "", WS_CHILD | WS_VISIBLE | SBS_VERT, 10, 10, 17, 150, parent,
+                            HMENU(1), 0, nullptr);
+    ASSERT_TRUE(bar);
+    HDC dc = GetDC(bar);
+    const HBRUSH scrollBrush =
+        HBRUSH(DefWindowProc(parent, WM_CTLCOLOR, WPARAM(dc), MAKELPARAM(bar, CTLCOLOR_SCROLLBAR)));
+    EXPECT_EQ(brushColour(scrollBrush), GetSysColor(COLOR_SCROLLBAR));
+    const HBRUSH editBrush =
+        HBRUSH(DefWindowProc(parent, WM_CTLCOLOR, WPARAM(dc), MAKELPARAM(bar, CTLCOLOR_EDIT)));
+    EXPECT_EQ(brushColour(editBrush), GetSysColor(COLOR_WINDOW)) << "other controls keep the window brush";
+    ReleaseDC(bar, dc);
+
+    // Drawn: the shaft below the thumb shows the scroll bar colour (light grey), not white.
+    ASSERT_TRUE(driver().runUntilIdle());
+    ASSERT_NE(GetSysColor(COLOR_SCROLLBAR), GetSysColor(COLOR_WINDOW));
+    dc = GetDC(bar);
+    EXPECT_EQ(GetPixel(dc, 8, 100), GetSysColor(COLOR_SCROLLBAR));
+    ReleaseDC(bar, dc);
+    EXPECT_TRUE(
+        driver().saveWindow(parent, std::filesystem::current_path() / "scroll_bar_control_shaft.png"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "message_loop.h"
 #include "user/accel_internal.h"
 #include "user_test_util.h"
 
@@ -39,7 +40,7 @@ BOOL CALLBACK propertiesProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
 
 // A program of its own task: a frame with a menu bar whose loop translates Alt+Enter into the command
 // that opens the dialog, as a shell's File Properties does.
-class Fixes3DialogKeys : public UserTest {
+class DialogKeysTest : public UserTest {
   protected:
     void SetUp() override {
         UserTest::SetUp();
@@ -59,13 +60,7 @@ class Fixes3DialogKeys : public UserTest {
             AppendMenu(bar, MF_STRING, 100, "&File");
             frame_ = CreateWindow("Plain", "Shell", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, 0, bar,
                                   0, nullptr);
-            MSG m;
-            while (GetMessage(&m, 0, 0, 0)) {
-                if (TranslateAccelerator(frame_, accel, &m)) continue;
-                TranslateMessage(&m);
-                DispatchMessage(&m);
-            }
-            return 0;
+            return runMessageLoop(frame_, accel);
         });
         ASSERT_TRUE(driver().runUntilIdle());
         ASSERT_TRUE(frame_);
@@ -88,7 +83,7 @@ class Fixes3DialogKeys : public UserTest {
     HWND frame_ = 0;
 };
 
-TEST_F(Fixes3DialogKeys, ADialogOpenedByAnAltAcceleratorTakesTabAndEscape) {
+TEST_F(DialogKeysTest, ADialogOpenedByAnAltAcceleratorTakesTabAndEscape) {
     // As a hand types it: each key is taken before the next comes.
     driver().keyDown(VK_MENU);
     driver().keyDown(VK_RETURN);
@@ -105,7 +100,7 @@ TEST_F(Fixes3DialogKeys, ADialogOpenedByAnAltAcceleratorTakesTabAndEscape) {
     EXPECT_EQ(dialogResult, IDCANCEL);
 }
 
-TEST_F(Fixes3DialogKeys, APushButtonsMnemonicPressesIt) {
+TEST_F(DialogKeysTest, APushButtonsMnemonicPressesIt) {
     open();
     HWND d = dialog();
     driver().keyDown(VK_MENU);

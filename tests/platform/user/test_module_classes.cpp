@@ -8,6 +8,7 @@
 
 #include "kernel/module.h"
 #include "kernel/system_heaps.h"
+#include "message_loop.h"
 #include "user_test_util.h"
 
 namespace orva::test {
@@ -47,10 +48,7 @@ int WINAPI twiceMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, 
         run.window =
             CreateWindow("TwiceClass", "Twice", WS_OVERLAPPED, 0, 0, 100, 80, 0, 0, instance, nullptr);
     g_twiceRuns.push_back(run);
-    MSG m;
-    while (GetMessage(&m, 0, 0, 0))
-        DispatchMessage(&m);
-    return 0;
+    return runMessageLoop();
 }
 const kernel::ModuleDescriptor kTwice = {
     "TWICE", "C:\\WINDOWS\\TWICE.EXE", false, nullptr, nullptr, nullptr, nullptr, &twiceMain,

@@ -7,9 +7,9 @@
 namespace orva::test {
 namespace {
 
-using Idleness = UserTest;
+using RunUntilIdle = UserTest;
 
-TEST_F(Idleness, SenderWaitingOnTheCallerRunsOnBeforeIdle) {
+TEST_F(RunUntilIdle, SenderWaitingOnTheCallerRunsOnBeforeIdle) {
     HWND target = overlapped("Target", 0, 0, 100, 80);
     int served = 0;
     reactions()[WM_USER] = [&](HWND, UINT, WPARAM, LPARAM, LRESULT& result) {
@@ -34,7 +34,7 @@ TEST_F(Idleness, SenderWaitingOnTheCallerRunsOnBeforeIdle) {
     EXPECT_EQ(answer, 42);
 }
 
-TEST_F(Idleness, ChainOfSendsThroughTheCallerSettles) {
+TEST_F(RunUntilIdle, ChainOfSendsThroughTheCallerSettles) {
     // Two tasks each send to the caller twice in turn; every send is answered and both finish.
     HWND target = overlapped("Target", 0, 0, 100, 80);
     int served = 0;
