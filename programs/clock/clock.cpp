@@ -7,6 +7,9 @@
 #include <memory>
 #include <string>
 
+#include <win16pp/gdi.h>
+#include <win16pp/window.h>
+
 #include "clock_face.h"
 #include "clock_ids.h"
 #include "common/intl_time.h"
@@ -24,17 +27,15 @@ constexpr const char* kIniFile = "CLOCK.INI";
 constexpr const char* kSection = "Clock";
 constexpr UINT kTimerId = 1;
 
-struct Clock {
+// The frame's object: its settings and the time it shows.
+struct Clock : win16pp::Window {
     HINSTANCE instance = 0;
-    HWND frame = 0;
     bool analog = true;
     FaceOptions face;
     crt::tm shown{};  // the time last drawn
-};
 
-Clock* clockOf(HWND frame) {
-    return static_cast<Clock*>(GetWindowPtr(frame, 0));
-}
+    LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+};
 
 crt::tm now() {
     const crt::time_t t = crt::time(nullptr);
@@ -63,9 +64,9 @@ void saveSettings(const Clock& c) {
     writeSetting("Seconds", c.face.seconds);
     writeSetting("Date", c.face.date);
     // The place of a normal window only: a minimized or maximized one keeps the last normal place.
-    if (IsIconic(c.frame) || IsZoomed(c.frame)) return;
+    if (IsIconic(c.hwnd()) || IsZoomed(c.hwnd())) return;
     RECT r;
-    GetWindowRect(c.frame, &r);
+    GetWindowRect(c.hwnd(), &r);
     writeSetting("Left", r.left);
     writeSetting("Top", r.top);
     writeSetting("Width", r.right - r.left);
@@ -74,7 +75,7 @@ void saveSettings(const Clock& c) {
 
 // "Clock"; "Clock - date" when the dial shows no date; the time itself while minimized.
 std::string titleFor(const Clock& c, const crt::tm& when) {
-    if (IsIconic(c.frame)) return formatTime(when, false);
+    if (IsIconic(c.hwnd())) return formatTime(when, false);
     if (c.analog && c.face.date) return "Clock - " + formatShortDate(when);
     return "Clock";
 }
@@ -82,12 +83,12 @@ std::string titleFor(const Clock& c, const crt::tm& when) {
 void updateTitle(const Clock& c, const crt::tm& when) {
     const std::string title = titleFor(c, when);
     char current[64] = "";
-    GetWindowText(c.frame, current, sizeof current);
-    if (title != current) SetWindowText(c.frame, title.c_str());
+    GetWindowText(c.hwnd(), current, sizeof current);
+    if (title != current) SetWindowText(c.hwnd(), title.c_str());
 }
 
 void updateMenu(const Clock& c) {
-    const HMENU menu = GetMenu(c.frame);
+    const HMENU menu = GetMenu(c.hwnd());
     CheckMenuItem(menu, IDM_ANALOG, MF_BYCOMMAND | (c.analog ? MF_CHECKED : MF_UNCHECKED));
     CheckMenuItem(menu, IDM_DIGITAL, MF_BYCOMMAND | (c.analog ? MF_UNCHECKED : MF_CHECKED));
     CheckMenuItem(menu, IDM_SECONDS, MF_BYCOMMAND | (c.face.seconds ? MF_CHECKED : MF_UNCHECKED));
@@ -97,7 +98,7 @@ void updateMenu(const Clock& c) {
 void changed(Clock& c) {
     updateMenu(c);
     updateTitle(c, now());
-    InvalidateRect(c.frame, nullptr, TRUE);
+    InvalidateRect(c.hwnd(), nullptr, TRUE);
     saveSettings(c);
 }
 
@@ -109,23 +110,21 @@ void tick(Clock& c) {
     const bool secondChanged = t.tm_sec != c.shown.tm_sec || minuteChanged;
     updateTitle(c, t);
     // Minimized, the dial is drawn without its second hand.
-    const bool seconds = c.face.seconds && !IsIconic(c.frame);
-    if (minuteChanged || (secondChanged && seconds)) InvalidateRect(c.frame, nullptr, TRUE);
+    const bool seconds = c.face.seconds && !IsIconic(c.hwnd());
+    if (minuteChanged || (secondChanged && seconds)) InvalidateRect(c.hwnd(), nullptr, TRUE);
 }
 
 void paint(Clock& c) {
-    PAINTSTRUCT ps;
-    const HDC dc = BeginPaint(c.frame, &ps);
+    const win16pp::PaintDC dc(c.hwnd());
     c.shown = now();
     RECT client;
-    GetClientRect(c.frame, &client);
-    if (IsIconic(c.frame))
+    GetClientRect(c.hwnd(), &client);
+    if (IsIconic(c.hwnd()))
         drawAnalog(dc, client, c.shown, FaceOptions{false, false});
     else if (c.analog)
         drawAnalog(dc, client, c.shown, c.face);
     else
         drawDigital(dc, client, c.shown, c.face);
-    EndPaint(c.frame, &ps);
 }
 
 BOOL CALLBACK aboutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
@@ -153,66 +152,50 @@ void command(Clock& c, WPARAM id) {
             changed(c);
             break;
         case IDM_ABOUT:
-            DialogBox(c.instance, MAKEINTRESOURCE(IDD_ABOUT), c.frame, aboutProc);
+            DialogBox(c.instance, MAKEINTRESOURCE(IDD_ABOUT), c.hwnd(), aboutProc);
             break;
         default:
             break;
     }
 }
 
-LRESULT CALLBACK frameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    Clock* c = clockOf(hwnd);
+LRESULT Clock::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_NCCREATE: {
-            // The window owns its state from here to WM_NCDESTROY.
-            auto* owner =
-                static_cast<std::unique_ptr<Clock>*>(reinterpret_cast<CREATESTRUCT*>(lParam)->lpCreateParams);
-            c = owner->release();
-            c->frame = hwnd;
-            SetWindowPtr(hwnd, 0, c);
-            break;
-        }
         case WM_CREATE:
-            if (!SetTimer(hwnd, kTimerId, 1000, nullptr)) return -1;
-            updateMenu(*c);
-            updateTitle(*c, now());
+            if (!SetTimer(hwnd(), kTimerId, 1000, nullptr)) return -1;
+            updateMenu(*this);
+            updateTitle(*this, now());
             return 0;
         case WM_TIMER:
-            if (c && wParam == kTimerId) tick(*c);
+            if (wParam == kTimerId) tick(*this);
             return 0;
         case WM_TIMECHANGE:
             // The date or time was set: show the new one now rather than at the next tick.
-            if (!c) break;
-            updateTitle(*c, now());
-            InvalidateRect(hwnd, nullptr, TRUE);
+            updateTitle(*this, now());
+            InvalidateRect(hwnd(), nullptr, TRUE);
             return 0;
         case WM_SIZE:
-            if (c) updateTitle(*c, now());
+            updateTitle(*this, now());
             break;
         case WM_PAINT:
-            if (!c) break;
-            paint(*c);
+            paint(*this);
             return 0;
         case WM_COMMAND:
-            if (c) command(*c, wParam);
+            command(*this, wParam);
             return 0;
         case WM_DESTROY:
-            KillTimer(hwnd, kTimerId);
-            if (c) saveSettings(*c);
+            KillTimer(hwnd(), kTimerId);
+            saveSettings(*this);
             PostQuitMessage(0);
             return 0;
-        case WM_NCDESTROY:
-            SetWindowPtr(hwnd, 0, nullptr);
-            delete c;
-            break;
         default:
             break;
     }
-    return DefWindowProc(hwnd, message, wParam, lParam);
+    return defaultProcedure(message, wParam, lParam);
 }
 
 bool registerFrameClass(HINSTANCE instance) {
-    WNDCLASS wc = programClass(instance, kClassName, frameProc);
+    WNDCLASS wc = programClass(instance, kClassName, &win16pp::procedure<Clock>);
     wc.style = CS_HREDRAW | CS_VREDRAW;
     // No class icon: minimized, the clock draws its own dial, so that the icon keeps the time.
     return registerClassOnce(wc);
@@ -233,8 +216,9 @@ int WINAPI clockMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
         x = std::clamp(readSetting("Left", 0), 0, screenWidth - width);
         y = std::clamp(readSetting("Top", 0), 0, screenHeight - height);
     }
-    const HWND frame = CreateWindow(kClassName, "Clock", WS_OVERLAPPEDWINDOW, x, y, width, height, 0,
-                                    LoadMenu(instance, MAKEINTRESOURCE(IDM_CLOCK)), instance, &clock);
+    const HWND frame =
+        win16pp::createWindow(std::move(clock), kClassName, "Clock", WS_OVERLAPPEDWINDOW, x, y, width, height,
+                              0, LoadMenu(instance, MAKEINTRESOURCE(IDM_CLOCK)), instance);
     if (!frame) return 0;
     ShowWindow(frame, showCommand);
     UpdateWindow(frame);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include <win16pp/gdi.h>
+
 #include "common/intl_time.h"
 
 namespace orva::programs::clock {
@@ -11,23 +13,6 @@ namespace orva::programs::clock {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-
-// A GDI object selected into a DC for a scope, deleted afterwards.
-class Selected {
-  public:
-    Selected(HDC dc, HGDIOBJ object) : dc_(dc), object_(object), old_(SelectObject(dc, object)) {}
-    ~Selected() {
-        SelectObject(dc_, old_);
-        DeleteObject(object_);
-    }
-    Selected(const Selected&) = delete;
-    Selected& operator=(const Selected&) = delete;
-
-  private:
-    HDC dc_;
-    HGDIOBJ object_;
-    HGDIOBJ old_;
-};
 
 struct Dial {
     int cx, cy;  // the centre
@@ -58,8 +43,10 @@ void drawAnalog(HDC dc, const RECT& area, const crt::tm& when, const FaceOptions
 
     // Minute dots, and larger squares at the hours.
     {
-        Selected brush(dc, CreateSolidBrush(RGB(0, 128, 128)));
-        Selected pen(dc, CreatePen(PS_SOLID, 1, RGB(0, 128, 128)));
+        const win16pp::OwnedBrush teal = win16pp::solidBrush(RGB(0, 128, 128));
+        const win16pp::OwnedPen outline = win16pp::solidPen(1, RGB(0, 128, 128));
+        const win16pp::Selected brush(dc, teal);
+        const win16pp::Selected pen(dc, outline);
         // A small dial (an icon) has room for the hour marks only.
         const bool small = dial.radius < 40;
         const int hourMark = small ? 1 : std::max(2, dial.radius / 16),
@@ -76,13 +63,16 @@ void drawAnalog(HDC dc, const RECT& area, const crt::tm& when, const FaceOptions
     const double minutes = when.tm_min + seconds / 60.0;
     const double hours = (when.tm_hour % 12) + minutes / 60.0;
     {
-        Selected brush(dc, CreateSolidBrush(RGB(128, 128, 128)));
-        Selected pen(dc, CreatePen(PS_SOLID, 1, RGB(0, 0, 0)));
+        const win16pp::OwnedBrush grey = win16pp::solidBrush(RGB(128, 128, 128));
+        const win16pp::OwnedPen outline = win16pp::solidPen(1, RGB(0, 0, 0));
+        const win16pp::Selected brush(dc, grey);
+        const win16pp::Selected pen(dc, outline);
         drawHand(dc, dial, hours / 12.0, 0.5, 0.07);
         drawHand(dc, dial, minutes / 60.0, 0.8, 0.06);
     }
     if (options.seconds) {
-        Selected pen(dc, CreatePen(PS_SOLID, 1, RGB(0, 0, 0)));
+        const win16pp::OwnedPen black = win16pp::solidPen(1, RGB(0, 0, 0));
+        const win16pp::Selected pen(dc, black);
         const POINT tip = dial.at(seconds / 60.0, 0.85);
         MoveTo(dc, dial.cx, dial.cy);
         LineTo(dc, tip.x, tip.y);
@@ -101,15 +91,17 @@ void drawDigital(HDC dc, const RECT& area, const crt::tm& when, const FaceOption
     RECT timeRect = area;
     if (options.date) timeRect.bottom = area.top + height * 2 / 3;
     {
-        Selected font(dc, CreateFont(-em, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, VARIABLE_PITCH,
-                                     "MS Sans Serif"));
+        const win16pp::OwnedFont figures(CreateFont(-em, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0,
+                                                    VARIABLE_PITCH, "MS Sans Serif"));
+        const win16pp::Selected font(dc, figures);
         DrawText(dc, time.c_str(), int(time.size()), &timeRect, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     }
     if (options.date) {
         RECT dateRect = area;
         dateRect.top = timeRect.bottom;
-        Selected font(dc, CreateFont(-std::max(8, em / 2), 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0,
-                                     VARIABLE_PITCH, "MS Sans Serif"));
+        const win16pp::OwnedFont small(CreateFont(-std::max(8, em / 2), 0, 0, 0, FW_NORMAL, 0, 0, 0,
+                                                  ANSI_CHARSET, 0, 0, 0, VARIABLE_PITCH, "MS Sans Serif"));
+        const win16pp::Selected font(dc, small);
         DrawText(dc, date.c_str(), int(date.size()), &dateRect, DT_CENTER | DT_TOP | DT_SINGLELINE);
     }
 }

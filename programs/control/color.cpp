@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include <win16pp/gdi.h>
+
 #include "applets.h"
 #include "common/program.h"
 #include "control_ids.h"
@@ -134,10 +136,8 @@ const ColorScheme& schemeOf(HWND dialog) {
 }
 
 void fill(HDC dc, int left, int top, int right, int bottom, COLORREF color) {
-    const HBRUSH brush = CreateSolidBrush(color);
     const RECT r{int16_t(left), int16_t(top), int16_t(right), int16_t(bottom)};
-    FillRect(dc, &r, brush);
-    DeleteObject(brush);
+    FillRect(dc, &r, win16pp::solidBrush(color));
 }
 
 void text(HDC dc, int x, int y, const char* s, COLORREF color) {
@@ -148,8 +148,8 @@ void text(HDC dc, int x, int y, const char* s, COLORREF color) {
 // A picture of the scheme: the desktop, an inactive window behind an active one with a menu, a window's
 // text, a selection and a button.
 void paintPreview(HWND hwnd) {
-    PAINTSTRUCT ps;
-    const HDC dc = BeginPaint(hwnd, &ps);
+    const win16pp::PaintDC paint(hwnd);
+    const HDC dc = paint;
     const ColorScheme& s = schemeOf(GetParent(hwnd));
     const COLORREF* c = s.colors;
     RECT client;
@@ -184,7 +184,6 @@ void paintPreview(HWND hwnd) {
     fill(dc, bx, by, bx + 52, by + 1, c[COLOR_BTNHIGHLIGHT]);
     fill(dc, bx, by + 19, bx + 52, by + 20, c[COLOR_BTNSHADOW]);
     text(dc, bx + 14, by + 2, "OK", c[COLOR_BTNTEXT]);
-    EndPaint(hwnd, &ps);
 }
 
 LRESULT CALLBACK previewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

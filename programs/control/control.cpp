@@ -5,6 +5,9 @@
 #include <memory>
 #include <string>
 
+#include <win16pp/gdi.h>
+#include <win16pp/window.h>
+
 #include "applets.h"
 #include "common/program.h"
 #include "control_ids.h"
@@ -31,16 +34,14 @@ constexpr Applet kApplets[] = {
 };
 constexpr int kAppletCount = int(sizeof kApplets / sizeof kApplets[0]);
 
-struct ControlPanel {
+// The frame's object: the applets' icons and the one selected.
+struct ControlPanel : win16pp::Window {
     HINSTANCE instance = 0;
-    HWND frame = 0;
     int selected = 0;
     HICON icons[kAppletCount] = {};
-};
 
-ControlPanel* panelOf(HWND frame) {
-    return static_cast<ControlPanel*>(GetWindowPtr(frame, 0));
-}
+    LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+};
 
 std::string loadText(HINSTANCE instance, UINT id) {
     char buffer[128] = "";
@@ -62,10 +63,9 @@ int appletAt(int x, int y) {
 }
 
 void paint(const ControlPanel& p) {
-    PAINTSTRUCT ps;
-    const HDC dc = BeginPaint(p.frame, &ps);
+    const win16pp::PaintDC dc(p.hwnd());
     SetBkMode(dc, TRANSPARENT);
-    const bool active = GetActiveWindow() == p.frame;
+    const bool active = GetActiveWindow() == p.hwnd();
     for (int i = 0; i < kAppletCount; ++i) {
         const RECT cell = cellOf(i);
         const int iconX = cell.left + (kCellWidth - GetSystemMetrics(SM_CXICON)) / 2;
@@ -80,24 +80,21 @@ void paint(const ControlPanel& p) {
                   int16_t(label.top + (measured.bottom - measured.top))};
         const bool highlighted = i == p.selected && active;
         if (highlighted) {
-            const HBRUSH brush = CreateSolidBrush(GetSysColor(COLOR_HIGHLIGHT));
-            FillRect(dc, &back, brush);
-            DeleteObject(brush);
+            FillRect(dc, &back, win16pp::solidBrush(GetSysColor(COLOR_HIGHLIGHT)));
         }
         SetTextColor(dc, GetSysColor(highlighted ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
         DrawText(dc, name.c_str(), -1, &label, DT_CENTER | DT_SINGLELINE | DT_TOP);
     }
-    EndPaint(p.frame, &ps);
 }
 
 void select(ControlPanel& p, int index) {
     if (index < 0 || index >= kAppletCount || index == p.selected) return;
     p.selected = index;
-    InvalidateRect(p.frame, nullptr, TRUE);
+    InvalidateRect(p.hwnd(), nullptr, TRUE);
 }
 
 void open(ControlPanel& p, int index) {
-    if (index >= 0 && index < kAppletCount) kApplets[index].open(p.instance, p.frame);
+    if (index >= 0 && index < kAppletCount) kApplets[index].open(p.instance, p.hwnd());
 }
 
 BOOL CALLBACK aboutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
@@ -109,63 +106,44 @@ BOOL CALLBACK aboutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     return FALSE;
 }
 
-LRESULT CALLBACK frameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    ControlPanel* p = panelOf(hwnd);
+LRESULT ControlPanel::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_NCCREATE: {
-            // The window owns its state from here to WM_NCDESTROY.
-            auto* owner = static_cast<std::unique_ptr<ControlPanel>*>(
-                reinterpret_cast<CREATESTRUCT*>(lParam)->lpCreateParams);
-            p = owner->release();
-            p->frame = hwnd;
-            SetWindowPtr(hwnd, 0, p);
-            for (int i = 0; i < kAppletCount; ++i)
-                p->icons[i] = LoadIcon(p->instance, MAKEINTRESOURCE(kApplets[i].iconId));
-            break;
-        }
         case WM_PAINT:
-            if (!p) break;
-            paint(*p);
+            paint(*this);
             return 0;
         case WM_ACTIVATE:
-            InvalidateRect(hwnd, nullptr, TRUE);
+            InvalidateRect(hwnd(), nullptr, TRUE);
             break;
         case WM_LBUTTONDOWN:
-            if (p) select(*p, appletAt(int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam))));
+            select(*this, appletAt(int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam))));
             return 0;
         case WM_LBUTTONDBLCLK:
-            if (p) open(*p, appletAt(int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam))));
+            open(*this, appletAt(int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam))));
             return 0;
         case WM_KEYDOWN:
-            if (!p) break;
-            if (wParam == VK_LEFT || wParam == VK_UP) select(*p, p->selected - 1);
-            if (wParam == VK_RIGHT || wParam == VK_DOWN) select(*p, p->selected + 1);
-            if (wParam == VK_HOME) select(*p, 0);
-            if (wParam == VK_END) select(*p, kAppletCount - 1);
-            if (wParam == VK_RETURN) open(*p, p->selected);
+            if (wParam == VK_LEFT || wParam == VK_UP) select(*this, selected - 1);
+            if (wParam == VK_RIGHT || wParam == VK_DOWN) select(*this, selected + 1);
+            if (wParam == VK_HOME) select(*this, 0);
+            if (wParam == VK_END) select(*this, kAppletCount - 1);
+            if (wParam == VK_RETURN) open(*this, selected);
             return 0;
         case WM_COMMAND:
-            if (!p) break;
-            if (wParam == IDM_COLOR) open(*p, 0);
-            if (wParam == IDM_DATETIME) open(*p, 1);
-            if (wParam == IDM_EXIT) SendMessage(hwnd, WM_CLOSE, 0, 0);
-            if (wParam == IDM_ABOUT) DialogBox(p->instance, MAKEINTRESOURCE(IDD_ABOUT), hwnd, aboutProc);
+            if (wParam == IDM_COLOR) open(*this, 0);
+            if (wParam == IDM_DATETIME) open(*this, 1);
+            if (wParam == IDM_EXIT) SendMessage(hwnd(), WM_CLOSE, 0, 0);
+            if (wParam == IDM_ABOUT) DialogBox(instance, MAKEINTRESOURCE(IDD_ABOUT), hwnd(), aboutProc);
             return 0;
         case WM_DESTROY:
             PostQuitMessage(0);
             return 0;
-        case WM_NCDESTROY:
-            SetWindowPtr(hwnd, 0, nullptr);
-            delete p;
-            break;
         default:
             break;
     }
-    return DefWindowProc(hwnd, message, wParam, lParam);
+    return defaultProcedure(message, wParam, lParam);
 }
 
 bool registerFrameClass(HINSTANCE instance) {
-    WNDCLASS wc = programClass(instance, kClassName, frameProc);
+    WNDCLASS wc = programClass(instance, kClassName, &win16pp::procedure<ControlPanel>);
     wc.style = CS_DBLCLKS;
     wc.hIcon = LoadIcon(instance, MAKEINTRESOURCE(IDI_CONTROL));
     return registerClassOnce(wc);
@@ -191,13 +169,15 @@ int WINAPI controlMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int sho
     if (!registerFrameClass(instance)) return 0;
     auto panel = std::make_unique<ControlPanel>();
     panel->instance = instance;
+    for (int i = 0; i < kAppletCount; ++i)
+        panel->icons[i] = LoadIcon(instance, MAKEINTRESOURCE(kApplets[i].iconId));
     RECT size{0, 0, int16_t(2 * kMargin + kAppletCount * kCellWidth + 80),
               int16_t(2 * kMargin + kCellHeight)};
     AdjustWindowRect(&size, WS_OVERLAPPEDWINDOW, TRUE);
-    const HWND frame =
-        CreateWindow(kClassName, loadText(instance, IDS_APPNAME).c_str(), WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
-                     CW_USEDEFAULT, size.right - size.left, size.bottom - size.top, 0,
-                     LoadMenu(instance, MAKEINTRESOURCE(IDM_CONTROL)), instance, &panel);
+    const HWND frame = win16pp::createWindow(
+        std::move(panel), kClassName, loadText(instance, IDS_APPNAME).c_str(), WS_OVERLAPPEDWINDOW,
+        CW_USEDEFAULT, CW_USEDEFAULT, size.right - size.left, size.bottom - size.top, 0,
+        LoadMenu(instance, MAKEINTRESOURCE(IDM_CONTROL)), instance);
     if (!frame) return 0;
     ShowWindow(frame, showCommand);
     UpdateWindow(frame);

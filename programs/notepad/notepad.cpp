@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include <win16pp/window.h>
+
 #include "common/intl_time.h"
 #include "common/program.h"
 #include "dialogs.h"
@@ -23,19 +25,16 @@ constexpr const char* kClassName = "Notepad";
 constexpr int kEditId = 15;
 
 // One Notepad window's document and settings; each copy of Notepad is a task with its own.
-struct Notepad {
+struct Notepad : win16pp::Window {
     HINSTANCE instance = 0;
-    HWND frame = 0;
     HWND edit = 0;
     std::string path;  // the full DOS path, empty while untitled
     bool wordWrap = false;
     HWND findDialog = 0;
     FindRequest find;
-};
 
-Notepad* notepadOf(HWND frame) {
-    return static_cast<Notepad*>(GetWindowPtr(frame, 0));
-}
+    LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+};
 
 std::string loadText(HINSTANCE instance, UINT id) {
     char buffer[256] = "";
@@ -52,7 +51,7 @@ std::string formatText(HINSTANCE instance, UINT id, const std::string& argument)
 }
 
 int say(const Notepad& n, UINT id, const std::string& argument, UINT style, HWND owner = 0) {
-    return MessageBox(owner ? owner : n.frame, formatText(n.instance, id, argument).c_str(),
+    return MessageBox(owner ? owner : n.hwnd(), formatText(n.instance, id, argument).c_str(),
                       loadText(n.instance, IDS_APPNAME).c_str(), style);
 }
 
@@ -61,7 +60,7 @@ std::string documentName(const Notepad& n) {
 }
 
 void updateTitle(const Notepad& n) {
-    SetWindowText(n.frame, formatText(n.instance, IDS_TITLE, documentName(n)).c_str());
+    SetWindowText(n.hwnd(), formatText(n.instance, IDS_TITLE, documentName(n)).c_str());
 }
 
 std::string editText(const Notepad& n) {
@@ -102,8 +101,8 @@ HWND createEdit(const Notepad& n) {
     const DWORD style = WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_NOHIDESEL |
                         (n.wordWrap ? 0 : WS_HSCROLL | ES_AUTOHSCROLL);
     RECT client;
-    GetClientRect(n.frame, &client);
-    const HWND edit = CreateWindow("Edit", "", style, 0, 0, client.right, client.bottom, n.frame,
+    GetClientRect(n.hwnd(), &client);
+    const HWND edit = CreateWindow("Edit", "", style, 0, 0, client.right, client.bottom, n.hwnd(),
                                    HMENU(kEditId), n.instance, nullptr);
     if (!edit) return 0;
     SetWindowPtr(edit, GWL_WNDPROC, reinterpret_cast<void*>(editProc));
@@ -124,7 +123,7 @@ bool writeDocument(Notepad& n, const std::string& path) {
 
 bool saveAs(Notepad& n) {
     std::string name = n.path;
-    if (!askSaveFileName(n.frame, name)) return false;
+    if (!askSaveFileName(n.hwnd(), name)) return false;
     const std::string path = fullPathOf(name);
     if (path.empty()) {
         say(n, IDS_BADNAME, name, MB_OK | MB_ICONEXCLAMATION);
@@ -206,13 +205,13 @@ void toggleWordWrap(Notepad& n) {
     SetWindowText(edit, text.c_str());
     SendMessage(edit, EM_SETSEL, 0, selection);
     SendMessage(edit, EM_SETMODIFY, modified, 0);
-    CheckMenuItem(GetMenu(n.frame), IDM_WORDWRAP, MF_BYCOMMAND | (n.wordWrap ? MF_CHECKED : MF_UNCHECKED));
+    CheckMenuItem(GetMenu(n.hwnd()), IDM_WORDWRAP, MF_BYCOMMAND | (n.wordWrap ? MF_CHECKED : MF_UNCHECKED));
     SetFocus(edit);
 }
 
 void findNext(Notepad& n) {
     if (n.find.what.empty()) {
-        SendMessage(n.frame, WM_COMMAND, IDM_FIND, 0);
+        SendMessage(n.hwnd(), WM_COMMAND, IDM_FIND, 0);
         return;
     }
     const LRESULT selection = SendMessage(n.edit, EM_GETSEL, 0, 0);
@@ -241,7 +240,7 @@ void command(Notepad& n, WPARAM id) {
         case IDM_OPEN: {
             if (!mayDiscard(n)) break;
             std::string name = n.path;
-            if (askOpenFileName(n.frame, name)) openFile(n, name);
+            if (askOpenFileName(n.hwnd(), name)) openFile(n, name);
             break;
         }
         case IDM_SAVE:
@@ -254,7 +253,7 @@ void command(Notepad& n, WPARAM id) {
             print(n);
             break;
         case IDM_EXIT:
-            SendMessage(n.frame, WM_CLOSE, 0, 0);
+            SendMessage(n.hwnd(), WM_CLOSE, 0, 0);
             break;
         case IDM_UNDO:
             SendMessage(n.edit, WM_UNDO, 0, 0);
@@ -285,13 +284,13 @@ void command(Notepad& n, WPARAM id) {
                 SetActiveWindow(n.findDialog);
                 break;
             }
-            n.findDialog = openFindDialog(n.frame, n.find, [&n] { findNext(n); });
+            n.findDialog = openFindDialog(n.hwnd(), n.find, [&n] { findNext(n); });
             break;
         case IDM_FINDNEXT:
             findNext(n);
             break;
         case IDM_ABOUT:
-            showAbout(n.frame);
+            showAbout(n.hwnd());
             break;
         default:
             break;
@@ -311,64 +310,47 @@ void initMenu(const Notepad& n, HMENU menu) {
                    MF_BYCOMMAND | (IsClipboardFormatAvailable(CF_TEXT) ? MF_ENABLED : MF_GRAYED));
 }
 
-LRESULT CALLBACK frameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    Notepad* n = notepadOf(hwnd);
+LRESULT Notepad::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_NCCREATE: {
-            // The window owns its state from here to WM_NCDESTROY (a task that ends with the session
-            // unwinds WinMain before its windows go).
-            auto* owner = static_cast<std::unique_ptr<Notepad>*>(
-                reinterpret_cast<CREATESTRUCT*>(lParam)->lpCreateParams);
-            n = owner->release();
-            n->frame = hwnd;
-            SetWindowPtr(hwnd, 0, n);
-            break;
-        }
-        case WM_CREATE: {
-            n->edit = createEdit(*n);
-            if (!n->edit) return -1;
-            updateTitle(*n);
+        case WM_CREATE:
+            edit = createEdit(*this);
+            if (!edit) return -1;
+            updateTitle(*this);
             return 0;
-        }
         case WM_SIZE:
-            if (n && n->edit) MoveWindow(n->edit, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
+            if (edit) MoveWindow(edit, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
             return 0;
         case WM_SETFOCUS:
-            if (n && n->edit) SetFocus(n->edit);
+            if (edit) SetFocus(edit);
             return 0;
         case WM_COMMAND:
-            if (!n) break;
             if (wParam == kEditId) {
                 if (HIWORD(lParam) == EN_MAXTEXT || HIWORD(lParam) == EN_ERRSPACE)
-                    say(*n, IDS_FULL, "", MB_OK | MB_ICONEXCLAMATION);
+                    say(*this, IDS_FULL, "", MB_OK | MB_ICONEXCLAMATION);
                 return 0;
             }
-            command(*n, wParam);
+            command(*this, wParam);
             return 0;
         case WM_INITMENUPOPUP:
-            if (n) initMenu(*n, HMENU(wParam));
+            initMenu(*this, HMENU(wParam));
             return 0;
         case WM_CLOSE:
-            if (n && !mayDiscard(*n)) return 0;
-            DestroyWindow(hwnd);
+            if (!mayDiscard(*this)) return 0;
+            DestroyWindow(hwnd());
             return 0;
         case WM_QUERYENDSESSION:
-            return n ? mayDiscard(*n) : TRUE;
+            return mayDiscard(*this);
         case WM_DESTROY:
             PostQuitMessage(0);
             return 0;
-        case WM_NCDESTROY:
-            SetWindowPtr(hwnd, 0, nullptr);
-            delete n;
-            break;
         default:
             break;
     }
-    return DefWindowProc(hwnd, message, wParam, lParam);
+    return defaultProcedure(message, wParam, lParam);
 }
 
 bool registerFrameClass(HINSTANCE instance) {
-    WNDCLASS wc = programClass(instance, kClassName, frameProc);
+    WNDCLASS wc = programClass(instance, kClassName, &win16pp::procedure<Notepad>);
     wc.style = CS_HREDRAW | CS_VREDRAW;
     wc.hIcon = LoadIcon(instance, MAKEINTRESOURCE(IDI_NOTEPAD));
     return registerClassOnce(wc);
@@ -389,14 +371,15 @@ int WINAPI notepadMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int sho
     auto notepad = std::make_unique<Notepad>();
     notepad->instance = instance;
     // The menu is given here: the window manager does not load a class's menu for its windows.
-    const HWND frame =
-        CreateWindow(kClassName, "", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                     CW_USEDEFAULT, 0, LoadMenu(instance, MAKEINTRESOURCE(IDM_NOTEPAD)), instance, &notepad);
-    if (!frame) return 0;
+    const HWND frame = win16pp::createWindow(std::move(notepad), kClassName, "", WS_OVERLAPPEDWINDOW,
+                                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, 0,
+                                             LoadMenu(instance, MAKEINTRESOURCE(IDM_NOTEPAD)), instance);
+    Notepad* n = win16pp::objectOf<Notepad>(frame);
+    if (!n) return 0;
     ShowWindow(frame, showCommand);
     UpdateWindow(frame);
     const std::string name = fileArgument(commandLine);
-    if (!name.empty()) openFile(*notepadOf(frame), name);
+    if (!name.empty()) openFile(*n, name);
     return runMessageLoop(frame, LoadAccelerators(instance, MAKEINTRESOURCE(IDA_NOTEPAD)));
 }
 

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include <win16pp/gdi.h>
+
 namespace orva::programs::notepad {
 
 namespace {
@@ -49,27 +51,13 @@ std::vector<std::string> linesOf(const std::string& text) {
     return lines;
 }
 
-// Deletes a printer context when it goes.
-class PrinterDc {
-  public:
-    explicit PrinterDc(HDC dc) : dc_(dc) {}
-    ~PrinterDc() {
-        if (dc_) DeleteDC(dc_);
-    }
-    PrinterDc(const PrinterDc&) = delete;
-    PrinterDc& operator=(const PrinterDc&) = delete;
-    HDC get() const { return dc_; }
-
-  private:
-    HDC dc_;
-};
-
 }  // namespace
 
 bool printText(const std::string& title, const std::string& text) {
     Printer printer;
     if (!defaultPrinter(printer)) return false;
-    PrinterDc dc(CreateDC(printer.driver.c_str(), printer.device.c_str(), printer.port.c_str(), nullptr));
+    const win16pp::OwnedDC dc(
+        CreateDC(printer.driver.c_str(), printer.device.c_str(), printer.port.c_str(), nullptr));
     if (!dc.get()) return false;
     TEXTMETRIC tm{};
     GetTextMetrics(dc.get(), &tm);

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include <win16pp/gdi.h>
+#include <win16pp/window.h>
+
 #include "common/program.h"
 #include "shell_setup.h"
 
@@ -46,31 +49,29 @@ struct PendingAnswer {
     ATOM item;
 };
 
-struct DesktopShell {
-    bool* adopted = nullptr;  // set when the window takes the object, which it deletes when it goes
-    HWND window{};
+struct DesktopShell : win16pp::Window {
     ShellSetup setup;
     std::map<WORD, Conversation> conversations;  // by client window
     std::map<UINT, PendingAnswer> late;          // by timer id
     UINT nextTimer = kFirstTimerId;
 
     void initiate(HWND client, ATOM application, ATOM topic) {
-        if (!IsWindow(client) || client == window) return;
+        if (!IsWindow(client) || client == hwnd()) return;
         if (!namesService(application) || !namesService(topic)) return;
         conversations[client] = Conversation{};
         // The acknowledgement carries atoms of our own; the client deletes them.
-        SendMessage(client, WM_DDE_ACK, window, MAKELPARAM(GlobalAddAtom(kService), GlobalAddAtom(kService)));
+        SendMessage(client, WM_DDE_ACK, hwnd(), MAKELPARAM(GlobalAddAtom(kService), GlobalAddAtom(kService)));
     }
 
     void acknowledge(HWND client, WORD status, ATOM item) {
-        if (!PostMessage(client, WM_DDE_ACK, window, MAKELPARAM(status, item))) GlobalDeleteAtom(item);
+        if (!PostMessage(client, WM_DDE_ACK, hwnd(), MAKELPARAM(status, item))) GlobalDeleteAtom(item);
     }
 
     void terminateWith(HWND client) {
         auto it = conversations.find(client);
         if (it == conversations.end() || it->second.terminating) return;
         it->second.terminating = true;
-        PostMessage(client, WM_DDE_TERMINATE, window, 0);
+        PostMessage(client, WM_DDE_TERMINATE, hwnd(), 0);
     }
 
     // The text an item asks for, or false when there is none (or it is refused).
@@ -110,7 +111,7 @@ struct DesktopShell {
         data[2] = BYTE(CF_TEXT), data[3] = 0;
         lstrcpy(reinterpret_cast<char*>(data + 4), text.c_str());
         GlobalUnlock(block);
-        if (!PostMessage(client, WM_DDE_DATA, window, MAKELPARAM(block, item))) {
+        if (!PostMessage(client, WM_DDE_DATA, hwnd(), MAKELPARAM(block, item))) {
             GlobalFree(block);
             GlobalDeleteAtom(item);
             return;
@@ -134,7 +135,7 @@ struct DesktopShell {
                 return;
             case Answer::Late: {
                 const UINT id = nextTimer++;
-                if (!SetTimer(window, id, setup.delayMs, nullptr)) {
+                if (!SetTimer(hwnd(), id, setup.delayMs, nullptr)) {
                     sendData(client, item);
                     return;
                 }
@@ -152,7 +153,7 @@ struct DesktopShell {
     }
 
     void timer(UINT id) {
-        KillTimer(window, id);
+        KillTimer(hwnd(), id);
         auto it = late.find(id);
         if (it == late.end()) return;
         const PendingAnswer answer = it->second;
@@ -179,7 +180,7 @@ struct DesktopShell {
         conversations.erase(it);
         for (auto pending = late.begin(); pending != late.end();) {
             if (pending->second.client == client) {
-                KillTimer(window, pending->first);
+                KillTimer(hwnd(), pending->first);
                 GlobalDeleteAtom(pending->second.item);
                 pending = late.erase(pending);
             } else {
@@ -193,7 +194,7 @@ struct DesktopShell {
         if (it == conversations.end()) return;
         const bool answered = it->second.terminating;
         forget(client);
-        if (!answered && IsWindow(client)) PostMessage(client, WM_DDE_TERMINATE, window, 0);
+        if (!answered && IsWindow(client)) PostMessage(client, WM_DDE_TERMINATE, hwnd(), 0);
     }
 
     void closeAll() {
@@ -201,24 +202,23 @@ struct DesktopShell {
         for (const auto& [client, conversation] : conversations)
             if (!conversation.terminating) clients.push_back(HWND(client));
         for (HWND client : clients)
-            if (IsWindow(client)) PostMessage(client, WM_DDE_TERMINATE, window, 0);
+            if (IsWindow(client)) PostMessage(client, WM_DDE_TERMINATE, hwnd(), 0);
         while (!conversations.empty())
             forget(HWND(conversations.begin()->first));
     }
 
     // The groups as the shell's desktop shows them: a group icon with its name under it, in rows.
     void paint() {
-        PAINTSTRUCT ps;
-        const HDC dc = BeginPaint(window, &ps);
+        const win16pp::PaintDC dc(hwnd());
         RECT client;
-        GetClientRect(window, &client);
+        GetClientRect(hwnd(), &client);
         const int columns = std::max(1, client.right / kGroupCellWidth);
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-        const HBRUSH black = CreateSolidBrush(RGB(0, 0, 0));
-        const HBRUSH face = CreateSolidBrush(RGB(192, 192, 192));
-        const HBRUSH caption = CreateSolidBrush(RGB(0, 0, 128));
-        const HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+        const win16pp::OwnedBrush black = win16pp::solidBrush(RGB(0, 0, 0));
+        const win16pp::OwnedBrush face = win16pp::solidBrush(RGB(192, 192, 192));
+        const win16pp::OwnedBrush caption = win16pp::solidBrush(RGB(0, 0, 128));
+        const win16pp::OwnedBrush white = win16pp::solidBrush(RGB(255, 255, 255));
         for (size_t i = 0; i < setup.groups.size(); ++i) {
             const int x = int(i % size_t(columns)) * kGroupCellWidth,
                       y = int(i / size_t(columns)) * kGroupCellHeight;
@@ -242,65 +242,45 @@ struct DesktopShell {
             SetRect(&label, x + 2, y + 34, x + kGroupCellWidth - 2, y + kGroupCellHeight - 2);
             DrawText(dc, setup.groups[i].name.c_str(), -1, &label, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX);
         }
-        DeleteObject(black);
-        DeleteObject(face);
-        DeleteObject(caption);
-        DeleteObject(white);
-        EndPaint(window, &ps);
     }
+
+    LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 
-DesktopShell* shellOf(HWND hwnd) {
-    return static_cast<DesktopShell*>(GetWindowPtr(hwnd, 0));
-}
-
-LRESULT WINAPI shellProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    DesktopShell* shell = shellOf(hwnd);
-    if (message == WM_NCCREATE) {
-        shell = static_cast<DesktopShell*>(reinterpret_cast<const CREATESTRUCT*>(lParam)->lpCreateParams);
-        shell->window = hwnd;
-        *shell->adopted = true;
-        SetWindowPtr(hwnd, 0, shell);
-    }
-    if (!shell) return DefWindowProc(hwnd, message, wParam, lParam);
+LRESULT DesktopShell::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_DDE_INITIATE:
-            shell->initiate(HWND(wParam), LOWORD(lParam), HIWORD(lParam));
+            initiate(HWND(wParam), LOWORD(lParam), HIWORD(lParam));
             return 0;
         case WM_DDE_REQUEST:
-            shell->request(HWND(wParam), LOWORD(lParam), HIWORD(lParam));
+            request(HWND(wParam), LOWORD(lParam), HIWORD(lParam));
             return 0;
         case WM_DDE_ACK:
-            shell->clientAck(HWND(wParam), HIWORD(lParam));
+            clientAck(HWND(wParam), HIWORD(lParam));
             return 0;
         case WM_DDE_TERMINATE:
-            shell->clientTerminated(HWND(wParam));
+            clientTerminated(HWND(wParam));
             return 0;
         case WM_DDE_EXECUTE:
         case WM_DDE_POKE:
         case WM_DDE_ADVISE:
         case WM_DDE_UNADVISE:
             // Only requests are served; the rest is refused (for execute, the command block goes back).
-            if (shell->conversations.count(HWND(wParam)))
-                PostMessage(HWND(wParam), WM_DDE_ACK, hwnd, MAKELPARAM(kAckNegative, HIWORD(lParam)));
+            if (conversations.count(HWND(wParam)))
+                PostMessage(HWND(wParam), WM_DDE_ACK, hwnd(), MAKELPARAM(kAckNegative, HIWORD(lParam)));
             return 0;
         case WM_TIMER:
-            shell->timer(wParam);
+            timer(wParam);
             return 0;
         case WM_PAINT:
-            shell->paint();
+            paint();
             return 0;
         case WM_DESTROY:
-            shell->closeAll();
+            closeAll();
             PostQuitMessage(0);
             return 0;
-        case WM_NCDESTROY:
-            // The window owns its state: a task that ends without closing it leaves it to the system.
-            SetWindowPtr(hwnd, 0, nullptr);
-            delete shell;
-            return DefWindowProc(hwnd, message, wParam, lParam);
     }
-    return DefWindowProc(hwnd, message, wParam, lParam);
+    return defaultProcedure(message, wParam, lParam);
 }
 
 // The command line names the INI file; without one the program's own INI in the Windows directory.
@@ -310,24 +290,16 @@ int runShell(HINSTANCE instance, LPSTR commandLine, int showCommand, const char*
     ini.erase(0, ini.find_first_not_of(' '));
     ini.erase(ini.find_last_not_of(' ') + 1);
     if (ini.empty()) ini = defaultIni;
-    auto* shell = new DesktopShell;
+    auto shell = std::make_unique<DesktopShell>();
     shell->setup = readShellSetup(ini, defaultClass, defaultTitle);
     const std::string className = shell->setup.className, title = shell->setup.title;
-    WNDCLASS wc = programClass(instance, className.c_str(), shellProc);
+    WNDCLASS wc = programClass(instance, className.c_str(), &win16pp::procedure<DesktopShell>);
     wc.hIcon = LoadIcon(instance, "SHELLS");
     wc.hbrBackground = HBRUSH(COLOR_APPWORKSPACE + 1);
-    if (!registerClassOnce(wc)) {
-        delete shell;
-        return 0;
-    }
-    bool adopted = false;
-    shell->adopted = &adopted;
-    const HWND window = CreateWindow(className.c_str(), title.c_str(), WS_OVERLAPPEDWINDOW, 40, 40, 420, 300,
-                                     0, 0, instance, shell);
-    if (!window) {
-        if (!adopted) delete shell;  // else its window took it and is gone with it
-        return 0;
-    }
+    if (!registerClassOnce(wc)) return 0;
+    const HWND window = win16pp::createWindow(std::move(shell), className.c_str(), title.c_str(),
+                                              WS_OVERLAPPEDWINDOW, 40, 40, 420, 300, 0, 0, instance);
+    if (!window) return 0;
     ShowWindow(window, showCommand);
     UpdateWindow(window);
     return runMessageLoop(window, 0);

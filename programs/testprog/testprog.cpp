@@ -6,8 +6,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include <win16pp/gdi.h>
+#include <win16pp/window.h>
 
 #include "common/program.h"
 #include "options.h"
@@ -29,10 +33,10 @@ std::string atomName(ATOM atom) {
     return name;
 }
 
-struct TestProgram {
+// The main window's object: the options, the log and the conversation with the launcher.
+struct TestProgram : win16pp::Window {
     HINSTANCE instance{};
-    bool* adopted = nullptr;  // set when the window takes the object, which it deletes when it goes
-    HWND window{}, popup{};
+    HWND popup{};
     Options options;
     std::string section;  // of the log: the instance number
     int closeRequests = 0;
@@ -47,7 +51,7 @@ struct TestProgram {
     void record(const std::string& key, const std::string& value) {
         WritePrivateProfileString(section.c_str(), key.c_str(), value.c_str(), options.log.c_str());
         lines.push_back(key + ": " + value);
-        if (window) InvalidateRect(window, nullptr, TRUE);
+        if (hwnd()) InvalidateRect(hwnd(), nullptr, TRUE);
     }
 
     void startAsking() {
@@ -55,7 +59,7 @@ struct TestProgram {
         ask = Ask::Initiating;
         sentApplication = GlobalAddAtom("Shell");
         sentTopic = GlobalAddAtom("AppProperties");
-        SendMessage(HWND_BROADCAST, WM_DDE_INITIATE, window, MAKELPARAM(sentApplication, sentTopic));
+        SendMessage(HWND_BROADCAST, WM_DDE_INITIATE, hwnd(), MAKELPARAM(sentApplication, sentTopic));
         GlobalDeleteAtom(sentApplication);
         GlobalDeleteAtom(sentTopic);
         if (!server) {
@@ -68,7 +72,7 @@ struct TestProgram {
         const WORD format = options.formatGiven ? options.format : WORD(instance);
         for (const std::string& item : options.items) {
             const ATOM atom = GlobalAddAtom(item.c_str());
-            if (PostMessage(server, WM_DDE_REQUEST, window, MAKELPARAM(format, atom))) {
+            if (PostMessage(server, WM_DDE_REQUEST, hwnd(), MAKELPARAM(format, atom))) {
                 ++pending;
             } else {
                 GlobalDeleteAtom(atom);
@@ -92,7 +96,7 @@ struct TestProgram {
         if (!server && named && IsWindow(from)) {
             server = from;
         } else if (IsWindow(from)) {
-            PostMessage(from, WM_DDE_TERMINATE, window, 0);
+            PostMessage(from, WM_DDE_TERMINATE, hwnd(), 0);
         }
     }
 
@@ -119,7 +123,7 @@ struct TestProgram {
         if (bytes) GlobalUnlock(block);
         if (flags & kDdeRelease) GlobalFree(block);
         if (flags & kDdeAckRequested) {
-            if (!PostMessage(server, WM_DDE_ACK, window, MAKELPARAM(kAckPositive, item)))
+            if (!PostMessage(server, WM_DDE_ACK, hwnd(), MAKELPARAM(kAckPositive, item)))
                 GlobalDeleteAtom(item);
         } else {
             GlobalDeleteAtom(item);
@@ -158,14 +162,14 @@ struct TestProgram {
 
     void finishAsking() {
         ask = Ask::Terminating;
-        PostMessage(server, WM_DDE_TERMINATE, window, 0);
+        PostMessage(server, WM_DDE_TERMINATE, hwnd(), 0);
     }
 
     void terminated(HWND from) {
         if (from != server) return;
         if (ask == Ask::Asking) {
             record("Terminated", "by the server");
-            PostMessage(server, WM_DDE_TERMINATE, window, 0);
+            PostMessage(server, WM_DDE_TERMINATE, hwnd(), 0);
         }
         ask = Ask::Done;
         server = 0;
@@ -173,76 +177,56 @@ struct TestProgram {
     }
 
     void paint() {
-        PAINTSTRUCT ps;
-        const HDC dc = BeginPaint(window, &ps);
+        const win16pp::PaintDC dc(hwnd());
         SetBkMode(dc, TRANSPARENT);
         int y = 4;
         for (const std::string& line : lines) {
             TextOut(dc, 6, y, line.c_str(), int(line.size()));
             y += 16;
         }
-        EndPaint(window, &ps);
     }
+
+    LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 
-TestProgram* programOf(HWND hwnd) {
-    return static_cast<TestProgram*>(GetWindowPtr(hwnd, 0));
-}
-
-LRESULT WINAPI mainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    TestProgram* program = programOf(hwnd);
-    if (message == WM_NCCREATE) {
-        program = static_cast<TestProgram*>(reinterpret_cast<const CREATESTRUCT*>(lParam)->lpCreateParams);
-        if (program) {
-            program->window = hwnd;
-            *program->adopted = true;
-            SetWindowPtr(hwnd, 0, program);
-        }
-    }
-    if (!program) return DefWindowProc(hwnd, message, wParam, lParam);
+LRESULT TestProgram::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_DDE_ACK:
-            if (program->ask == TestProgram::Ask::Initiating)
-                program->initiateAck(HWND(wParam), LOWORD(lParam), HIWORD(lParam));
+            if (ask == Ask::Initiating)
+                initiateAck(HWND(wParam), LOWORD(lParam), HIWORD(lParam));
             else
-                program->ack(HWND(wParam), LOWORD(lParam), HIWORD(lParam));
+                ack(HWND(wParam), LOWORD(lParam), HIWORD(lParam));
             return 0;
         case WM_DDE_DATA:
-            program->data(HWND(wParam), HGLOBAL(LOWORD(lParam)), HIWORD(lParam));
+            data(HWND(wParam), HGLOBAL(LOWORD(lParam)), HIWORD(lParam));
             return 0;
         case WM_DDE_TERMINATE:
-            program->terminated(HWND(wParam));
+            terminated(HWND(wParam));
             return 0;
         case WM_TIMER:
             if (wParam == kAskTimer) {
-                KillTimer(hwnd, kAskTimer);
-                program->startAsking();
+                KillTimer(hwnd(), kAskTimer);
+                startAsking();
             }
             return 0;
         case kAskNow:
-            program->startAsking();
+            startAsking();
             return 0;
         case WM_PAINT:
-            program->paint();
+            paint();
             return 0;
         case WM_CLOSE:
-            ++program->closeRequests;
-            program->record("CloseRequests", std::to_string(program->closeRequests));
-            if (program->options.refuseClose) return 0;
-            DestroyWindow(hwnd);
+            ++closeRequests;
+            record("CloseRequests", std::to_string(closeRequests));
+            if (options.refuseClose) return 0;
+            DestroyWindow(hwnd());
             return 0;
         case WM_DESTROY:
-            if (program->server && IsWindow(program->server))
-                PostMessage(program->server, WM_DDE_TERMINATE, hwnd, 0);
+            if (server && IsWindow(server)) PostMessage(server, WM_DDE_TERMINATE, hwnd(), 0);
             PostQuitMessage(0);
             return 0;
-        case WM_NCDESTROY:
-            // The window owns its state: a task that ends without closing it leaves it to the system.
-            SetWindowPtr(hwnd, 0, nullptr);
-            delete program;
-            return DefWindowProc(hwnd, message, wParam, lParam);
     }
-    return DefWindowProc(hwnd, message, wParam, lParam);
+    return defaultProcedure(message, wParam, lParam);
 }
 
 bool registerClass(HINSTANCE instance, const std::string& className, WNDPROC proc, int extraBytes) {
@@ -264,22 +248,22 @@ int WINAPI testProgramMain(HINSTANCE instance, HINSTANCE previous, LPSTR command
     log("Show", std::to_string(showCommand));
     log("Previous", std::to_string(WORD(previous)));
     const std::string popupClass = options.className + "Popup";
-    if (!registerClass(instance, options.className, mainProc, sizeof(void*)) ||
+    if (!registerClass(instance, options.className, &win16pp::procedure<TestProgram>,
+                       win16pp::kObjectExtraBytes) ||
         (options.popup && !registerClass(instance, popupClass, DefWindowProc, 0))) {
         log("Error", "class");
         return 0;
     }
-    auto* program = new TestProgram;
-    program->instance = instance;
-    program->options = options;
-    program->section = section;
-    bool adopted = false;
-    program->adopted = &adopted;
+    auto made = std::make_unique<TestProgram>();
+    made->instance = instance;
+    made->options = options;
+    made->section = section;
     const DWORD style = options.style ? options.style : WS_OVERLAPPEDWINDOW;
-    const HWND window = CreateWindow(options.className.c_str(), options.title.c_str(), style, CW_USEDEFAULT,
-                                     CW_USEDEFAULT, 360, 200, 0, 0, instance, program);
-    if (!window) {
-        if (!adopted) delete program;  // else its window took it and is gone with it
+    const HWND window =
+        win16pp::createWindow(std::move(made), options.className.c_str(), options.title.c_str(), style,
+                              CW_USEDEFAULT, CW_USEDEFAULT, 360, 200, 0, 0, instance);
+    TestProgram* program = win16pp::objectOf<TestProgram>(window);
+    if (!program) {
         log("Error", "window");
         return 0;
     }

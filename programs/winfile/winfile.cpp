@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include <win16pp/gdi.h>
+#include <win16pp/window.h>
+
 #include "common/program.h"
 #include "directory.h"
 #include "extensions.h"
@@ -58,10 +61,9 @@ bool isProgram(const std::string& name) {
     return extension == "EXE" || extension == "COM" || extension == "BAT" || extension == "PIF";
 }
 
-struct FileManager {
+struct FileManager : win16pp::Window {
     HINSTANCE instance{};
-    bool* adopted = nullptr;  // set when the window takes the object, which it deletes when it goes
-    HWND frame{}, tree{}, files{};
+    HWND tree{}, files{};
     WNDPROC systemListProc = nullptr;  // the lists' own procedure, under the Tab handling
     std::string drives;                // letters of the session's drives
     char drive = 'C';
@@ -80,7 +82,7 @@ struct FileManager {
 
     void layout() {
         RECT client;
-        GetClientRect(frame, &client);
+        GetClientRect(hwnd(), &client);
         const int top = kDriveBarHeight, bottom = std::max<int>(top, client.bottom - kStatusHeight);
         const int split = client.right * 2 / 5;
         MoveWindow(tree, 0, top, split, bottom - top, TRUE);
@@ -89,18 +91,18 @@ struct FileManager {
 
     void updateTitle() {
         const std::string title = loadText(instance, IDS_CAPTION) + " - [" + joinPath(directory, "*.*") + "]";
-        SetWindowText(frame, title.c_str());
+        SetWindowText(hwnd(), title.c_str());
     }
 
     void invalidateStatus() {
         RECT client;
-        GetClientRect(frame, &client);
+        GetClientRect(hwnd(), &client);
         RECT status = client;
         status.top = int16_t(std::max<int>(0, client.bottom - kStatusHeight));
-        InvalidateRect(frame, &status, TRUE);
+        InvalidateRect(hwnd(), &status, TRUE);
         RECT bar = client;
         bar.bottom = kDriveBarHeight;
-        InvalidateRect(frame, &bar, TRUE);
+        InvalidateRect(hwnd(), &bar, TRUE);
     }
 
     // The tree of a drive, its root shown.
@@ -221,9 +223,9 @@ struct FileManager {
             return;
         }
         const HINSTANCE result =
-            ShellExecute(frame, nullptr, entry.name.c_str(), "", directory.c_str(), SW_SHOWNORMAL);
+            ShellExecute(hwnd(), nullptr, entry.name.c_str(), "", directory.c_str(), SW_SHOWNORMAL);
         if (result <= 32)
-            MessageBox(frame, withText(instance, IDS_CANNOT_OPEN, entry.name).c_str(),
+            MessageBox(hwnd(), withText(instance, IDS_CANNOT_OPEN, entry.name).c_str(),
                        loadText(instance, IDS_ERROR_CAPTION).c_str(), MB_OK | MB_ICONEXCLAMATION);
     }
 
@@ -240,7 +242,7 @@ struct FileManager {
             const std::string target = joinPath(directory, name);
             if (normalisedDirectory(source) == normalisedDirectory(target)) continue;
             if (fileExists(target)) {
-                const int answer = MessageBox(frame, withText(instance, IDS_REPLACE, target).c_str(),
+                const int answer = MessageBox(hwnd(), withText(instance, IDS_REPLACE, target).c_str(),
                                               loadText(instance, IDS_REPLACE_CAPTION).c_str(),
                                               MB_YESNOCANCEL | MB_ICONQUESTION);
                 if (answer == IDCANCEL) break;
@@ -250,7 +252,7 @@ struct FileManager {
             if (result == CopyResult::Copied) {
                 copied = true;
             } else if (result != CopyResult::SameFile) {
-                MessageBox(frame, withText(instance, IDS_CANNOT_COPY, source).c_str(),
+                MessageBox(hwnd(), withText(instance, IDS_CANNOT_COPY, source).c_str(),
                            loadText(instance, IDS_ERROR_CAPTION).c_str(), MB_OK | MB_ICONEXCLAMATION);
             }
         }
@@ -259,11 +261,10 @@ struct FileManager {
     }
 
     void paint() {
-        PAINTSTRUCT ps;
-        const HDC dc = BeginPaint(frame, &ps);
+        const win16pp::PaintDC dc(hwnd());
         RECT client;
-        GetClientRect(frame, &client);
-        const HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
+        GetClientRect(hwnd(), &client);
+        const win16pp::OwnedBrush face = win16pp::solidBrush(GetSysColor(COLOR_BTNFACE));
         RECT bar = client;
         bar.bottom = kDriveBarHeight;
         FillRect(dc, &bar, face);
@@ -276,7 +277,6 @@ struct FileManager {
         split.left = int16_t(client.right * 2 / 5);
         split.right = int16_t(split.left + 3);
         FillRect(dc, &split, face);
-        DeleteObject(face);
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
         for (size_t i = 0; i < drives.size(); ++i)
@@ -299,7 +299,6 @@ struct FileManager {
             DrawText(dc, space.c_str(), -1, &left, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
         }
         DrawText(dc, selectionSummary().c_str(), -1, &right, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
-        EndPaint(frame, &ps);
     }
 
     std::string selectionSummary() const {
@@ -321,15 +320,11 @@ struct FileManager {
     void paintDrive(HDC dc, size_t index) const {
         const RECT box = driveBox(index);
         const char letter = drives[index];
-        if (letter == drive) {
-            const HBRUSH frameBrush = CreateSolidBrush(RGB(0, 0, 0));
-            FrameRect(dc, &box, frameBrush);
-            DeleteObject(frameBrush);
-        }
+        if (letter == drive) FrameRect(dc, &box, win16pp::solidBrush(RGB(0, 0, 0)));
         RECT body;
         SetRect(&body, box.left + 3, box.top + 4, box.left + 21, box.bottom - 4);
-        const HBRUSH grey = CreateSolidBrush(RGB(192, 192, 192));
-        const HBRUSH dark = CreateSolidBrush(RGB(0, 0, 0));
+        const win16pp::OwnedBrush grey = win16pp::solidBrush(RGB(192, 192, 192));
+        const win16pp::OwnedBrush dark = win16pp::solidBrush(RGB(0, 0, 0));
         FillRect(dc, &body, grey);
         FrameRect(dc, &body, dark);
         RECT slot;
@@ -339,8 +334,6 @@ struct FileManager {
         else
             SetRect(&slot, body.right - 6, body.bottom - 4, body.right - 3, body.bottom - 2);
         FillRect(dc, &slot, dark);
-        DeleteObject(grey);
-        DeleteObject(dark);
         const char text[2] = {char(letter - 'A' + 'a'), '\0'};
         RECT name = box;
         name.left = int16_t(body.right + 3);
@@ -361,10 +354,10 @@ struct FileManager {
 
     // A folder, a program or a document glyph at (x, y), 16 x 14.
     static void drawGlyph(HDC dc, int x, int y, bool folder, bool program) {
-        const HBRUSH black = CreateSolidBrush(RGB(0, 0, 0));
+        const win16pp::OwnedBrush black = win16pp::solidBrush(RGB(0, 0, 0));
         RECT outer;
         if (folder) {
-            const HBRUSH yellow = CreateSolidBrush(RGB(255, 255, 0));
+            const win16pp::OwnedBrush yellow = win16pp::solidBrush(RGB(255, 255, 0));
             RECT tab;
             SetRect(&tab, x + 1, y + 1, x + 7, y + 4);
             FillRect(dc, &tab, yellow);
@@ -372,20 +365,17 @@ struct FileManager {
             SetRect(&outer, x, y + 3, x + 16, y + 14);
             FillRect(dc, &outer, yellow);
             FrameRect(dc, &outer, black);
-            DeleteObject(yellow);
         } else if (program) {
-            const HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
-            const HBRUSH blue = CreateSolidBrush(RGB(0, 0, 128));
+            const win16pp::OwnedBrush white = win16pp::solidBrush(RGB(255, 255, 255));
+            const win16pp::OwnedBrush blue = win16pp::solidBrush(RGB(0, 0, 128));
             SetRect(&outer, x, y + 1, x + 16, y + 13);
             FillRect(dc, &outer, white);
             RECT title = outer;
             title.bottom = int16_t(title.top + 4);
             FillRect(dc, &title, blue);
             FrameRect(dc, &outer, black);
-            DeleteObject(white);
-            DeleteObject(blue);
         } else {
-            const HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+            const win16pp::OwnedBrush white = win16pp::solidBrush(RGB(255, 255, 255));
             SetRect(&outer, x + 2, y, x + 13, y + 14);
             FillRect(dc, &outer, white);
             FrameRect(dc, &outer, black);
@@ -394,9 +384,7 @@ struct FileManager {
                 SetRect(&text, x + 4, line, x + 11, line + 1);
                 FillRect(dc, &text, black);
             }
-            DeleteObject(white);
         }
-        DeleteObject(black);
     }
 
     void drawItem(const DRAWITEMSTRUCT& item) const {
@@ -418,20 +406,14 @@ struct FileManager {
             folder = entry.isDirectory();
             program = !folder && isProgram(entry.name);
         }
-        const HBRUSH background = CreateSolidBrush(GetSysColor(COLOR_WINDOW));
-        FillRect(item.hDC, &box, background);
-        DeleteObject(background);
+        FillRect(item.hDC, &box, win16pp::solidBrush(GetSysColor(COLOR_WINDOW)));
         drawGlyph(item.hDC, x, box.top + 2, folder, program);
         RECT text = box;
         text.left = int16_t(x + 20);
         SIZE extent{};
         GetTextExtentPoint(item.hDC, name.c_str(), int(name.size()), &extent);
         text.right = int16_t(std::min<int>(box.right, text.left + extent.cx + 4));
-        if (selected) {
-            const HBRUSH highlight = CreateSolidBrush(GetSysColor(COLOR_HIGHLIGHT));
-            FillRect(item.hDC, &text, highlight);
-            DeleteObject(highlight);
-        }
+        if (selected) FillRect(item.hDC, &text, win16pp::solidBrush(GetSysColor(COLOR_HIGHLIGHT)));
         SetBkMode(item.hDC, TRANSPARENT);
         SetTextColor(item.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
         RECT inner = text;
@@ -464,29 +446,27 @@ struct FileManager {
                 openSelected();
                 return;
             case IDM_EXIT:
-                PostMessage(frame, WM_CLOSE, 0, 0);
+                PostMessage(hwnd(), WM_CLOSE, 0, 0);
                 return;
             case IDM_REFRESH:
                 refresh();
                 if (extensions) extensions->broadcast(FMEVENT_USER_REFRESH);
                 return;
             case IDM_ABOUT:
-                MessageBox(frame, loadText(instance, IDS_ABOUT).c_str(),
+                MessageBox(hwnd(), loadText(instance, IDS_ABOUT).c_str(),
                            loadText(instance, IDS_CAPTION).c_str(), MB_OK | MB_ICONINFORMATION);
                 return;
             default:
                 if (extensions) extensions->command(id);
         }
     }
-};
 
-FileManager* managerOf(HWND hwnd) {
-    return static_cast<FileManager*>(GetWindowPtr(hwnd, 0));
-}
+    LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+};
 
 // The two lists pass the focus to each other with Tab.
 LRESULT WINAPI listProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    FileManager* fm = managerOf(GetParent(hwnd));
+    FileManager* fm = win16pp::objectOf<FileManager>(GetParent(hwnd));
     if (!fm || !fm->systemListProc) return DefWindowProc(hwnd, message, wParam, lParam);
     if (message == WM_KEYDOWN && wParam == VK_TAB) {
         SetFocus(hwnd == fm->tree ? fm->files : fm->tree);
@@ -495,89 +475,75 @@ LRESULT WINAPI listProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return CallWindowProc(fm->systemListProc, hwnd, message, wParam, lParam);
 }
 
-LRESULT WINAPI frameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    FileManager* fm = managerOf(hwnd);
-    if (message == WM_NCCREATE) {
-        const auto* create = reinterpret_cast<const CREATESTRUCT*>(lParam);
-        fm = static_cast<FileManager*>(create->lpCreateParams);
-        fm->frame = hwnd;
-        *fm->adopted = true;
-        SetWindowPtr(hwnd, 0, fm);
-    }
-    if (!fm) return DefWindowProc(hwnd, message, wParam, lParam);
+LRESULT FileManager::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_CREATE: {
             const DWORD listStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | LBS_NOTIFY |
                                     LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT;
-            fm->tree = CreateWindow("ListBox", "", listStyle, 0, 0, 0, 0, hwnd, HMENU(IDC_TREE), fm->instance,
-                                    nullptr);
-            fm->files = CreateWindow("ListBox", "", listStyle | LBS_EXTENDEDSEL, 0, 0, 0, 0, hwnd,
-                                     HMENU(IDC_FILES), fm->instance, nullptr);
-            if (!fm->tree || !fm->files) return -1;
-            fm->systemListProc = SetWindowProc(fm->tree, listProc);
-            SetWindowProc(fm->files, listProc);
-            fm->drives = driveLetters();
-            DragAcceptFiles(hwnd, TRUE);
+            tree = CreateWindow("ListBox", "", listStyle, 0, 0, 0, 0, hwnd(), HMENU(IDC_TREE), instance,
+                                nullptr);
+            files = CreateWindow("ListBox", "", listStyle | LBS_EXTENDEDSEL, 0, 0, 0, 0, hwnd(),
+                                 HMENU(IDC_FILES), instance, nullptr);
+            if (!tree || !files) return -1;
+            systemListProc = SetWindowProc(tree, listProc);
+            SetWindowProc(files, listProc);
+            drives = driveLetters();
+            DragAcceptFiles(hwnd(), TRUE);
             return 0;
         }
         case WM_MEASUREITEM:
             reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight = kItemHeight;
             return TRUE;
         case WM_DRAWITEM:
-            fm->drawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+            drawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
             return TRUE;
         case WM_SIZE:
-            fm->layout();
+            layout();
             return 0;
         case WM_PAINT:
-            fm->paint();
+            paint();
             return 0;
         case WM_SETFOCUS:
-            SetFocus(fm->focus == FMFOCUS_TREE ? fm->tree : fm->files);
+            SetFocus(focus == FMFOCUS_TREE ? tree : files);
             return 0;
         case WM_LBUTTONDOWN:
-            fm->clickDriveBar(POINT{int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam))});
+            clickDriveBar(POINT{int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam))});
             return 0;
         case WM_COMMAND:
-            fm->command(wParam, HIWORD(lParam), HWND(LOWORD(lParam)));
+            command(wParam, HIWORD(lParam), HWND(LOWORD(lParam)));
             return 0;
         case WM_INITMENUPOPUP:
-            if (fm->extensions && !HIWORD(lParam)) fm->extensions->initMenu(HMENU(wParam));
+            if (extensions && !HIWORD(lParam)) extensions->initMenu(HMENU(wParam));
             return 0;
         case WM_DROPFILES:
-            fm->dropped(HDROP(wParam));
+            dropped(HDROP(wParam));
             return 0;
         case FM_GETFOCUS:
-            return fm->focus;
+            return focus;
         case FM_GETDRIVEINFO:
-            return fm->driveInfo(reinterpret_cast<FMS_GETDRIVEINFO*>(lParam));
+            return driveInfo(reinterpret_cast<FMS_GETDRIVEINFO*>(lParam));
         case FM_GETSELCOUNT:
         case FM_GETSELCOUNTLFN:
-            return fm->selectionCount();
+            return selectionCount();
         case FM_GETFILESEL:
         case FM_GETFILESELLFN:
-            return fm->fileSelection(wParam, reinterpret_cast<FMS_GETFILESEL*>(lParam));
+            return fileSelection(wParam, reinterpret_cast<FMS_GETFILESEL*>(lParam));
         case FM_REFRESH_WINDOWS:
-            fm->refresh();
+            refresh();
             return 0;
         case FM_RELOAD_EXTENSIONS:
-            if (fm->extensions) {
-                fm->extensions->unloadAll();
-                fm->extensions->loadAll(kIniFile);
+            if (extensions) {
+                extensions->unloadAll();
+                extensions->loadAll(kIniFile);
             }
             return 0;
         case WM_DESTROY:
-            fm->extensions.reset();  // FMEVENT_UNLOAD while the window still answers
-            DragAcceptFiles(hwnd, FALSE);
+            extensions.reset();  // FMEVENT_UNLOAD while the window still answers
+            DragAcceptFiles(hwnd(), FALSE);
             PostQuitMessage(0);
             return 0;
-        case WM_NCDESTROY:
-            // The window owns its state: a task that ends without closing it leaves it to the system.
-            SetWindowPtr(hwnd, 0, nullptr);
-            delete fm;
-            return DefWindowProc(hwnd, message, wParam, lParam);
     }
-    return DefWindowProc(hwnd, message, wParam, lParam);
+    return defaultProcedure(message, wParam, lParam);
 }
 
 int WINAPI winFileMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand) {
@@ -586,22 +552,18 @@ int WINAPI winFileMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int sho
     char frameClass[64] = "";
     GetPrivateProfileString("Settings", "WindowClass", kFrameClass, frameClass, sizeof(frameClass), kIniFile);
     if (!frameClass[0]) lstrcpy(frameClass, kFrameClass);
-    WNDCLASS wc = programClass(instance, frameClass, frameProc);
+    WNDCLASS wc = programClass(instance, frameClass, &win16pp::procedure<FileManager>);
     wc.style = CS_HREDRAW | CS_VREDRAW;
     wc.hIcon = LoadIcon(instance, "WINFILE");
     wc.lpszMenuName = "WINFILE";
     if (!registerClassOnce(wc)) return 0;
-    auto* fm = new FileManager;
-    fm->instance = instance;
-    bool adopted = false;
-    fm->adopted = &adopted;
+    auto made = std::make_unique<FileManager>();
+    made->instance = instance;
     // The frame gets the class's menu "WINFILE".
-    const HWND frame =
-        CreateWindow(frameClass, "File Manager", WS_OVERLAPPEDWINDOW, 16, 16, 600, 420, 0, 0, instance, fm);
-    if (!frame) {
-        if (!adopted) delete fm;  // else its window took it and is gone with it
-        return 0;
-    }
+    const HWND frame = win16pp::createWindow(std::move(made), frameClass, "File Manager", WS_OVERLAPPEDWINDOW,
+                                             16, 16, 600, 420, 0, 0, instance);
+    FileManager* fm = win16pp::objectOf<FileManager>(frame);
+    if (!fm) return 0;
     // The directory the command line names, else the current one.
     std::string start = commandLine ? commandLine : "";
     start.erase(0, start.find_first_not_of(' '));
