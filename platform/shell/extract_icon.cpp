@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <formats/ne.h>
 #include "gdi/gdi_internal.h"
-#include "kernel/ne_file.h"
 #include "kernel/resources_internal.h"
 
 namespace orva::shell {
@@ -94,14 +94,14 @@ bool hasNeHeader(const std::vector<BYTE>& file) {
     return at <= file.size() - 2 && file[at] == 'N' && file[at + 1] == 'E';
 }
 
-IconSource moduleFileSource(const kernel::NeFile& module) {
+IconSource moduleFileSource(const formats::NeFile& module) {
     IconSource source;
-    for (const kernel::NeResource& r : module.resources()) {
-        if (r.type == kernel::NeResourceId{kernel::kNeTypeGroupIcon, {}})
+    for (const formats::NeResource& r : module.resources()) {
+        if (r.type == formats::NeResourceId{formats::kNeTypeGroupIcon, {}})
             source.groups.push_back(module.bytesOf(r));
     }
     source.image = [&module](WORD id) {
-        const kernel::NeResource* r = module.find({kernel::kNeTypeIcon, {}}, {id, {}});
+        const formats::NeResource* r = module.find({formats::kNeTypeIcon, {}}, {id, {}});
         return r ? module.bytesOf(*r) : Bytes();
     };
     return source;
@@ -111,11 +111,11 @@ IconSource moduleTableSource(const kernel::ResourceTable& table) {
     IconSource source;
     for (DWORD i = 0; i < table.count; ++i) {
         const kernel::ResourceEntry& e = table.entries[i];
-        if (!e.type.name && e.type.id == kernel::kNeTypeGroupIcon)
+        if (!e.type.name && e.type.id == formats::kNeTypeGroupIcon)
             source.groups.push_back(Bytes(e.data, e.size));
     }
     source.image = [&table](WORD id) {
-        return kernel::resourceBytes(table, MAKEINTRESOURCE(kernel::kNeTypeIcon), MAKEINTRESOURCE(id));
+        return kernel::resourceBytes(table, MAKEINTRESOURCE(formats::kNeTypeIcon), MAKEINTRESOURCE(id));
     };
     return source;
 }
@@ -151,7 +151,7 @@ WINAPI_EXPORT HICON WINAPI ExtractIcon(HINSTANCE instance, LPCSTR file, UINT ind
         return icons ? extract(instance, *icons, index) : HICON();
     }
     if (hasNeHeader(*bytes)) {
-        const std::optional<orva::kernel::NeFile> module = orva::kernel::NeFile::parse(*bytes);
+        const std::optional<orva::formats::NeFile> module = orva::formats::NeFile::parse(*bytes);
         return module ? extract(instance, moduleFileSource(*module), index) : HICON();
     }
     // A module file that names a module of the session carries that module's compiled resources.
