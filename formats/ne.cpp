@@ -36,6 +36,12 @@ constexpr char kStubMessage[] = "This module needs Windows.\r\n$";
 
 }  // namespace
 
+bool hasNeSignature(std::span<const uint8_t> file) {
+    if (file.size() < kDosHeaderSize || file[0] != 'M' || file[1] != 'Z') return false;
+    const uint32_t at = loadU32(file, 0x3C);
+    return at <= file.size() - 2 && file[at] == 'N' && file[at + 1] == 'E';
+}
+
 std::optional<NeFile> NeFile::parse(std::vector<uint8_t> bytes, std::string* error) {
     NeFile file;
     file.bytes_ = std::move(bytes);

@@ -370,7 +370,7 @@ class Parser {
             return;
         }
         next();
-        Bytes data;
+        ByteWriter data;
         while (!atBlockEnd()) {
             if (peek().kind == Token::Kind::String) {
                 data.text(next().text);

@@ -39,6 +39,9 @@ struct NeResource {
     uint32_t length = 0;  // bytes; module files round lengths up to their alignment unit
 };
 
+// True when the bytes start with a DOS header whose new-header offset points at an "NE" signature.
+bool hasNeSignature(std::span<const uint8_t> file);
+
 class NeFile {
   public:
     // Reads a module file. Returns nothing, with a message in `error` when given, when the bytes are not an
