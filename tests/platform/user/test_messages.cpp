@@ -1,6 +1,8 @@
 // Messages: queue capacity, retrieval order, SendMessage across tasks, broadcast, quit, filters, DDE.
 #include <gtest/gtest.h>
 
+#include <dde.h>
+
 #include <cstring>
 
 #include "user_test_util.h"
