@@ -1,4 +1,4 @@
-// Random bytes through Program Manager's group file reader, as they are and with their checksum made right
+// Random bytes through the group file reader, as they are and with their checksum made right
 // (so that the fuzzer gets past it to the offsets): whatever it accepts, written out again, reads back with
 // the same items.
 #include <algorithm>
@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "../programs/progman/grp_file.h"
+#include <formats/grp.h>
 
-using namespace orva::progman;
+using namespace orva::formats;
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "../platform/kernel/ne_file.h"
+#include <formats/ne.h>
 
-using namespace orva::kernel;
+using namespace orva::formats;
 
 namespace {
 

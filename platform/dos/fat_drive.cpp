@@ -13,28 +13,15 @@ namespace orva::dos {
 
 namespace {
 
-constexpr size_t kEntry = 32;
+constexpr size_t kEntry = formats::kDirectoryEntrySize;
 constexpr size_t kMaxDirectoryBytes = 65536;
-constexpr BYTE kDeleted = 0xE5;
-constexpr BYTE kLongNamePart = 0x0F;
+constexpr BYTE kDeleted = formats::kDeletedEntry;
 
-WORD le16(const BYTE* p) {
-    return WORD(p[0] | (p[1] << 8));
+formats::DirectoryEntry entryAt(const BYTE* e) {
+    return formats::readDirectoryEntry(formats::DirectorySlot(e, kEntry));
 }
-DWORD le32(const BYTE* p) {
-    return DWORD(p[0]) | (DWORD(p[1]) << 8) | (DWORD(p[2]) << 16) | (DWORD(p[3]) << 24);
-}
-void put16(BYTE* p, WORD v) {
-    p[0] = BYTE(v);
-    p[1] = BYTE(v >> 8);
-}
-void put32(BYTE* p, DWORD v) {
-    put16(p, WORD(v));
-    put16(p + 2, WORD(v >> 16));
-}
-
 bool isLongNamePart(const BYTE* e) {
-    return (e[11] & 0x3F) == kLongNamePart;
+    return formats::isLongNamePart(formats::DirectorySlot(e, kEntry));
 }
 bool isLabel(const BYTE* e) {
     return !isLongNamePart(e) && (e[11] & DOSATTR_VOLUME);
@@ -91,7 +78,7 @@ DosError loadDir(const FatVolume& v, WORD cluster, Dir& d) {
 // "NAME.EXT" of an entry, "." and ".." as they are, a label as its 11 characters without trailing blanks.
 std::string entryName(const BYTE* e) {
     std::string raw(reinterpret_cast<const char*>(e), 11);
-    if (BYTE(raw[0]) == 0x05) raw[0] = char(kDeleted);
+    if (BYTE(raw[0]) == formats::kDeletedStandIn) raw[0] = char(kDeleted);
     auto trim = [](std::string s) { return s.erase(s.find_last_not_of(' ') + 1); };
     if (isLabel(e)) return trim(raw);
     const std::string base = trim(raw.substr(0, 8)), ext = trim(raw.substr(8));
@@ -115,7 +102,7 @@ bool toEntryName(const std::string& component, BYTE out[11]) {
         if (!isNameChar(BYTE(ext[i]))) return false;
         out[8 + i] = oemUpperChar(BYTE(ext[i]));
     }
-    if (out[0] == kDeleted) out[0] = 0x05;  // a first byte of E5h marks a free slot
+    if (out[0] == kDeleted) out[0] = formats::kDeletedStandIn;  // a first byte of E5h marks a free slot
     return true;
 }
 
@@ -154,7 +141,7 @@ DosError walkDirectory(const FatVolume& v, const std::vector<std::string>& parts
         }
         const long at = findSlot(d, name);
         if (at < 0 || !(d.slot(size_t(at))[11] & DOSATTR_DIRECTORY)) return DOSERR_PATH_NOT_FOUND;
-        const WORD cluster = le16(d.slot(size_t(at)) + 26);
+        const WORD cluster = entryAt(d.slot(size_t(at))).cluster;
         if (DosError e = loadDir(v, cluster, d); e != DOSERR_NONE) return e;
     }
     return DOSERR_NONE;
@@ -221,12 +208,9 @@ DosError eraseSlot(FatVolume& v, Dir& d, size_t slot) {
 void fillEntry(BYTE* e, const BYTE name[11], BYTE attributes, WORD time, WORD date, WORD cluster,
                DWORD size) {
     std::memset(e, 0, kEntry);
-    std::memcpy(e, name, 11);
-    e[11] = attributes;
-    put16(e + 22, time);
-    put16(e + 24, date);
-    put16(e + 26, cluster);
-    put32(e + 28, size);
+    formats::DirectoryEntry entry{{}, attributes, time, date, cluster, size};
+    std::copy_n(name, entry.name.size(), entry.name.begin());
+    formats::writeDirectoryEntry(formats::MutableDirectorySlot(e, kEntry), entry);
 }
 
 }  // namespace
@@ -446,11 +430,13 @@ class FatFile final : public DriveFile {
     DosError saveEntry() {
         BYTE e[kEntry];
         if (DosError err = v_->readBytes(n_->slotOffset, kEntry, e); err != DOSERR_NONE) return err;
-        put16(e + 22, n_->time);
-        put16(e + 24, n_->date);
-        put16(e + 26, n_->firstCluster);
-        put32(e + 28, n_->size);
-        if (n_->modified) e[11] |= DOSATTR_ARCHIVE;
+        formats::DirectoryEntry entry = entryAt(e);
+        entry.time = n_->time;
+        entry.date = n_->date;
+        entry.cluster = n_->firstCluster;
+        entry.size = n_->size;
+        if (n_->modified) entry.attributes |= DOSATTR_ARCHIVE;
+        formats::writeDirectoryEntry(formats::MutableDirectorySlot(e, kEntry), entry);
         if (DosError err = v_->writeBytes(n_->slotOffset, kEntry, e); err != DOSERR_NONE) return err;
         return v_->flush();
     }
@@ -488,10 +474,11 @@ std::shared_ptr<FatOpenFile> FatDrive::node(uint64_t slotOffset, const BYTE* ent
     auto n = std::make_shared<FatOpenFile>();
     n->slotOffset = slotOffset;
     n->path = path;
-    n->firstCluster = le16(entry + 26);
-    n->size = le32(entry + 28);
-    n->time = le16(entry + 22);
-    n->date = le16(entry + 24);
+    const formats::DirectoryEntry fields = entryAt(entry);
+    n->firstCluster = fields.cluster;
+    n->size = fields.size;
+    n->time = fields.time;
+    n->date = fields.date;
     std::vector<WORD> clusters;
     n->damaged = volume_->chain(n->firstCluster, clusters) != DOSERR_NONE;
     open_[slotOffset] = n;
@@ -594,7 +581,7 @@ DosError FatDrive::remove(const std::string& path) {
     if (e[11] & (DOSATTR_DIRECTORY | DOSATTR_READONLY)) return DOSERR_ACCESS_DENIED;
     if (volume_->writeProtected()) return DOSERR_WRITE_PROTECT;
     if (isOpen(slotOffset(*volume_, at.parent, size_t(at.slot)))) return DOSERR_ACCESS_DENIED;
-    const WORD first = le16(e + 26);
+    const WORD first = entryAt(e).cluster;
     if (DosError err = eraseSlot(*volume_, at.parent, size_t(at.slot)); err != DOSERR_NONE) return err;
     volume_->freeChain(first, 0);
     return volume_->flush();
@@ -667,7 +654,7 @@ DosError FatDrive::removeDirectory(const std::string& path) {
     if (DosError e = locate(*volume_, path, at); e != DOSERR_NONE) return e;
     if (at.slot < 0 || !(at.parent.slot(size_t(at.slot))[11] & DOSATTR_DIRECTORY))
         return DOSERR_PATH_NOT_FOUND;
-    const WORD cluster = le16(at.parent.slot(size_t(at.slot)) + 26);
+    const WORD cluster = entryAt(at.parent.slot(size_t(at.slot))).cluster;
     Dir inside;
     if (DosError e = loadDir(*volume_, cluster, inside); e != DOSERR_NONE) return e;
     for (size_t i = 0; i < inside.slots(); ++i) {
@@ -692,7 +679,8 @@ DosError FatDrive::list(const std::string& directory, std::vector<DirEntry>& ent
         if (e[0] == 0) break;
         if (e[0] == kDeleted || isLongNamePart(e)) continue;
         if (isLabel(e) && d.cluster != 0) continue;
-        entries.push_back({entryName(e), e[11], le16(e + 22), le16(e + 24), le32(e + 28)});
+        const formats::DirectoryEntry entry = entryAt(e);
+        entries.push_back({entryName(e), entry.attributes, entry.time, entry.date, entry.size});
     }
     return DOSERR_NONE;
 }

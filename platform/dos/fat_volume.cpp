@@ -12,82 +12,6 @@
 
 namespace orva::dos {
 
-namespace {
-
-WORD le16(const BYTE* p) {
-    return WORD(p[0] | (p[1] << 8));
-}
-DWORD le32(const BYTE* p) {
-    return DWORD(p[0]) | (DWORD(p[1]) << 8) | (DWORD(p[2]) << 16) | (DWORD(p[3]) << 24);
-}
-
-bool isPowerOfTwo(unsigned v) {
-    return v != 0 && (v & (v - 1)) == 0;
-}
-
-// Below this many clusters a volume is FAT12, as the peer tools and the kernels that read these images
-// decide.
-constexpr DWORD kFat12Limit = 4085;
-constexpr DWORD kFat16Limit = 65525;
-
-}  // namespace
-
-bool parseBootSector(const BYTE* s, size_t size, uint64_t volumeBytes, FatLayout& l, std::string& why) {
-    if (size < 36) {
-        why = "boot sector too short";
-        return false;
-    }
-    l = FatLayout{};
-    l.bytesPerSector = le16(s + 11);
-    l.sectorsPerCluster = s[13];
-    l.reservedSectors = le16(s + 14);
-    l.fatCount = s[16];
-    l.rootEntries = le16(s + 17);
-    l.totalSectors = le16(s + 19) ? le16(s + 19) : le32(s + 32);
-    l.media = s[21];
-    l.sectorsPerFat = le16(s + 22);
-    if (l.bytesPerSector < 128 || l.bytesPerSector > 4096 || !isPowerOfTwo(l.bytesPerSector)) {
-        why = "bad bytes per sector";
-        return false;
-    }
-    if (!isPowerOfTwo(l.sectorsPerCluster) || l.clusterBytes() > 65536) {
-        why = "bad sectors per cluster";
-        return false;
-    }
-    if (l.sectorsPerFat == 0 || l.rootEntries == 0) {
-        why = "not a FAT12 or FAT16 volume";  // FAT32 keeps its table size elsewhere and has no fixed root
-        return false;
-    }
-    if (l.reservedSectors == 0 || l.fatCount == 0) {
-        why = "bad reserved sectors or table count";
-        return false;
-    }
-    l.rootStart = DWORD(l.reservedSectors) + DWORD(l.fatCount) * l.sectorsPerFat;
-    l.rootSectors = (DWORD(l.rootEntries) * 32 + l.bytesPerSector - 1) / l.bytesPerSector;
-    l.dataStart = l.rootStart + l.rootSectors;
-    if (l.totalSectors <= l.dataStart) {
-        why = "no room for data";
-        return false;
-    }
-    l.clusterCount = (l.totalSectors - l.dataStart) / l.sectorsPerCluster;
-    if (l.clusterCount == 0 || l.clusterCount >= kFat16Limit) {
-        why = l.clusterCount ? "too many clusters for FAT16" : "no data clusters";
-        return false;
-    }
-    l.fat12 = l.clusterCount < kFat12Limit;
-    const uint64_t tableBytes =
-        l.fat12 ? (uint64_t(l.clusterCount + 2) * 3 + 1) / 2 : uint64_t(l.clusterCount + 2) * 2;
-    if (tableBytes > uint64_t(l.sectorsPerFat) * l.bytesPerSector) {
-        why = "allocation table too small for the clusters";
-        return false;
-    }
-    if (uint64_t(l.totalSectors) * l.bytesPerSector > volumeBytes) {
-        why = "image shorter than the volume";
-        return false;
-    }
-    return true;
-}
-
 std::shared_ptr<FatVolume> FatVolume::open(const std::filesystem::path& image, uint64_t offset,
                                            std::string& why) {
     std::shared_ptr<FatVolume> v(new FatVolume());
@@ -114,7 +38,7 @@ std::shared_ptr<FatVolume> FatVolume::open(const std::filesystem::path& image, u
         why = "image too short for a boot sector";
         return nullptr;
     }
-    if (!parseBootSector(boot, sizeof boot, v->volumeBytes_, v->layout_, why)) return nullptr;
+    if (!formats::parseBootSector(boot, v->volumeBytes_, v->layout_, why)) return nullptr;
     v->volumeBytes_ = uint64_t(v->layout_.totalSectors) * v->layout_.bytesPerSector;
     v->fat_.resize(size_t(v->layout_.sectorsPerFat) * v->layout_.bytesPerSector);
     const DosError e = v->readBytes(uint64_t(v->layout_.reservedSectors) * v->layout_.bytesPerSector,
@@ -176,12 +100,8 @@ uint64_t FatVolume::clusterOffset(WORD cluster) const {
 
 WORD FatVolume::next(WORD cluster) const {
     if (cluster >= layout_.clusterCount + 2) return layout_.fat12 ? 0xFFF : 0xFFFF;  // past the table: an end
-    if (layout_.fat12) {
-        const size_t at = size_t(cluster) * 3 / 2;
-        const WORD pair = le16(&fat_[at]);
-        return (cluster & 1) ? WORD(pair >> 4) : WORD(pair & 0xFFF);
-    }
-    return le16(&fat_[size_t(cluster) * 2]);
+    // The table holds every cluster's entry: the boot sector was checked for that.
+    return formats::readFatEntry(fat_, layout_.fat12, cluster).value_or(endOfChain());
 }
 
 void FatVolume::setNext(WORD cluster, WORD value) {
@@ -189,24 +109,10 @@ void FatVolume::setNext(WORD cluster, WORD value) {
     const WORD old = next(cluster);
     if (old == 0 && value != 0) --freeClusters_;
     if (old != 0 && value == 0) ++freeClusters_;
-    size_t at;
-    if (layout_.fat12) {
-        at = size_t(cluster) * 3 / 2;
-        value &= 0xFFF;
-        if (cluster & 1) {
-            fat_[at] = BYTE((fat_[at] & 0x0F) | ((value & 0x0F) << 4));
-            fat_[at + 1] = BYTE(value >> 4);
-        } else {
-            fat_[at] = BYTE(value);
-            fat_[at + 1] = BYTE((fat_[at + 1] & 0xF0) | (value >> 8));
-        }
-    } else {
-        at = size_t(cluster) * 2;
-        fat_[at] = BYTE(value);
-        fat_[at + 1] = BYTE(value >> 8);
-    }
-    dirtyFirst_ = std::min(dirtyFirst_, at);
-    dirtyEnd_ = std::max(dirtyEnd_, at + 2);
+    const std::optional<size_t> at = formats::writeFatEntry(fat_, layout_.fat12, cluster, value);
+    if (!at) return;
+    dirtyFirst_ = std::min(dirtyFirst_, *at);
+    dirtyEnd_ = std::max(dirtyEnd_, *at + 2);
 }
 
 DosError FatVolume::chain(WORD first, std::vector<WORD>& clusters) const {

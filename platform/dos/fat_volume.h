@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "drive.h"
+#include "formats/fat.h"
 
 namespace orva::dos {
 
@@ -26,29 +27,7 @@ struct DriveFaults {
     int failNextSectorReads = 0;  // the next N absolute sector reads (INT 25h) fail
 };
 
-// The layout a boot sector describes, with the figures derived from it.
-struct FatLayout {
-    WORD bytesPerSector = 0;
-    BYTE sectorsPerCluster = 0;
-    WORD reservedSectors = 0;
-    BYTE fatCount = 0;
-    WORD rootEntries = 0;
-    DWORD totalSectors = 0;
-    WORD sectorsPerFat = 0;
-    BYTE media = 0;
-    DWORD rootStart = 0;  // first sector of the root directory
-    DWORD rootSectors = 0;
-    DWORD dataStart = 0;     // first sector of cluster 2
-    DWORD clusterCount = 0;  // data clusters: numbered 2 .. clusterCount + 1
-    bool fat12 = false;
-
-    DWORD clusterBytes() const { return DWORD(bytesPerSector) * sectorsPerCluster; }
-};
-
-// Parses the first sector of a volume of `volumeBytes` bytes. Refuses zero or odd sector and cluster sizes, a
-// FAT32 or larger volume, a table too small for its clusters, and a volume larger than the bytes behind it.
-bool parseBootSector(const BYTE* sector, size_t size, uint64_t volumeBytes, FatLayout& layout,
-                     std::string& why);
+using formats::FatLayout;
 
 class FatVolume {
   public:

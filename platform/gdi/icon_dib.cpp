@@ -1,36 +1,25 @@
 // Icons made from the DIB images that resources and icon files hold.
 #include <vector>
 
+#include "formats/dib.h"
 #include "gdi_internal.h"
 
 namespace orva::gdi {
 
-namespace {
-
-WORD word(std::span<const BYTE> b, size_t at) {
-    return WORD(b[at] | b[at + 1] << 8);
-}
-DWORD dword(std::span<const BYTE> b, size_t at) {
-    return word(b, at) | DWORD(word(b, at + 2)) << 16;
-}
-
-}  // namespace
-
 HICON iconFromDib(HINSTANCE instance, std::span<const BYTE> image) {
-    if (image.size() < 40) return {};
-    const DWORD headerSize = dword(image, 0);
-    const LONG width = LONG(dword(image, 4));
-    const LONG height = LONG(dword(image, 8)) / 2;  // the XOR image and the AND mask, one above the other
-    const WORD bitCount = word(image, 14);
-    if (headerSize < 40 || headerSize > image.size() || width < 1 || width > 256 || height < 1 ||
-        height > 256 || (bitCount != 1 && bitCount != 4 && bitCount != 8)) {
+    const std::optional<formats::DibHeader> header = formats::readDibHeader(image);
+    if (!header || header->core) return {};
+    const LONG width = header->width;
+    const LONG height = header->height / 2;  // the XOR image and the AND mask, one above the other
+    const WORD bitCount = header->bitCount;
+    const DWORD headerSize = header->headerSize;
+    if (width < 1 || width > 256 || height < 1 || height > 256 ||
+        (bitCount != 1 && bitCount != 4 && bitCount != 8))
         return {};
-    }
-    const DWORD used = dword(image, 32);
-    const size_t colours = used != 0 && used < (1u << bitCount) ? used : (1u << bitCount);
-    const size_t xorStride = ((size_t(width) * bitCount + 31) / 32) * 4;
-    const size_t andStride = ((size_t(width) + 31) / 32) * 4;
-    const size_t xorAt = headerSize + colours * 4;
+    const size_t colours = header->colorCount();
+    const size_t xorStride = formats::dibStride(DWORD(width), bitCount);
+    const size_t andStride = formats::dibStride(DWORD(width), 1);
+    const size_t xorAt = header->bitsOffset();
     const size_t andAt = xorAt + xorStride * height;
     if (andAt + andStride * height > image.size()) return {};
 

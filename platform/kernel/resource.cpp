@@ -9,9 +9,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include <formats/ne.h>
 #include "memory.h"
 #include "module.h"
-#include "ne_file.h"
 #include "resources_internal.h"
 #include "session.h"
 
@@ -117,6 +117,9 @@ ResourceBytes moduleResourceBytes(HINSTANCE instance, LPCSTR type, LPCSTR name) 
 }  // namespace orva::kernel
 
 using namespace orva::kernel;
+using orva::formats::NeFile;
+using orva::formats::NeResource;
+using orva::formats::NeResourceId;
 
 WINAPI_EXPORT HRSRC WINAPI FindResource(HINSTANCE instance, LPCSTR name, LPCSTR type) {
     ResourceState* s = state();

@@ -2,6 +2,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "formats/ico.h"
 #include "resources_internal.h"
 
 namespace orva::kernel {
@@ -28,10 +29,6 @@ std::optional<WORD> numberName(const char* text) {
         if (value > 0xFFFF) return std::nullopt;
     }
     return static_cast<WORD>(value);
-}
-
-WORD read16(ResourceBytes b, size_t at) {
-    return static_cast<WORD>(b[at] | (b[at + 1] << 8));
 }
 
 int bitsFromColours(int colours) {
@@ -81,32 +78,28 @@ std::optional<std::string_view> stringResource(const ResourceTable& table, UINT 
 }
 
 WORD bestGroupImage(ResourceBytes group, bool cursor, int width, int height, int bitCount) {
-    constexpr size_t kHeader = 6, kEntry = 14;
-    if (group.size() < kHeader || read16(group, 0) != 0 || read16(group, 2) != (cursor ? 2 : 1)) return 0;
-    const size_t count = read16(group, 4);
-    if (count > (group.size() - kHeader) / kEntry) return 0;
+    const auto entries = formats::readIconGroup(group, cursor ? formats::kCursorType : formats::kIconType);
+    if (!entries) return 0;
     WORD best = 0;
     long bestScore = LONG_MAX;
-    for (size_t i = 0; i < count; ++i) {
-        const ResourceBytes e = group.subspan(kHeader + i * kEntry, kEntry);
+    for (const formats::IconGroupEntry& e : *entries) {
         int w, h, bits;
         if (cursor) {
-            w = read16(e, 0);
-            h = read16(e, 2) / 2;  // the height of both masks
-            bits = read16(e, 4) * read16(e, 6);
+            w = e.width;
+            h = e.height / 2;  // the height of both masks
+            bits = e.planes * e.bitCount;
         } else {
-            w = e[0] ? e[0] : 256;
-            h = e[1] ? e[1] : 256;
-            bits = read16(e, 6) ? read16(e, 4) * read16(e, 6) : bitsFromColours(e[2]);
+            w = e.width ? e.width : 256;
+            h = e.height ? e.height : 256;
+            bits = e.bitCount ? e.planes * e.bitCount : bitsFromColours(e.colorCount);
         }
-        const WORD id = read16(e, 12);
-        if (id == 0) continue;
+        if (e.id == 0) continue;
         const long sizeDistance = std::labs(w - width) + std::labs(h - height);
         const long colourDistance = bits <= bitCount ? bitCount - bits : 64 + bits - bitCount;
         const long score = sizeDistance * 1024 + colourDistance;
         if (score < bestScore) {
             bestScore = score;
-            best = id;
+            best = e.id;
         }
     }
     return best;

@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "formats/ico.h"
+#include "formats/ne.h"
 #include "gdi/gdi_internal.h"
-#include "kernel/ne_file.h"
 #include "kernel/resources_internal.h"
 
 namespace orva::shell {
@@ -19,14 +20,6 @@ using Bytes = std::span<const BYTE>;
 
 // Icon files and module files larger than this are not read (no icon file or 16-bit module comes close).
 constexpr LONG kLargestFile = 16 * 1024 * 1024;
-constexpr size_t kIcoEntrySize = 16;
-
-WORD word(Bytes b, size_t at) {
-    return WORD(b[at] | b[at + 1] << 8);
-}
-DWORD dword(Bytes b, size_t at) {
-    return word(b, at) | DWORD(word(b, at + 2)) << 16;
-}
 
 // The whole of a file found as OpenFile finds it, and its full path; nothing when it is missing, unreadable
 // or too large.
@@ -61,47 +54,33 @@ struct IconSource {
 };
 
 // An icon file's directory as an icon group (whose entries name images by number, from 1), so one rule
-// picks the best image of both.
-bool isIconFile(const std::vector<BYTE>& file) {
-    return file.size() >= 6 && word(Bytes(file), 0) == 0 && word(Bytes(file), 2) == 1;
-}
-
-// Nothing when the directory or an image lies outside the file.
+// picks the best image of both. Nothing when the directory or an image lies outside the file.
 std::optional<IconSource> iconFileSource(const std::vector<BYTE>& file, std::vector<BYTE>& group) {
     const Bytes bytes(file);
-    const WORD count = word(bytes, 4);
-    if (count == 0 || 6 + size_t(count) * kIcoEntrySize > bytes.size()) return std::nullopt;
+    const formats::IconFileResult read = formats::readIconFile(bytes);
+    if (!read.directory) return std::nullopt;
     std::vector<Bytes> images;
-    group.assign(bytes.begin(), bytes.begin() + 6);
-    for (WORD i = 0; i < count; ++i) {
-        const size_t entry = 6 + size_t(i) * kIcoEntrySize;
-        const DWORD length = dword(bytes, entry + 8), offset = dword(bytes, entry + 12);
-        if (offset > bytes.size() || length > bytes.size() - offset) return std::nullopt;
-        images.push_back(bytes.subspan(offset, length));
-        group.insert(group.end(), bytes.begin() + entry, bytes.begin() + entry + 12);
-        group.push_back(BYTE(i + 1));
-        group.push_back(0);
+    std::vector<formats::IconGroupEntry> entries;
+    for (const formats::IconFileEntry& e : read.directory->entries) {
+        images.push_back(formats::iconFileImage(bytes, e));
+        entries.push_back(
+            {e.width, e.height, e.colorCount, e.planes, e.bitCount, e.bytes, WORD(entries.size() + 1)});
     }
+    group = formats::writeIconGroup(formats::kIconType, entries);
     IconSource source;
     source.groups.push_back(Bytes(group));
     source.image = [images](WORD id) { return id >= 1 && id <= images.size() ? images[id - 1] : Bytes(); };
     return source;
 }
 
-bool hasNeHeader(const std::vector<BYTE>& file) {
-    if (file.size() < 0x40 || file[0] != 'M' || file[1] != 'Z') return false;
-    const DWORD at = dword(Bytes(file), 0x3C);
-    return at <= file.size() - 2 && file[at] == 'N' && file[at + 1] == 'E';
-}
-
-IconSource moduleFileSource(const kernel::NeFile& module) {
+IconSource moduleFileSource(const formats::NeFile& module) {
     IconSource source;
-    for (const kernel::NeResource& r : module.resources()) {
-        if (r.type == kernel::NeResourceId{kernel::kNeTypeGroupIcon, {}})
+    for (const formats::NeResource& r : module.resources()) {
+        if (r.type == formats::NeResourceId{formats::kNeTypeGroupIcon, {}})
             source.groups.push_back(module.bytesOf(r));
     }
     source.image = [&module](WORD id) {
-        const kernel::NeResource* r = module.find({kernel::kNeTypeIcon, {}}, {id, {}});
+        const formats::NeResource* r = module.find({formats::kNeTypeIcon, {}}, {id, {}});
         return r ? module.bytesOf(*r) : Bytes();
     };
     return source;
@@ -111,11 +90,11 @@ IconSource moduleTableSource(const kernel::ResourceTable& table) {
     IconSource source;
     for (DWORD i = 0; i < table.count; ++i) {
         const kernel::ResourceEntry& e = table.entries[i];
-        if (!e.type.name && e.type.id == kernel::kNeTypeGroupIcon)
+        if (!e.type.name && e.type.id == formats::kNeTypeGroupIcon)
             source.groups.push_back(Bytes(e.data, e.size));
     }
     source.image = [&table](WORD id) {
-        return kernel::resourceBytes(table, MAKEINTRESOURCE(kernel::kNeTypeIcon), MAKEINTRESOURCE(id));
+        return kernel::resourceBytes(table, MAKEINTRESOURCE(formats::kNeTypeIcon), MAKEINTRESOURCE(id));
     };
     return source;
 }
@@ -145,13 +124,13 @@ WINAPI_EXPORT HICON WINAPI ExtractIcon(HINSTANCE instance, LPCSTR file, UINT ind
     std::string path;
     const std::optional<std::vector<BYTE>> bytes = readFile(file, path);
     if (!bytes) return {};
-    if (isIconFile(*bytes)) {
+    if (orva::formats::iconFileType(*bytes) == orva::formats::kIconType) {
         std::vector<BYTE> group;
         const std::optional<IconSource> icons = iconFileSource(*bytes, group);
         return icons ? extract(instance, *icons, index) : HICON();
     }
-    if (hasNeHeader(*bytes)) {
-        const std::optional<orva::kernel::NeFile> module = orva::kernel::NeFile::parse(*bytes);
+    if (orva::formats::hasNeSignature(*bytes)) {
+        const std::optional<orva::formats::NeFile> module = orva::formats::NeFile::parse(*bytes);
         return module ? extract(instance, moduleFileSource(*module), index) : HICON();
     }
     // A module file that names a module of the session carries that module's compiled resources.

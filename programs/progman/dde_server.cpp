@@ -3,6 +3,7 @@
 // make and change groups. Blocks and atoms change hands as the protocol says: a request's item atom comes
 // back with the data (or the refusal), the data block is the client's to free (its release bit is set), an
 // execute's command block comes back in the acknowledgement; whatever cannot be posted is freed here.
+#include <dde.h>
 #include <windows.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "dde_commands.h"
+#include "formats/dde.h"
 #include "program_manager.h"
 
 namespace orva::progman {
@@ -18,7 +20,7 @@ namespace orva::progman {
 namespace {
 
 constexpr const char* kService = "Progman";
-constexpr WORD kAckPositive = 0x8000;
+constexpr WORD kAckPositive = formats::packDdeAck({.ack = true});
 
 bool atomIs(ATOM atom, const char* name) {
     char buffer[256] = {};

@@ -5,6 +5,7 @@
 // or not answering at all.
 #include <windows.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include <win16pp/window.h>
 
 #include "common/program.h"
+#include "formats/dde.h"
 #include "shell_setup.h"
 
 extern const orva::kernel::ResourceTable orva_resources_qaccess;
@@ -25,8 +27,10 @@ namespace {
 
 constexpr char kService[] = "Progman";
 constexpr UINT kFirstTimerId = 100;
-constexpr WORD kDdeResponse = 0x1000, kDdeRelease = 0x2000, kDdeAckRequested = 0x8000;
-constexpr WORD kAckNegative = 0;
+using formats::kDdeAckRequested;
+using formats::kDdeRelease;
+using formats::kDdeResponse;
+constexpr WORD kAckNegative = formats::packDdeAck({});
 constexpr int kGroupCellWidth = 104, kGroupCellHeight = 64;
 
 std::string atomName(ATOM atom) {
@@ -97,8 +101,8 @@ struct DesktopShell : win16pp::Window {
                 GlobalDeleteAtom(item);
             return;
         }
-        const HGLOBAL block =
-            GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE | GMEM_ZEROINIT, DWORD(4 + text.size() + 1));
+        const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE | GMEM_ZEROINIT,
+                                          DWORD(formats::kDdeHeaderSize + text.size() + 1));
         BYTE* data = block ? static_cast<BYTE*>(GlobalLock(block)) : nullptr;
         if (!data) {
             if (block) GlobalFree(block);
@@ -107,9 +111,10 @@ struct DesktopShell : win16pp::Window {
         }
         const WORD flags = WORD(kDdeResponse | (setup.release ? kDdeRelease : 0) |
                                 (setup.ackRequested ? kDdeAckRequested : 0));
-        data[0] = BYTE(flags), data[1] = BYTE(flags >> 8);
-        data[2] = BYTE(CF_TEXT), data[3] = 0;
-        lstrcpy(reinterpret_cast<char*>(data + 4), text.c_str());
+        const std::vector<uint8_t> packed = formats::packDdeBlock(
+            {flags, CF_TEXT},
+            formats::Bytes(reinterpret_cast<const uint8_t*>(text.c_str()), text.size() + 1));
+        std::copy(packed.begin(), packed.end(), data);
         GlobalUnlock(block);
         if (!PostMessage(client, WM_DDE_DATA, hwnd(), MAKELPARAM(block, item))) {
             GlobalFree(block);

@@ -11,7 +11,7 @@
 namespace orva::rc {
 namespace {
 
-using kernel::NeResourceId;
+using formats::NeResourceId;
 
 constexpr uint16_t kMoveable = 0x0010;
 constexpr uint16_t kPure = 0x0020;
@@ -370,7 +370,7 @@ class Parser {
             return;
         }
         next();
-        Bytes data;
+        ByteWriter data;
         while (!atBlockEnd()) {
             if (peek().kind == Token::Kind::String) {
                 data.text(next().text);

@@ -6,15 +6,15 @@
 #include <filesystem>
 #include <vector>
 
-#include "ne_file.h"
+#include <formats/ne.h>
 #include "source.h"
 
 namespace orva::rc {
 
 struct Resource {
-    kernel::NeResourceId type;
-    kernel::NeResourceId name;  // string names are upper case
-    uint16_t flags = 0;         // moveable, pure, preload, discardable
+    formats::NeResourceId type;
+    formats::NeResourceId name;  // string names are upper case
+    uint16_t flags = 0;          // moveable, pure, preload, discardable
     std::vector<uint8_t> data;
 };
 

@@ -26,7 +26,7 @@ std::string literal(const std::string& text) {
     return out + "\"";
 }
 
-std::string key(const kernel::NeResourceId& id) {
+std::string key(const formats::NeResourceId& id) {
     return id.isNumber() ? "{" + std::to_string(id.id) + ", nullptr}" : "{0, " + literal(id.name) + "}";
 }
 
@@ -77,9 +77,9 @@ std::string dependencyLine(const std::filesystem::path& target,
     return line + "\n";
 }
 
-kernel::NeModuleContents moduleContents(const Compiled& compiled, const std::string& moduleName,
-                                        bool isLibrary) {
-    kernel::NeModuleContents contents;
+formats::NeModuleContents moduleContents(const Compiled& compiled, const std::string& moduleName,
+                                         bool isLibrary) {
+    formats::NeModuleContents contents;
     for (const char c : moduleName)
         contents.moduleName += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     contents.description = contents.moduleName;

@@ -20,8 +20,8 @@ std::string dependencyLine(const std::filesystem::path& target,
                            const std::vector<std::filesystem::path>& files);
 
 // The module file's contents for a compiled source.
-kernel::NeModuleContents moduleContents(const Compiled& compiled, const std::string& moduleName,
-                                        bool isLibrary);
+formats::NeModuleContents moduleContents(const Compiled& compiled, const std::string& moduleName,
+                                         bool isLibrary);
 
 }  // namespace orva::rc
 

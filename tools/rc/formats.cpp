@@ -3,26 +3,22 @@
 #include <algorithm>
 #include <cctype>
 
+#include <formats/dib.h>
+#include <formats/ico.h>
+
 namespace orva::rc {
 namespace {
 
-uint16_t read16(std::span<const uint8_t> b, size_t at) {
-    return static_cast<uint16_t>(b[at] | (b[at + 1] << 8));
-}
-uint32_t read32(std::span<const uint8_t> b, size_t at) {
-    return read16(b, at) | (static_cast<uint32_t>(read16(b, at + 2)) << 16);
-}
-
-void nameOrOrdinal(Bytes& out, const NameOrOrdinal& value) {
+void nameOrOrdinal(ByteWriter& out, const NameOrOrdinal& value) {
     if (value.isOrdinal) {
         out.u8(0xFF);
         out.u16(value.ordinal);
     } else {
-        out.textZ(value.text);
+        out.zeroEnded(value.text);
     }
 }
 
-void menuItems(Bytes& out, const std::vector<MenuItem>& items) {
+void menuItems(ByteWriter& out, const std::vector<MenuItem>& items) {
     for (size_t i = 0; i < items.size(); ++i) {
         const MenuItem& item = items[i];
         uint16_t flags = item.flags;
@@ -30,19 +26,17 @@ void menuItems(Bytes& out, const std::vector<MenuItem>& items) {
         if (i + 1 == items.size()) flags |= kMfEnd;
         out.u16(flags);
         if (!item.popup) out.u16(item.id);
-        out.textZ(item.text);
+        out.zeroEnded(item.text);
         if (item.popup) menuItems(out, item.children);
     }
 }
 
-constexpr size_t kIconDirSize = 6;
-constexpr size_t kIconDirEntrySize = 16;
 constexpr size_t kDibHeaderMinimum = 16;  // through biBitCount
 
 }  // namespace
 
 std::vector<uint8_t> stringBlock(const std::map<uint16_t, std::string>& strings, uint16_t blockId) {
-    Bytes out;
+    ByteWriter out;
     const uint32_t first = (uint32_t{blockId} - 1) * 16;
     for (uint32_t id = first; id < first + 16; ++id) {
         auto it = strings.find(static_cast<uint16_t>(id));
@@ -57,7 +51,7 @@ std::vector<uint8_t> stringBlock(const std::map<uint16_t, std::string>& strings,
 }
 
 std::vector<uint8_t> dialogTemplate(const Dialog& dialog) {
-    Bytes out;
+    ByteWriter out;
     out.u32(dialog.style);
     out.u8(static_cast<uint8_t>(dialog.items.size()));
     out.u16(static_cast<uint16_t>(dialog.x));
@@ -65,11 +59,11 @@ std::vector<uint8_t> dialogTemplate(const Dialog& dialog) {
     out.u16(static_cast<uint16_t>(dialog.cx));
     out.u16(static_cast<uint16_t>(dialog.cy));
     nameOrOrdinal(out, dialog.menu);
-    out.textZ(dialog.className);
-    out.textZ(dialog.caption);
+    out.zeroEnded(dialog.className);
+    out.zeroEnded(dialog.caption);
     if (dialog.style & kDsSetFont) {
         out.u16(dialog.pointSize);
-        out.textZ(dialog.faceName);
+        out.zeroEnded(dialog.faceName);
     }
     for (const DialogItem& item : dialog.items) {
         out.u16(static_cast<uint16_t>(item.x));
@@ -81,7 +75,7 @@ std::vector<uint8_t> dialogTemplate(const Dialog& dialog) {
         if (item.predefinedClass) {
             out.u8(item.predefinedClass);
         } else {
-            out.textZ(item.className);
+            out.zeroEnded(item.className);
         }
         nameOrOrdinal(out, item.text);
         out.u8(0);  // no creation data
@@ -101,7 +95,7 @@ uint8_t predefinedClassByte(const std::string& className) {
 }
 
 std::vector<uint8_t> menuTemplate(const std::vector<MenuItem>& items) {
-    Bytes out;
+    ByteWriter out;
     out.u16(0);  // version
     out.u16(0);  // header size
     menuItems(out, items);
@@ -109,7 +103,7 @@ std::vector<uint8_t> menuTemplate(const std::vector<MenuItem>& items) {
 }
 
 std::vector<uint8_t> acceleratorTable(const std::vector<Accelerator>& entries) {
-    Bytes out;
+    ByteWriter out;
     for (size_t i = 0; i < entries.size(); ++i) {
         out.u8(static_cast<uint8_t>(entries[i].flags | (i + 1 == entries.size() ? 0x80 : 0)));
         out.u16(entries[i].event);
@@ -119,55 +113,58 @@ std::vector<uint8_t> acceleratorTable(const std::vector<Accelerator>& entries) {
 }
 
 std::optional<IconFile> parseIconFile(std::span<const uint8_t> file, std::string& error) {
-    if (file.size() < kIconDirSize || read16(file, 0) != 0 ||
-        (read16(file, 2) != 1 && read16(file, 2) != 2)) {
-        error = "not an icon or cursor file";
-        return std::nullopt;
+    const formats::IconFileResult read = formats::readIconFile(file);
+    switch (read.error) {
+        case formats::IconFileError::None:
+            break;
+        case formats::IconFileError::NotIconFile:
+            error = "not an icon or cursor file";
+            return std::nullopt;
+        case formats::IconFileError::NoImages:
+            error = "icon file without images";
+            return std::nullopt;
+        case formats::IconFileError::DirectoryTruncated:
+            error = "icon file directory truncated";
+            return std::nullopt;
+        case formats::IconFileError::ImageOutside:
+            error = "icon image " + std::to_string(read.badImage + 1) + " lies outside the file";
+            return std::nullopt;
     }
     IconFile result;
-    result.isCursor = read16(file, 2) == 2;
-    const size_t count = read16(file, 4);
-    if (count == 0 || file.size() < kIconDirSize + count * kIconDirEntrySize) {
-        error = count == 0 ? "icon file without images" : "icon file directory truncated";
-        return std::nullopt;
-    }
-    for (size_t i = 0; i < count; ++i) {
-        const size_t entry = kIconDirSize + i * kIconDirEntrySize;
-        const uint64_t bytes = read32(file, entry + 8);
-        const uint64_t offset = read32(file, entry + 12);
-        if (offset > file.size() || bytes > file.size() - offset) {
-            error = "icon image " + std::to_string(i + 1) + " lies outside the file";
-            return std::nullopt;
-        }
-        if (bytes < kDibHeaderMinimum || read32(file, offset) < kDibHeaderMinimum) {
+    result.isCursor = read.directory->type == formats::kCursorType;
+    for (size_t i = 0; i < read.directory->entries.size(); ++i) {
+        const formats::IconFileEntry& entry = read.directory->entries[i];
+        const formats::Bytes bits = formats::iconFileImage(file, entry);
+        // The image must start with a DIB header at least as far as its bit count.
+        formats::ByteReader dib(bits);
+        const uint32_t headerSize = dib.u32At(0);
+        const uint16_t dibPlanes = dib.u16At(12), dibBits = dib.u16At(14);
+        if (!dib.ok() || headerSize < kDibHeaderMinimum) {
             error = "icon image " + std::to_string(i + 1) + " is not a device-independent bitmap";
             return std::nullopt;
         }
         IconImage image;
-        image.width = file[entry];
-        image.height = file[entry + 1];
-        image.colorCount = file[entry + 2];
-        const uint16_t dibPlanes = read16(file, offset + 12);
-        const uint16_t dibBits = read16(file, offset + 14);
+        image.width = entry.width;
+        image.height = entry.height;
+        image.colorCount = entry.colorCount;
         if (result.isCursor) {
-            image.hotspotX = read16(file, entry + 4);
-            image.hotspotY = read16(file, entry + 6);
+            image.hotspotX = entry.planes;
+            image.hotspotY = entry.bitCount;
             image.planes = dibPlanes;
             image.bitCount = dibBits;
         } else {
             // Many files leave these zero in the directory; the image's own header has them.
-            image.planes = read16(file, entry + 4) ? read16(file, entry + 4) : dibPlanes;
-            image.bitCount = read16(file, entry + 6) ? read16(file, entry + 6) : dibBits;
+            image.planes = entry.planes ? entry.planes : dibPlanes;
+            image.bitCount = entry.bitCount ? entry.bitCount : dibBits;
         }
-        image.bits.assign(file.begin() + static_cast<ptrdiff_t>(offset),
-                          file.begin() + static_cast<ptrdiff_t>(offset + bytes));
+        image.bits.assign(bits.begin(), bits.end());
         result.images.push_back(std::move(image));
     }
     return result;
 }
 
 std::vector<uint8_t> iconImageResource(const IconFile& file, size_t index) {
-    Bytes out;
+    ByteWriter out;
     const IconImage& image = file.images[index];
     if (file.isCursor) {
         out.u16(image.hotspotX);
@@ -178,45 +175,35 @@ std::vector<uint8_t> iconImageResource(const IconFile& file, size_t index) {
 }
 
 std::vector<uint8_t> iconGroupResource(const IconFile& file, uint16_t firstId) {
-    Bytes out;
-    out.u16(0);
-    out.u16(file.isCursor ? 2 : 1);
-    out.u16(static_cast<uint16_t>(file.images.size()));
+    std::vector<formats::IconGroupEntry> entries;
     for (size_t i = 0; i < file.images.size(); ++i) {
         const IconImage& image = file.images[i];
-        const uint16_t id = static_cast<uint16_t>(firstId + i);
+        formats::IconGroupEntry entry{image.width,          image.height,   image.colorCount,
+                                      image.planes,         image.bitCount, uint32_t(image.bits.size()),
+                                      uint16_t(firstId + i)};
         if (file.isCursor) {
-            out.u16(image.width ? image.width : 256);
-            out.u16(static_cast<uint16_t>((image.height ? image.height : 256) * 2));  // XOR and AND masks
-            out.u16(image.planes);
-            out.u16(image.bitCount);
-            out.u32(static_cast<uint32_t>(image.bits.size() + 4));
-        } else {
-            out.u8(image.width);
-            out.u8(image.height);
-            out.u8(image.colorCount);
-            out.u8(0);
-            out.u16(image.planes);
-            out.u16(image.bitCount);
-            out.u32(static_cast<uint32_t>(image.bits.size()));
+            entry.width = image.width ? image.width : 256;
+            entry.height = uint16_t((image.height ? image.height : 256) * 2);  // XOR and AND masks
+            entry.colorCount = 0;
+            entry.bytes += 4;  // the hot spot in front of the bits
         }
-        out.u16(id);
+        entries.push_back(entry);
     }
-    return out.take();
+    return formats::writeIconGroup(file.isCursor ? formats::kCursorType : formats::kIconType, entries);
 }
 
 std::optional<std::vector<uint8_t>> bitmapResource(std::span<const uint8_t> file, std::string& error) {
-    constexpr size_t kFileHeader = 14;
-    if (file.size() < kFileHeader + 12 || file[0] != 'B' || file[1] != 'M') {
+    constexpr size_t kFileHeader = formats::kDibFileHeaderSize;
+    if (file.size() < kFileHeader + formats::kDibCoreHeaderSize || file[0] != 'B' || file[1] != 'M') {
         error = "not a bitmap file";
         return std::nullopt;
     }
-    const uint32_t headerSize = read32(file, kFileHeader);
-    if (headerSize < 12 || headerSize > file.size() - kFileHeader) {
+    const formats::Bytes dib = file.subspan(kFileHeader);
+    if (!formats::readDibHeader(dib)) {
         error = "bitmap file header damaged";
         return std::nullopt;
     }
-    return std::vector<uint8_t>(file.begin() + kFileHeader, file.end());
+    return std::vector<uint8_t>(dib.begin(), dib.end());
 }
 
 }  // namespace orva::rc

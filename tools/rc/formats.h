@@ -10,31 +10,11 @@
 #include <string>
 #include <vector>
 
+#include <formats/bytes.h>
+
 namespace orva::rc {
 
-// Little-endian output.
-class Bytes {
-  public:
-    void u8(uint8_t v) { data_.push_back(v); }
-    void u16(uint16_t v) {
-        u8(static_cast<uint8_t>(v));
-        u8(static_cast<uint8_t>(v >> 8));
-    }
-    void u32(uint32_t v) {
-        u16(static_cast<uint16_t>(v));
-        u16(static_cast<uint16_t>(v >> 16));
-    }
-    void text(const std::string& s) { data_.insert(data_.end(), s.begin(), s.end()); }
-    void textZ(const std::string& s) {
-        text(s);
-        u8(0);
-    }
-    void raw(std::span<const uint8_t> s) { data_.insert(data_.end(), s.begin(), s.end()); }
-    std::vector<uint8_t> take() { return std::move(data_); }
-
-  private:
-    std::vector<uint8_t> data_;
-};
+using formats::ByteWriter;
 
 // Resource type numbers.
 inline constexpr uint16_t kTypeCursor = 1;

@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 
+#include <formats/ne.h>
 #include "compiler.h"
 #include "emit.h"
-#include "ne_file.h"
 #include "source.h"
 
 namespace {
@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
         std::optional<std::vector<uint8_t>> module;
         if (ne) {
             module =
-                orva::kernel::writeNeFile(orva::rc::moduleContents(compiled, moduleName, isLibrary), &error);
+                orva::formats::writeNeFile(orva::rc::moduleContents(compiled, moduleName, isLibrary), &error);
             if (!module) {
                 std::cerr << source->string() << ": " << error << "\n";
                 return 1;

@@ -1,6 +1,8 @@
 // Messages: queue capacity, retrieval order, SendMessage across tasks, broadcast, quit, filters, DDE.
 #include <gtest/gtest.h>
 
+#include <dde.h>
+
 #include <cstring>
 
 #include "message_loop.h"

@@ -1,5 +1,6 @@
 // Program Manager on a desktop: the default groups, the "Progman" conversation with a client window of
 // the test's task, group files written and read back, a damaged group file, starting an item.
+#include <dde.h>
 #include <windows.h>
 
 #include <filesystem>

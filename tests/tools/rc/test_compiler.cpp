@@ -103,7 +103,7 @@ TEST_F(CompilerTest, HeadersContributeOnlyTheirDirectives) {
     writeFile(dir_ / "ids.h", "#pragma once\nint function(void);\n#define IDD_MAIN 42 /* main */\n// end\n");
     const Compiled c = compileText("#include \"ids.h\"\n#include <windows.h>\nIDD_MAIN RCDATA { 1 }\n");
     ASSERT_EQ(c.resources.size(), 1u);
-    EXPECT_EQ(c.resources[0].name, (orva::kernel::NeResourceId{42, {}}));
+    EXPECT_EQ(c.resources[0].name, (orva::formats::NeResourceId{42, {}}));
     EXPECT_EQ(c.files.size(), 1u);  // ids.h; the source in memory is not a file
 }
 

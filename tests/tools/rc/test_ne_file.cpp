@@ -2,7 +2,7 @@
 // in memory round-trip; truncated and damaged files are refused without reading outside them.
 #include <gtest/gtest.h>
 
-#include "ne_file.h"
+#include <formats/ne.h>
 #include "rc_test_util.h"
 #include "resource_table.h"
 
@@ -11,6 +11,7 @@ extern const orva::kernel::ResourceTable orva_resources_rctest;
 namespace {
 
 using namespace orva::kernel;
+using namespace orva::formats;
 using orva::rc::test::readFile;
 using orva::rc::test::word;
 

@@ -5,10 +5,10 @@
 
 #include <cstring>
 
+#include <formats/ne.h>
 #include "data/test_ids.h"
 #include "kernel/memory.h"
 #include "kernel/module.h"
-#include "ne_file.h"
 #include "rc_test_util.h"
 #include "resources_internal.h"
 #include "session_test.h"
@@ -18,6 +18,7 @@ extern const orva::kernel::ResourceTable orva_resources_rctest;
 namespace {
 
 using namespace orva::kernel;
+using namespace orva::formats;
 
 const ModuleDescriptor kRcTestModule = {
     "RCTEST", "C:\\WINDOWS\\SYSTEM\\RCTEST.DLL", true, nullptr, &orva_resources_rctest, nullptr, nullptr,

@@ -1,41 +1,17 @@
-#include "ne_file.h"
+#include "formats/ne.h"
 
 #include <algorithm>
 #include <cctype>
 
-namespace orva::kernel {
+#include "formats/bytes.h"
+
+namespace orva::formats {
 namespace {
 
 constexpr size_t kDosHeaderSize = 0x40;
 constexpr size_t kNeHeaderSize = 0x40;
 constexpr unsigned kAlignShift = 4;  // resources start on 16-byte boundaries
 constexpr uint16_t kIntegerIdFlag = 0x8000;
-
-// Bounds-checked little-endian reads from the file.
-class Reader {
-  public:
-    explicit Reader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
-
-    bool has(uint64_t offset, uint64_t count) const {
-        return offset <= bytes_.size() && count <= bytes_.size() - offset;
-    }
-    uint16_t u16(uint64_t offset) const {
-        return static_cast<uint16_t>(bytes_[offset] | (bytes_[offset + 1] << 8));
-    }
-    uint32_t u32(uint64_t offset) const {
-        return u16(offset) | (static_cast<uint32_t>(u16(offset + 2)) << 16);
-    }
-    // A length-prefixed string that ends before `limit`.
-    std::optional<std::string> pascal(uint64_t offset, uint64_t limit) const {
-        if (offset >= limit || !has(offset, 1)) return std::nullopt;
-        const uint8_t length = bytes_[offset];
-        if (offset + 1 + length > limit || !has(offset + 1, length)) return std::nullopt;
-        return std::string(reinterpret_cast<const char*>(bytes_.data() + offset + 1), length);
-    }
-
-  private:
-    std::span<const uint8_t> bytes_;
-};
 
 std::nullopt_t refuse(std::string* error, const char* message) {
     if (error) *error = message;
@@ -53,42 +29,6 @@ bool sameId(const NeResourceId& a, const NeResourceId& b) {
     return a.isNumber() ? a.id == b.id : equalIgnoringCase(a.name, b.name);
 }
 
-class Writer {
-  public:
-    size_t size() const { return bytes_.size(); }
-    void u8(uint8_t v) { bytes_.push_back(v); }
-    void u16(uint16_t v) {
-        u8(static_cast<uint8_t>(v));
-        u8(static_cast<uint8_t>(v >> 8));
-    }
-    void u32(uint32_t v) {
-        u16(static_cast<uint16_t>(v));
-        u16(static_cast<uint16_t>(v >> 16));
-    }
-    void pascal(const std::string& s) {
-        u8(static_cast<uint8_t>(s.size()));
-        bytes_.insert(bytes_.end(), s.begin(), s.end());
-    }
-    void raw(std::span<const uint8_t> data) { bytes_.insert(bytes_.end(), data.begin(), data.end()); }
-    void padTo(size_t alignment) {
-        while (bytes_.size() % alignment)
-            u8(0);
-    }
-    uint8_t& bytesAt(size_t at) { return bytes_[at]; }
-    void put16(size_t at, uint16_t v) {
-        bytes_[at] = static_cast<uint8_t>(v);
-        bytes_[at + 1] = static_cast<uint8_t>(v >> 8);
-    }
-    void put32(size_t at, uint32_t v) {
-        put16(at, static_cast<uint16_t>(v));
-        put16(at + 2, static_cast<uint16_t>(v >> 16));
-    }
-    std::vector<uint8_t> take() { return std::move(bytes_); }
-
-  private:
-    std::vector<uint8_t> bytes_;
-};
-
 // The real-mode stub: prints its message with DOS function 9 and exits with code 1.
 constexpr uint8_t kStubCode[] = {0x0E, 0x1F, 0xBA, 0x0E, 0x00, 0xB4, 0x09,
                                  0xCD, 0x21, 0xB8, 0x01, 0x4C, 0xCD, 0x21};
@@ -96,24 +36,37 @@ constexpr char kStubMessage[] = "This module needs Windows.\r\n$";
 
 }  // namespace
 
+bool hasNeSignature(std::span<const uint8_t> file) {
+    if (file.size() < kDosHeaderSize || file[0] != 'M' || file[1] != 'Z') return false;
+    const uint32_t at = loadU32(file, 0x3C);
+    return at <= file.size() - 2 && file[at] == 'N' && file[at + 1] == 'E';
+}
+
 std::optional<NeFile> NeFile::parse(std::vector<uint8_t> bytes, std::string* error) {
     NeFile file;
     file.bytes_ = std::move(bytes);
-    const Reader in(file.bytes_);
+    ByteReader in(file.bytes_);
     const uint64_t size = file.bytes_.size();
+    // A length-prefixed string that ends before `limit`.
+    const auto pascal = [&file](uint64_t offset, uint64_t limit) -> std::optional<std::string> {
+        ByteReader names(file.bytes_);
+        std::string text = names.pascalAt(offset, limit);
+        if (!names.ok()) return std::nullopt;
+        return text;
+    };
 
     if (!in.has(0, kDosHeaderSize) || file.bytes_[0] != 'M' || file.bytes_[1] != 'Z') {
         return refuse(error, "not an executable file");
     }
-    const uint64_t ne = in.u32(0x3C);
+    const uint64_t ne = in.u32At(0x3C);
     if (!in.has(ne, kNeHeaderSize) || file.bytes_[ne] != 'N' || file.bytes_[ne + 1] != 'E') {
         return refuse(error, "no NE header");
     }
-    file.moduleFlags_ = in.u16(ne + 0x0C);
-    const uint64_t resourceTable = ne + in.u16(ne + 0x24);
-    const uint64_t residentNames = ne + in.u16(ne + 0x26);
+    file.moduleFlags_ = in.u16At(ne + 0x0C);
+    const uint64_t resourceTable = ne + in.u16At(ne + 0x24);
+    const uint64_t residentNames = ne + in.u16At(ne + 0x26);
 
-    const auto name = in.pascal(residentNames, size);
+    const auto name = pascal(residentNames, size);
     if (!name) {
         return refuse(error, "resident name table outside the file");
     }
@@ -125,13 +78,13 @@ std::optional<NeFile> NeFile::parse(std::vector<uint8_t> bytes, std::string* err
     if (!in.has(resourceTable, 2) || resourceTable + 2 > tableEnd) {
         return refuse(error, "resource table outside the file");
     }
-    const unsigned shift = in.u16(resourceTable);
+    const unsigned shift = in.u16At(resourceTable);
     if (shift > 15) {
         return refuse(error, "resource alignment out of range");
     }
     const auto readId = [&](uint16_t raw) -> std::optional<NeResourceId> {
         if (raw & kIntegerIdFlag) return NeResourceId{static_cast<uint16_t>(raw & ~kIntegerIdFlag), {}};
-        auto text = in.pascal(resourceTable + raw, tableEnd);
+        auto text = pascal(resourceTable + raw, tableEnd);
         if (!text || text->empty()) return std::nullopt;
         return NeResourceId{0, std::move(*text)};
     };
@@ -141,12 +94,12 @@ std::optional<NeFile> NeFile::parse(std::vector<uint8_t> bytes, std::string* err
         if (at + 2 > tableEnd) {
             return refuse(error, "resource table is not terminated");
         }
-        const uint16_t rawType = in.u16(at);
+        const uint16_t rawType = in.u16At(at);
         if (rawType == 0) break;
         if (at + 8 > tableEnd) {
             return refuse(error, "resource table truncated");
         }
-        const uint16_t count = in.u16(at + 2);
+        const uint16_t count = in.u16At(at + 2);
         const auto type = readId(rawType);
         if (!type) {
             return refuse(error, "resource type name outside the table");
@@ -156,12 +109,12 @@ std::optional<NeFile> NeFile::parse(std::vector<uint8_t> bytes, std::string* err
             return refuse(error, "resource table truncated");
         }
         for (uint16_t i = 0; i < count; ++i, at += 12) {
-            const auto resourceName = readId(in.u16(at + 6));
+            const auto resourceName = readId(in.u16At(at + 6));
             if (!resourceName) {
                 return refuse(error, "resource name outside the table");
             }
-            const uint64_t offset = uint64_t{in.u16(at)} << shift;
-            uint64_t length = uint64_t{in.u16(at + 2)} << shift;
+            const uint64_t offset = uint64_t{in.u16At(at)} << shift;
+            uint64_t length = uint64_t{in.u16At(at + 2)} << shift;
             if (offset > size) {
                 return refuse(error, "resource outside the file");
             }
@@ -172,7 +125,7 @@ std::optional<NeFile> NeFile::parse(std::vector<uint8_t> bytes, std::string* err
                 }
                 length = size - offset;
             }
-            file.resources_.push_back(NeResource{*type, *resourceName, in.u16(at + 4),
+            file.resources_.push_back(NeResource{*type, *resourceName, in.u16At(at + 4),
                                                  static_cast<uint32_t>(offset),
                                                  static_cast<uint32_t>(length)});
         }
@@ -219,7 +172,7 @@ std::optional<std::vector<uint8_t>> writeNeFile(const NeModuleContents& contents
         }
     }
 
-    Writer out;
+    ByteWriter out;
     // DOS header and stub.
     const size_t stubEnd = kDosHeaderSize + sizeof kStubCode + sizeof kStubMessage - 1;
     const size_t ne = (stubEnd + 15) / 16 * 16;
@@ -251,16 +204,16 @@ std::optional<std::vector<uint8_t>> writeNeFile(const NeModuleContents& contents
     out.u8(10);
     while (out.size() < ne + kNeHeaderSize)
         out.u8(0);
-    out.put16(ne + 0x0C, contents.isLibrary ? 0x8000 : 0x0302);  // library, or a Windows program
-    out.put16(ne + 0x32, kAlignShift);
-    out.bytesAt(ne + 0x36) = 2;  // target: Windows
-    out.put16(ne + 0x3E, 0x030A);
+    out.patchU16(ne + 0x0C, contents.isLibrary ? 0x8000 : 0x0302);  // library, or a Windows program
+    out.patchU16(ne + 0x32, kAlignShift);
+    out.patchU8(ne + 0x36, 2);  // target: Windows
+    out.patchU16(ne + 0x3E, 0x030A);
     const auto relative = [&](size_t at) { return static_cast<uint16_t>(at - ne); };
 
     // Segment table (empty) and resource table.
-    out.put16(ne + 0x22, relative(out.size()));
+    out.patchU16(ne + 0x22, relative(out.size()));
     const size_t resourceTable = out.size();
-    out.put16(ne + 0x24, relative(resourceTable));
+    out.patchU16(ne + 0x24, relative(resourceTable));
     out.u16(kAlignShift);
     std::vector<size_t> typeNameFixups, nameFixups, dataFixups;  // where names and data offsets go
     for (const auto& group : groups) {
@@ -293,7 +246,7 @@ std::optional<std::vector<uint8_t>> writeNeFile(const NeModuleContents& contents
             out.pascal(id.name);
         }
         if (at >= kIntegerIdFlag) return false;
-        out.put16(fixup, static_cast<uint16_t>(at));
+        out.patchU16(fixup, static_cast<uint16_t>(at));
         return true;
     };
     size_t next = 0;
@@ -307,23 +260,23 @@ std::optional<std::vector<uint8_t>> writeNeFile(const NeModuleContents& contents
     out.u8(0);
 
     // Resident names: the module name with ordinal 0. No module references, no imports, no entries.
-    out.put16(ne + 0x26, relative(out.size()));
+    out.patchU16(ne + 0x26, relative(out.size()));
     out.pascal(contents.moduleName);
     out.u16(0);
     out.u8(0);
-    out.put16(ne + 0x28, relative(out.size()));
-    out.put16(ne + 0x2A, relative(out.size()));
+    out.patchU16(ne + 0x28, relative(out.size()));
+    out.patchU16(ne + 0x2A, relative(out.size()));
     out.u8(0);
-    out.put16(ne + 0x04, relative(out.size()));
-    out.put16(ne + 0x06, 2);
+    out.patchU16(ne + 0x04, relative(out.size()));
+    out.patchU16(ne + 0x06, 2);
     out.u16(0);
     // Non-resident names: the description.
     const size_t nonResident = out.size();
-    out.put32(ne + 0x2C, static_cast<uint32_t>(nonResident));
+    out.patchU32(ne + 0x2C, static_cast<uint32_t>(nonResident));
     out.pascal(contents.description);
     out.u16(0);
     out.u8(0);
-    out.put16(ne + 0x20, static_cast<uint16_t>(out.size() - nonResident));
+    out.patchU16(ne + 0x20, static_cast<uint16_t>(out.size() - nonResident));
     if (out.size() - ne >= 0x10000) return refuse(error, "module tables too large");
 
     // The resources, each on an alignment boundary, in table order.
@@ -334,8 +287,8 @@ std::optional<std::vector<uint8_t>> writeNeFile(const NeModuleContents& contents
             const size_t units = (r->data.size() + (1u << kAlignShift) - 1) >> kAlignShift;
             const size_t offset = out.size() >> kAlignShift;
             if (offset > 0xFFFF || units > 0xFFFF) return refuse(error, "module file too large");
-            out.put16(dataFixups[next], static_cast<uint16_t>(offset));
-            out.put16(dataFixups[next] + 2, static_cast<uint16_t>(units));
+            out.patchU16(dataFixups[next], static_cast<uint16_t>(offset));
+            out.patchU16(dataFixups[next] + 2, static_cast<uint16_t>(units));
             ++next;
             out.raw(r->data);
         }
@@ -344,4 +297,4 @@ std::optional<std::vector<uint8_t>> writeNeFile(const NeModuleContents& contents
     return out.take();
 }
 
-}  // namespace orva::kernel
+}  // namespace orva::formats

@@ -1,11 +1,8 @@
 // Windows module files in the new-executable (NE) format: a reader of their module name and resource table,
 // and a writer of resource-only module files. The reader accepts any bytes: every offset it follows is
 // checked against the file, and a file whose tables point outside it is refused.
-//
-// This header depends on the C++ library only, so that the resource compiler (a host tool) builds the same
-// code as the platform.
-#ifndef ORVA_KERNEL_NE_FILE_H
-#define ORVA_KERNEL_NE_FILE_H
+#ifndef ORVA_FORMATS_NE_H
+#define ORVA_FORMATS_NE_H
 
 #include <cstddef>
 #include <cstdint>
@@ -14,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace orva::kernel {
+namespace orva::formats {
 
 // A resource type or name as a module file keeps it: a number (name empty) or an upper-case string.
 struct NeResourceId {
@@ -41,6 +38,9 @@ struct NeResource {
     uint32_t offset = 0;  // in the file
     uint32_t length = 0;  // bytes; module files round lengths up to their alignment unit
 };
+
+// True when the bytes start with a DOS header whose new-header offset points at an "NE" signature.
+bool hasNeSignature(std::span<const uint8_t> file);
 
 class NeFile {
   public:
@@ -86,6 +86,6 @@ struct NeModuleContents {
 std::optional<std::vector<uint8_t>> writeNeFile(const NeModuleContents& contents,
                                                 std::string* error = nullptr);
 
-}  // namespace orva::kernel
+}  // namespace orva::formats
 
 #endif

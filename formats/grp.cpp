@@ -1,12 +1,14 @@
 // The group file layout: a header with the group's window, icon format and item offsets; per item a
 // definition with its position, icon and string offsets; the strings and icon bits; then tagged records
 // that Windows 3.1 added (program directory, hot key, run minimized).
-#include "grp_file.h"
+#include "formats/grp.h"
 
 #include <algorithm>
 #include <cctype>
 
-namespace orva::progman {
+#include "formats/bytes.h"
+
+namespace orva::formats {
 
 namespace {
 
@@ -17,15 +19,6 @@ constexpr size_t kChecksumAt = 4, kGroupSizeAt = 6, kShowAt = 8, kNormalAt = 10,
 constexpr size_t kItemXAt = 0, kItemYAt = 2, kItemIconIndexAt = 4, kItemAndSizeAt = 8, kItemXorSizeAt = 10,
                  kItemAndAt = 14, kItemXorAt = 16, kItemNameAt = 18, kItemCommandAt = 20,
                  kItemIconPathAt = 22;
-
-uint16_t word(const uint8_t* data, size_t at) {
-    return uint16_t(data[at] | (data[at + 1] << 8));
-}
-
-void putWord(std::vector<uint8_t>& out, size_t at, uint16_t value) {
-    out[at] = uint8_t(value & 0xFF);
-    out[at + 1] = uint8_t(value >> 8);
-}
 
 void appendWord(std::vector<uint8_t>& out, uint16_t value) {
     out.push_back(uint8_t(value & 0xFF));
@@ -61,8 +54,8 @@ class Reader {
   public:
     Reader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
 
-    bool has(size_t at, size_t count) const { return at <= size_ && count <= size_ - at; }
-    uint16_t at(size_t offset) const { return word(data_, offset); }
+    bool has(size_t at, size_t count) const { return fits(size_, at, count); }
+    uint16_t at(size_t offset) const { return loadU16(Bytes(data_, size_), offset); }
 
     // A NUL-terminated string starting at `offset`.
     GroupFileError text(size_t offset, std::string& out) const {
@@ -105,9 +98,10 @@ GroupFileError readItem(const Reader& group, size_t offset, GroupItem& item) {
 }
 
 GroupFileError readTags(const uint8_t* data, size_t size, size_t from, Group& group) {
+    const Bytes file(data, size);
     size_t at = from;
     while (at + kTagHeaderSize <= size) {
-        const uint16_t id = word(data, at), slot = word(data, at + 2), length = word(data, at + 4);
+        const uint16_t id = loadU16(file, at), slot = loadU16(file, at + 2), length = loadU16(file, at + 4);
         if (length == 0 || id == kTagLast) break;
         if (length < kTagHeaderSize || length > size - at) return GroupFileError::OutOfBounds;
         const uint8_t* body = data + at + kTagHeaderSize;
@@ -120,7 +114,7 @@ GroupFileError readTags(const uint8_t* data, size_t size, size_t from, Group& gr
             // The command's directory was where the program starts; the tag holds where it lives.
             item.command = withProgramIn(item.command, programDirectory);
         } else if (id == kTagHotKey && bodySize >= 2) {
-            item.hotKey = word(body, 0);
+            item.hotKey = loadU16(Bytes(body, bodySize), 0);
         } else if (id == kTagMinimized) {
             item.minimized = true;
         }
@@ -165,7 +159,7 @@ uint16_t groupChecksum(const uint8_t* groupData, size_t size) {
     uint16_t sum = 0;
     for (size_t i = 0; i < size; i += 2) {
         if (i == kChecksumAt) continue;
-        sum = uint16_t(sum + (i + 1 < size ? word(groupData, i) : groupData[i]));
+        sum = uint16_t(sum + (i + 1 < size ? loadU16(Bytes(groupData, size), i) : groupData[i]));
     }
     return uint16_t(0 - sum);
 }
@@ -174,10 +168,11 @@ GroupFileError parseGroupFile(const uint8_t* data, size_t size, Group& group) {
     group = Group{};
     if (size < kGroupHeaderSize || size > kMaxGroupFileSize || std::string(data, data + 4) != "PMCC")
         return GroupFileError::NotAGroup;
-    const size_t groupSize = word(data, kGroupSizeAt);
-    const size_t slotCount = word(data, kSlotCountAt);
+    const Bytes file(data, size);
+    const size_t groupSize = loadU16(file, kGroupSizeAt);
+    const size_t slotCount = loadU16(file, kSlotCountAt);
     if (groupSize > size || groupSize < kGroupHeaderSize + 2 * slotCount) return GroupFileError::OutOfBounds;
-    if (groupChecksum(data, groupSize) != word(data, kChecksumAt)) return GroupFileError::BadChecksum;
+    if (groupChecksum(data, groupSize) != loadU16(file, kChecksumAt)) return GroupFileError::BadChecksum;
 
     const Reader reader(data, groupSize);
     group.showCommand = reader.at(kShowAt);
@@ -208,27 +203,27 @@ std::vector<uint8_t> buildGroupFile(const Group& group) {
     if (slotCount > (kMaxGroupFileSize - kGroupHeaderSize) / 2) return {};
     std::vector<uint8_t> out(kGroupHeaderSize + 2 * slotCount, 0);
     std::copy_n("PMCC", 4, out.begin());
-    putWord(out, kShowAt, group.showCommand);
-    putWord(out, kNormalAt, uint16_t(group.normal.left));
-    putWord(out, kNormalAt + 2, uint16_t(group.normal.top));
-    putWord(out, kNormalAt + 4, uint16_t(group.normal.right));
-    putWord(out, kNormalAt + 6, uint16_t(group.normal.bottom));
-    putWord(out, kMinimizedAt, uint16_t(group.minimizedX));
-    putWord(out, kMinimizedAt + 2, uint16_t(group.minimizedY));
-    putWord(out, kIconWidthAt, group.iconWidth);
-    putWord(out, kIconHeightAt, group.iconHeight);
-    putWord(out, kIconFormatAt, uint16_t(group.bitsPerPixel | (group.planes << 8)));
-    putWord(out, kSlotCountAt, uint16_t(slotCount));
+    storeU16(out, kShowAt, group.showCommand);
+    storeU16(out, kNormalAt, uint16_t(group.normal.left));
+    storeU16(out, kNormalAt + 2, uint16_t(group.normal.top));
+    storeU16(out, kNormalAt + 4, uint16_t(group.normal.right));
+    storeU16(out, kNormalAt + 6, uint16_t(group.normal.bottom));
+    storeU16(out, kMinimizedAt, uint16_t(group.minimizedX));
+    storeU16(out, kMinimizedAt + 2, uint16_t(group.minimizedY));
+    storeU16(out, kIconWidthAt, group.iconWidth);
+    storeU16(out, kIconHeightAt, group.iconHeight);
+    storeU16(out, kIconFormatAt, uint16_t(group.bitsPerPixel | (group.planes << 8)));
+    storeU16(out, kSlotCountAt, uint16_t(slotCount));
 
     // Item definitions first, filled in as their strings and icons follow.
     std::vector<size_t> itemAt(slotCount, 0);
     for (size_t i = 0; i < slotCount; ++i) {
         if (!group.slots[i]) continue;
         itemAt[i] = out.size();
-        putWord(out, kGroupHeaderSize + 2 * i, uint16_t(out.size()));
+        storeU16(out, kGroupHeaderSize + 2 * i, uint16_t(out.size()));
         out.resize(out.size() + kItemDefSize, 0);
     }
-    putWord(out, kNameAt, uint16_t(out.size()));
+    storeU16(out, kNameAt, uint16_t(out.size()));
     appendText(out, group.name);
 
     // Tags: where a program lives when the item starts it elsewhere, its hot key, run minimized.
@@ -250,22 +245,22 @@ std::vector<uint8_t> buildGroupFile(const Group& group) {
             appendTag(tags, kTagHotKey, uint16_t(i), {uint8_t(item.hotKey), uint8_t(item.hotKey >> 8)});
         if (item.minimized) appendTag(tags, kTagMinimized, uint16_t(i), {});
 
-        putWord(out, at + kItemXAt, uint16_t(item.x));
-        putWord(out, at + kItemYAt, uint16_t(item.y));
-        putWord(out, at + kItemIconIndexAt, item.iconIndex);
-        putWord(out, at + kItemNameAt, uint16_t(std::min(out.size(), kMaxGroupFileSize)));
+        storeU16(out, at + kItemXAt, uint16_t(item.x));
+        storeU16(out, at + kItemYAt, uint16_t(item.y));
+        storeU16(out, at + kItemIconIndexAt, item.iconIndex);
+        storeU16(out, at + kItemNameAt, uint16_t(std::min(out.size(), kMaxGroupFileSize)));
         appendText(out, item.name);
-        putWord(out, at + kItemCommandAt, uint16_t(std::min(out.size(), kMaxGroupFileSize)));
+        storeU16(out, at + kItemCommandAt, uint16_t(std::min(out.size(), kMaxGroupFileSize)));
         appendText(out, command);
-        putWord(out, at + kItemIconPathAt, uint16_t(std::min(out.size(), kMaxGroupFileSize)));
+        storeU16(out, at + kItemIconPathAt, uint16_t(std::min(out.size(), kMaxGroupFileSize)));
         appendText(out, item.iconPath);
         if (!item.andMask.empty() && !item.xorImage.empty() && item.andMask.size() <= kMaxGroupFileSize &&
             item.xorImage.size() <= kMaxGroupFileSize) {
-            putWord(out, at + kItemAndSizeAt, uint16_t(item.andMask.size()));
-            putWord(out, at + kItemAndAt, uint16_t(std::min(out.size(), kMaxGroupFileSize)));
+            storeU16(out, at + kItemAndSizeAt, uint16_t(item.andMask.size()));
+            storeU16(out, at + kItemAndAt, uint16_t(std::min(out.size(), kMaxGroupFileSize)));
             out.insert(out.end(), item.andMask.begin(), item.andMask.end());
-            putWord(out, at + kItemXorSizeAt, uint16_t(item.xorImage.size()));
-            putWord(out, at + kItemXorAt, uint16_t(std::min(out.size(), kMaxGroupFileSize)));
+            storeU16(out, at + kItemXorSizeAt, uint16_t(item.xorImage.size()));
+            storeU16(out, at + kItemXorAt, uint16_t(std::min(out.size(), kMaxGroupFileSize)));
             out.insert(out.end(), item.xorImage.begin(), item.xorImage.end());
         }
     }
@@ -274,10 +269,10 @@ std::vector<uint8_t> buildGroupFile(const Group& group) {
     appendWord(tags, 0);
     if (out.size() + tags.size() > kMaxGroupFileSize) return {};
 
-    putWord(out, kGroupSizeAt, uint16_t(out.size()));
-    putWord(out, kChecksumAt, groupChecksum(out.data(), out.size()));
+    storeU16(out, kGroupSizeAt, uint16_t(out.size()));
+    storeU16(out, kChecksumAt, groupChecksum(out.data(), out.size()));
     out.insert(out.end(), tags.begin(), tags.end());
     return out;
 }
 
-}  // namespace orva::progman
+}  // namespace orva::formats
