@@ -5,6 +5,7 @@
 // does, and gives up after a timeout on the session clock. Only the partner's messages are taken, and every
 // atom and block is freed by whichever side the protocol makes its owner.
 #include <windows.h>
+#include <dde.h>
 
 #include <cstring>
 #include <memory>
