@@ -5,9 +5,9 @@
 
 #include <cstring>
 
+#include <orvamodule.h>
 #include "data/test_ids.h"
 #include "kernel/memory.h"
-#include "kernel/module.h"
 #include "ne_file.h"
 #include "rc_test_util.h"
 #include "resources_internal.h"
