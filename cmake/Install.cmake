@@ -4,7 +4,9 @@ set(ORVA_PUBLIC_HEADER_DIRS platform/include outside/include core/include utilit
 foreach(dir IN LISTS ORVA_PUBLIC_HEADER_DIRS)
     if(EXISTS ${PROJECT_SOURCE_DIR}/${dir})
         install(DIRECTORY ${PROJECT_SOURCE_DIR}/${dir}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/orva
-            FILES_MATCHING PATTERN "*.h")
+            FILES_MATCHING PATTERN "*.h"
+            # The core's templates for its own library family (core/include/orvacore/) are not part of the SDK.
+            PATTERN "orvacore" EXCLUDE)
     endif()
 endforeach()
 

@@ -8,8 +8,8 @@
 
 #include <cstring>
 
-#include "array_algorithms.h"
-#include "array_operations.h"
+#include <orvacore/array_algorithms.h>
+#include <orvacore/array_operations.h>
 
 #pragma pack(push, 2)
 // The container header: one memory-manager block, fields in their on-disk order.

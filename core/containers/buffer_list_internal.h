@@ -3,8 +3,8 @@
 #ifndef ORVA_CORE_CONTAINERS_BUFFER_LIST_INTERNAL_H
 #define ORVA_CORE_CONTAINERS_BUFFER_LIST_INTERNAL_H
 
+#include <orvacore/list_operations.h>
 #include "array_internal.h"
-#include "list_operations.h"
 
 namespace orva::containers {
 

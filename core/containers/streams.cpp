@@ -1,7 +1,7 @@
 // Container streams of the core family: the format (stream_operations.h) with the core's 22-byte header
 // block, its signature texts, and the exports.
+#include <orvacore/stream_operations.h>
 #include "buffer_list_internal.h"
-#include "stream_operations.h"
 
 using namespace orva::containers;
 

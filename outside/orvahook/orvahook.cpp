@@ -5,6 +5,7 @@
 // library gets a hidden window: deferred calls are posted to it, and the first of them hears WIN.INI
 // broadcasts for the whole library.
 #include <orvahook.h>
+#include <orvamodule.h>
 #include <orvaomem.h>
 
 #include <algorithm>
@@ -14,8 +15,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-#include "kernel/session.h"
 
 namespace {
 
@@ -72,10 +71,10 @@ void taskExited(HTASK task);
 
 struct HookState {
     HookState() {
-        kernel().scheduler().addExitListener([](HTASK task) { taskExited(task); });
+        orva::kernel::addTaskExitListener(taskExited);
         lastActivity = GetTickCount();
         watcherActivity = lastActivity;
-        watcherPresent = kernel().machine().dosWindowKeyboardWatcher;
+        watcherPresent = orva::kernel::machineHasDosWindowKeyboardWatcher();
         journal = SetWindowsHookEx(WH_JOURNALRECORD, journalHook, 0, 0);
         keyboard = SetWindowsHookEx(WH_KEYBOARD, keyboardHook, 0, 0);
         windowProcedures = SetWindowsHookEx(WH_CALLWNDPROC, windowProcedureHook, 0, 0);
@@ -86,8 +85,6 @@ struct HookState {
     ~HookState() { g_live = nullptr; }
     HookState(const HookState&) = delete;
     HookState& operator=(const HookState&) = delete;
-
-    static orva::kernel::Session& kernel() { return *orva::kernel::Session::current(); }
 
     HHOOK journal = 0;
     HHOOK keyboard = 0;
@@ -123,8 +120,7 @@ struct HookState {
 
 // The calling session's state, made on first use; null outside a session.
 HookState* hookState() {
-    orva::kernel::Session* session = orva::kernel::Session::current();
-    return session ? &session->state<HookState>() : nullptr;
+    return orva::kernel::sessionIsOpen() ? &orva::sessionState<HookState>() : nullptr;
 }
 
 // ---- Helpers ---------------------------------------------------------------------------------------------
@@ -156,9 +152,7 @@ bool keyMatches(DWORD registered, WORD vk, DWORD modifiers) {
 // True when the task runs the DOS window module, whose keys only the watcher inside DOS windows sees.
 bool isDosWindowTask(HTASK task) {
     if (!task) return false;
-    orva::kernel::Scheduler& scheduler = HookState::kernel().scheduler();
-    if (!scheduler.isTask(task)) return false;
-    const HMODULE module = scheduler.moduleOf(task);
+    const HMODULE module = orva::kernel::moduleOfTask(task);
     if (!module) return false;
     char file[260] = {};
     if (GetModuleFileName(module, file, sizeof file) <= 0) return false;

@@ -1,5 +1,6 @@
 // What GDI offers USER and the front ends beyond the public functions: window DCs with an origin and a
-// visible region, the screen surface, saving pixels as PNG, and the system font's metrics.
+// visible region, the screen surface, the rectangle-list arithmetic visible regions are made with, saving
+// pixels as PNG, and the system font's metrics.
 //
 // USER computes visible regions; GDI only clips to them. Coordinates here are screen pixels. A window DC is
 // deleted with DeleteDC like any other.
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "region.h"
 #include "surface.h"
 
 namespace orva::gdi {

@@ -1,6 +1,7 @@
 // What a built-in module (a product library, a built-in program) needs of the platform beyond the Win16
 // interface: joining the session's module catalogue with its resources and entry points, and keeping its
-// own per-session state. Nothing else of the platform's internals is reachable from a module's code.
+// own per-session state, and the few facts of the session's tasks and machine that the outside components
+// watch. Nothing else of the platform's internals is reachable from a module's code.
 #ifndef ORVA_ORVAMODULE_H
 #define ORVA_ORVAMODULE_H
 
@@ -80,6 +81,20 @@ void* sessionStateSlot(const std::type_info& type, void* (*make)(), void (*destr
 // True while a session is open: exported functions that can be reached without one test it and fail
 // with their failure value.
 bool sessionIsOpen();
+
+// ---- Tasks and the machine --------------------------------------------------------------------------------
+
+// Calls `listener` with each task of the open session that exits, while the task's windows, blocks and
+// atoms still exist; listeners run latest-added first. For a module's per-session state, which lives as
+// long as the session.
+void addTaskExitListener(void (*listener)(HTASK task));
+
+// The module a task of the open session runs; 0 for a handle that is no task.
+HMODULE moduleOfTask(HTASK task);
+
+// True when machine.ini gives the machine the keyboard watcher inside DOS windows
+// (System.DosWindowKeyboardWatcher, present by default).
+bool machineHasDosWindowKeyboardWatcher();
 
 }  // namespace orva::kernel
 

@@ -140,6 +140,21 @@ bool sessionIsOpen() {
     return Session::current() != nullptr;
 }
 
+void addTaskExitListener(void (*listener)(HTASK task)) {
+    if (Session* session = Session::current()) session->scheduler().addExitListener(listener);
+}
+
+HMODULE moduleOfTask(HTASK task) {
+    Session* session = Session::current();
+    if (!session || !session->scheduler().isTask(task)) return 0;
+    return session->scheduler().moduleOf(task);
+}
+
+bool machineHasDosWindowKeyboardWatcher() {
+    Session* session = Session::current();
+    return session && session->machine().dosWindowKeyboardWatcher;
+}
+
 Session::~Session() {
     // Tasks end first (their exit listeners still see every part of the session), then the libraries run
     // their end routines, then the parts of the platform go in the reverse order of their creation.

@@ -208,8 +208,9 @@ UserState& state() {
     return s;
 }
 
+// Every export that takes a window looks it up here first, so outside a session it finds none and fails.
 Window* find(HWND hwnd) {
-    if (hwnd == 0) return nullptr;
+    if (hwnd == 0 || !kernel::Session::current()) return nullptr;
     UserState& s = state();
     auto it = s.windows.find(hwnd.value);
     return it == s.windows.end() ? nullptr : it->second.get();

@@ -7,8 +7,7 @@
 
 #include <vector>
 
-#include "gdi/region.h"
-#include "gdi/surface.h"
+#include "gdi/gdi_internal.h"
 
 namespace orva::user {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "orvacrt.h"
+#include <orvacrt.h>
 
 namespace orva::programs {
 

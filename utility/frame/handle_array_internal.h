@@ -1,5 +1,5 @@
 // The handle family of containers: its header, its policy and the family description that the core's
-// shared array and list operations (core/containers/array_operations.h, list_operations.h) are
+// shared array and list operations (orvacore/array_operations.h, list_operations.h) are
 // instantiated with, for the handle array, handle list and handle stream exports of this folder.
 #ifndef ORVA_UTILITY_FRAME_HANDLE_ARRAY_INTERNAL_H
 #define ORVA_UTILITY_FRAME_HANDLE_ARRAY_INTERNAL_H
@@ -8,9 +8,9 @@
 
 #include <cstdint>
 
-#include "../../core/containers/array_algorithms.h"
-#include "../../core/containers/array_operations.h"
-#include "../../core/containers/list_operations.h"
+#include <orvacore/array_algorithms.h>
+#include <orvacore/array_operations.h>
+#include <orvacore/list_operations.h>
 
 #pragma pack(push, 2)
 // The header: one memory-manager block, fields in their on-disk order, with native addresses.

@@ -1,7 +1,7 @@
-// Handle container streams: the core's stream operations (core/containers/stream_operations.h) with this
+// Handle container streams: the core's stream operations (orvacore/stream_operations.h) with this
 // family's 30-byte header block, its signature texts and the buffered file's huge transfers, and the
 // exports.
-#include "../../core/containers/stream_operations.h"
+#include <orvacore/stream_operations.h>
 #include "handle_array_internal.h"
 
 using namespace orva::handles;

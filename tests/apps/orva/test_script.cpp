@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <orvamodule.h>
 #include "driver.h"
-#include "kernel/module.h"
 #include "keys.h"
 #include "message_loop.h"
 #include "script.h"

@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "array_algorithms.h"
+#include <orvacore/array_algorithms.h>
 #include "array_internal.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "../services/probe_drive.h"
 #include "array_internal.h"
+#include "probe_drive.h"
 #include "session_test.h"
 
 namespace {

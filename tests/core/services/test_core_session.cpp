@@ -4,7 +4,7 @@
 
 #include <orvaomem.h>
 
-#include "kernel/module.h"
+#include <orvamodule.h>
 
 namespace orva::test {
 

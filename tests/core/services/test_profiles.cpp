@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core_session.h"
-#include "kernel/profile_test.h"
+#include "dos/profile_test.h"
 
 namespace {
 

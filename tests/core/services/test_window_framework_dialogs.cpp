@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include <orvamodule.h>
 #include "core_session.h"
 #include "driver.h"
-#include "kernel/module.h"
 #include "msgbox_driver.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
+#include <orvamodule.h>
 #include "driver.h"
-#include "kernel/module.h"
 
 extern const orva::kernel::ResourceTable orva_resources_orvaxlk;
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <orvamodule.h>
 #include "driver.h"
-#include "kernel/module.h"
 #include "msgbox_driver.h"
 #include "orvacrt.h"
 #include "progman/grp_file.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <orvamodule.h>
 #include "driver.h"
-#include "kernel/module.h"
 #include "menu_driver.h"
 #include "msgbox_driver.h"
 #include "shell/drop.h"

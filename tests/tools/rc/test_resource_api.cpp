@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include <formats/ne.h>
+#include <orvamodule.h>
 #include "data/test_ids.h"
 #include "kernel/memory.h"
-#include "kernel/module.h"
 #include "rc_test_util.h"
 #include "resources_internal.h"
 #include "session_test.h"

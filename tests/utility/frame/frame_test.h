@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <orvamodule.h>
 #include "driver.h"
-#include "kernel/module.h"
 
 namespace orva::test {
 

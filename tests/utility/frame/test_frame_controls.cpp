@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include <orvamodule.h>
 #include "frame_test.h"
-#include "kernel/module.h"
 #include "user/user_internal.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include "../../../utility/frame/class_table.h"
 #include "../../../utility/frame/library_module.h"
 #include "../../../utility/frame/library_start.h"
+#include "kernel/module.h"
 
 namespace orva::test {
 

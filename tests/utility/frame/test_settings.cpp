@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "../../../utility/frame/settings.h"
-#include "kernel/profile_test.h"
+#include "dos/profile_test.h"
 #include "msgbox_driver.h"
 #include "session_test.h"
 #include "user/user_internal.h"

@@ -12,8 +12,8 @@
 #include <optional>
 #include <string>
 
-#include "../../../platform/dos/dos_files.h"
-#include "../../../platform/dos/host_drive.h"
+#include "dos/dos_files.h"
+#include "dos/host_drive.h"
 
 namespace orva::test {
 

@@ -7,13 +7,13 @@
 #include <optional>
 #include <string>
 
-#include "../dos/dos_files.h"
-#include "../dos/oem.h"
-#include "charset.h"
-#include "profile_ini.h"
+#include "../kernel/charset.h"
+#include "../kernel/profile_ini.h"
+#include "../kernel/session.h"
+#include "../kernel/task.h"
+#include "dos_files.h"
+#include "oem.h"
 #include "profile_test.h"
-#include "session.h"
-#include "task.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "../dos/dos_files.h"
-#include "module.h"
-#include "session.h"
+#include "../kernel/module.h"
+#include "../kernel/session.h"
+#include "dos_files.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "../dos/dos_files.h"
-#include "session.h"
+#include "../kernel/session.h"
+#include "dos_files.h"
 
 namespace {
 

@@ -223,7 +223,7 @@ TEST(ProfileInt, LeadingNumberWithSixteenBitResult) {
 #include <fstream>
 #include <iterator>
 
-#include "../../../platform/kernel/profile_test.h"
+#include "../../../platform/dos/profile_test.h"
 #include "session_test.h"
 
 namespace {
