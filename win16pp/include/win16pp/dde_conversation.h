@@ -4,8 +4,8 @@
 // its own; a call that waits for the server's answer runs the task's messages meanwhile, as a modal loop
 // does, and gives up after a timeout on the session clock. Only the partner's messages are taken, and every
 // atom and block is freed by whichever side the protocol makes its owner.
-#include <windows.h>
 #include <dde.h>
+#include <windows.h>
 
 #include <cstring>
 #include <memory>
