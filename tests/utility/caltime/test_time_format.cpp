@@ -190,6 +190,16 @@ TEST_F(TimeFormatTest, IntlChangesArePickedUpAfterTheWinIniCallback) {
     EXPECT_EQ(format("%p|%lp", makeTime(1994, 1, 5, 9, 5)).text, "morning, long | morning, long ");
 }
 
+// Without the library's own use, each format is a first use: it loads the resource and reads [intl].
+TEST_F(TimeFormatTest, AFormatWhileTheLibraryIsStoppedReadsIntlAfresh) {
+    stopLibrary();
+    WriteProfileString("intl", "sShortDate", "yyyy-MM-dd");
+    EXPECT_EQ(format("%lW %D", wednesday()).text, "Wednesday 1994-01-05");
+    startLibrary();
+    WriteProfileString("intl", "sShortDate", "d.M.yy");
+    EXPECT_EQ(format("%D", wednesday()).text, "1994-01-05");  // the library's use keeps what it read
+}
+
 TEST_F(TimeFormatTest, PicturesThatDoNotFitGiveEmptyDateFormats) {
     WriteProfileString("intl", "sShortDate", "dddd, MMMM d, yyyy");  // 16 characters of directives
     WriteProfileString("intl", "sLongDate", "");                     // empty: the default picture
