@@ -8,6 +8,7 @@
 #include <orvacore.h>
 #include <windows.h>
 
+#include <orva2/caltime.h>
 #include <orva2/frame.h>
 
 #endif
