@@ -8,12 +8,14 @@
 namespace orva::utility {
 
 extern const LibraryArea kFrameArea, kClassRegistration;
+extern const LibraryArea kTasksArea;
 
 namespace {
 
 const LibraryArea* const kAreas[] = {
     &kFrameArea,          // the core's client, the settings table
     &kClassRegistration,  // every area's classes, in kClassOrder
+    &kTasksArea,          // the task list, arrangement, scratch bitmaps
 };
 
 // The controls' own classes come first, then the frame's three, then the controls that build on them.

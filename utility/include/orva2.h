@@ -9,5 +9,6 @@
 #include <windows.h>
 
 #include <orva2/frame.h>
+#include <orva2/tasks.h>
 
 #endif
