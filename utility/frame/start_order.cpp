@@ -8,6 +8,7 @@
 namespace orva::utility {
 
 extern const LibraryArea kFrameArea, kClassRegistration;
+extern const LibraryArea kTasksArea;
 extern const LibraryArea kCaltimeArea;
 
 namespace {
@@ -15,6 +16,7 @@ namespace {
 const LibraryArea* const kAreas[] = {
     &kFrameArea,          // the core's client, the settings table
     &kClassRegistration,  // every area's classes, in kClassOrder
+    &kTasksArea,          // the task list, arrangement, scratch bitmaps
     &kCaltimeArea,        // the calendar time's words and [intl] layouts
 };
 

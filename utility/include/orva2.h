@@ -10,5 +10,6 @@
 
 #include <orva2/caltime.h>
 #include <orva2/frame.h>
+#include <orva2/tasks.h>
 
 #endif
