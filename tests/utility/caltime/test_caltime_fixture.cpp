@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "caltime_test.h"
-#include "kernel/session.h"
 
 namespace orva::test {
 
