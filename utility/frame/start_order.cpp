@@ -7,13 +7,14 @@
 
 namespace orva::utility {
 
-extern const LibraryArea kFrameArea, kClassRegistration;
+extern const LibraryArea kFrameArea, kClassRegistration, kFiletoolsArea;
 
 namespace {
 
 const LibraryArea* const kAreas[] = {
     &kFrameArea,          // the core's client, the settings table
     &kClassRegistration,  // every area's classes, in kClassOrder
+    &kFiletoolsArea,      // file list numbers
 };
 
 // The controls' own classes come first, then the frame's three, then the controls that build on them.

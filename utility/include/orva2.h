@@ -8,6 +8,7 @@
 #include <orvacore.h>
 #include <windows.h>
 
+#include <orva2/filetools.h>
 #include <orva2/frame.h>
 
 #endif
