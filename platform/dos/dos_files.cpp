@@ -66,7 +66,14 @@ std::map<kernel::DriveKind, DriveFactory>& factories() {
         };
         t[kernel::DriveKind::Directory] = host(false);
         t[kernel::DriveKind::Network] = host(false);
-        t[kernel::DriveKind::RamDisk] = host(false);
+        // A RAM disk carries the label its driver gives it unless machine.ini names another, so that
+        // programs which recognise RAM disks by their label see one.
+        t[kernel::DriveKind::RamDisk] = [directory = host(false)](const kernel::DriveConfig& config,
+                                                                  const DriveContext& context) {
+            kernel::DriveConfig labelled = config;
+            if (labelled.label.empty()) labelled.label = "MS-RAMDRIVE";
+            return directory(labelled, context);
+        };
         t[kernel::DriveKind::CdRom] = host(true);
         t[kernel::DriveKind::Substituted] = [](const kernel::DriveConfig& config,
                                                const DriveContext& context) -> std::unique_ptr<Drive> {

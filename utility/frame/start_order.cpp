@@ -9,6 +9,7 @@ namespace orva::utility {
 
 extern const LibraryArea kFrameArea, kClassRegistration;
 extern const LibraryArea kTasksArea;
+extern const LibraryArea kFiletoolsArea;
 extern const LibraryArea kCaltimeArea;
 
 namespace {
@@ -17,6 +18,7 @@ const LibraryArea* const kAreas[] = {
     &kFrameArea,          // the core's client, the settings table
     &kClassRegistration,  // every area's classes, in kClassOrder
     &kTasksArea,          // the task list, arrangement, scratch bitmaps
+    &kFiletoolsArea,      // file list numbers
     &kCaltimeArea,        // the calendar time's words and [intl] layouts
 };
 

@@ -1,0 +1,259 @@
+// The file tools' engine: directory search objects, drive classification and drive lists, and file lists
+// (sorted, filtered, selectable lists of the files of directories and their trees). Included by orva2.h.
+#ifndef ORVA_ORVA2_FILETOOLS_H
+#define ORVA_ORVA2_FILETOOLS_H
+
+#include <orva2/frame.h>
+#include <orvacore.h>
+#include <windows.h>
+
+// =========================================================================================================
+// Directory search objects
+//
+// A snapshot of one DOS directory search (find first and next) held in memory: the entries as DOS
+// delivers them, 22 bytes each, in one block below 64 KB. Every operation given a null object returns 0.
+// =========================================================================================================
+
+typedef struct tagORVASYSFIND* HORVASYSFIND;
+
+#pragma pack(push, 1)
+// The tail of the DOS find buffer (its bytes 21 to 42), unchanged.
+typedef struct tagORVAFINDENTRY {
+    BYTE attributes;
+    WORD time;  // DOS packed
+    WORD date;  // DOS packed
+    DWORD size;
+    char name[13];  // "NAME.EXT", upper case, OEM
+} ORVAFINDENTRY, FAR* LPORVAFINDENTRY;
+#pragma pack(pop)
+static_assert(sizeof(ORVAFINDENTRY) == 22, "ORVAFINDENTRY: the find buffer's 22 result bytes");
+
+// Style 0 or 1 (the memory manager's sharing flag for all of the object's blocks); null for 2 and up.
+// A new object searches "*.*" with attribute 0 and holds no entries.
+WINAPI_EXPORT HORVASYSFIND WINAPI ORVASYSFINDCREATE(SHORT style);
+WINAPI_EXPORT HORVASYSFIND WINAPI ORVASYSFINDDESTROY(HORVASYSFIND find);  // returns null
+// 0 for a null spec or when its block cannot be grown (the block never shrinks).
+WINAPI_EXPORT BOOL WINAPI ORVASYSFINDSETSPEC(HORVASYSFIND find, LPCSTR spec);
+// Copies at most size bytes, NUL-padded, the last always NUL; 0 for a null buffer or size 0.
+WINAPI_EXPORT BOOL WINAPI ORVASYSFINDGETSPEC(HORVASYSFIND find, LPSTR buffer, WORD size);
+WINAPI_EXPORT BOOL WINAPI ORVASYSFINDSETATTRS(HORVASYSFIND find, BYTE attributes);
+WINAPI_EXPORT BYTE WINAPI ORVASYSFINDGETATTRS(HORVASYSFIND find);
+// Replaces the entries by a new search. 1 when it ran (also with no match), 0 when the path does not
+// exist, the drive cannot be searched or memory ran out; the entries found until then stay.
+WINAPI_EXPORT BOOL WINAPI ORVASYSFINDREFRESH(HORVASYSFIND find);
+WINAPI_EXPORT SHORT WINAPI ORVASYSFINDGETCOUNT(HORVASYSFIND find);
+// GETFIRST resets the cursor and acts as GETNEXT, which copies the entry at the cursor and advances: 1;
+// 0 at the end or for a null destination.
+WINAPI_EXPORT BOOL WINAPI ORVASYSFINDGETFIRST(HORVASYSFIND find, LPORVAFINDENTRY entry);
+WINAPI_EXPORT BOOL WINAPI ORVASYSFINDGETNEXT(HORVASYSFIND find, LPORVAFINDENTRY entry);
+WINAPI_EXPORT SHORT WINAPI ORVASYSFINDGETSTYLE(HORVASYSFIND find);
+WINAPI_EXPORT LPORVAFINDENTRY WINAPI ORVASYSFINDACCESS(HORVASYSFIND find);  // count entries
+
+// =========================================================================================================
+// Drives
+//
+// The drive type word: what kind of drive a drive number (0 = A) is, asked afresh on every call.
+// =========================================================================================================
+
+#define ORVADRIVE_UNKNOWN 0x0001  // unrecognised, or listed in the "NoFat" setting
+#define ORVADRIVE_REMOVABLE 0x0002
+#define ORVADRIVE_FIXED 0x0004
+#define ORVADRIVE_NETWORK 0x0008
+#define ORVADRIVE_CDROM 0x0010  // always with ORVADRIVE_REMOVABLE
+#define ORVADRIVE_SUBST 0x0020
+#define ORVADRIVE_RAM 0x0040
+#define ORVADRIVE_SERVER 0x0080  // fixed drive of a network server
+#define ORVADRIVE_BIOS360K 0x0100
+#define ORVADRIVE_BIOS1200K 0x0200
+#define ORVADRIVE_BIOS720K 0x0400
+#define ORVADRIVE_BIOS1440K 0x0800
+
+// The drive bitmaps of the library's resources.
+#define ORVABMP_DRIVE525 102
+#define ORVABMP_DRIVE35 103
+#define ORVABMP_DRIVEFIXED 104
+#define ORVABMP_DRIVERAM 105
+#define ORVABMP_DRIVENETWORK 106
+#define ORVABMP_DRIVECDROM 107
+#define ORVABMP_DRIVEOTHER 123
+
+#pragma pack(push, 2)
+// An element of a drive list (a core array of 262-byte elements).
+typedef struct tagORVADRIVEENTRY {
+    SHORT drive;  // 0 = A
+    SHORT type;   // drive type word
+    SHORT bitmap;
+    char label[256];  // ANSI, without the dot DOS puts in long labels; empty unless asked for and found
+} ORVADRIVEENTRY, FAR* LPORVADRIVEENTRY;
+#pragma pack(pop)
+static_assert(sizeof(ORVADRIVEENTRY) == 262, "ORVADRIVEENTRY: 262 bytes");
+
+// The drive type word; 0 when there is no such drive.
+WINAPI_EXPORT WORD WINAPI ORVADRIVEGETTYPE(SHORT drive);
+// 1 when the drive's allocation table may be read with absolute disk reads (low byte, 0 = A).
+WINAPI_EXPORT BOOL WINAPI ISFATREADABLE(WORD drive);
+// A new array of ORVADRIVEENTRY for every drive there is; flags bit 0 reads the labels of drives that are
+// not removable. Null when the array cannot be made. The caller destroys it with ORVAARRAYDESTROY.
+WINAPI_EXPORT HORVAARRAY WINAPI ORVADRIVEGETDRIVELIST(SHORT reserved, SHORT flags);
+// 1 when the current drive is `drive` (1 = A) afterwards.
+WINAPI_EXPORT BOOL WINAPI ORVACHANGEDRIVE(SHORT drive);
+// Non-zero when the CD-ROM extension claims the drive (0 = A).
+WINAPI_EXPORT WORD WINAPI DOSISCDROMDRIVE(SHORT drive);
+// The owner-drawn drive list box: its items are indexes into a drive list. Char-to-item gives the index of
+// the next drive whose letter is the typed character (the current item is looked at last), or -2.
+WINAPI_EXPORT void WINAPI ORVAODDRAWDRIVEMEASUREITEM(HWND listBox, HORVAARRAY drives,
+                                                     MEASUREITEMSTRUCT FAR* measure);
+WINAPI_EXPORT void WINAPI ORVAODDRAWDRIVEITEM(HWND listBox, HORVAARRAY drives,
+                                              const DRAWITEMSTRUCT FAR* draw);
+WINAPI_EXPORT int WINAPI ORVAODDRAWDRIVECHARTOITEM(HWND window, HORVAARRAY drives, WORD character,
+                                                   HWND listBox, int current);
+
+// =========================================================================================================
+// File lists
+//
+// The files of a directory (or of its whole tree) that match a list of wildcard specifications and the
+// selection criteria, kept sorted in a handle buffer list of 30-byte elements, with selection flags and an
+// optional accumulation list that keeps selected files across refreshes and changes of directory. Names
+// are DOS's, in the OEM character set: convert them with OemToAnsi to show them. Indexes and counts are
+// 32-bit; a null list gives 0 (0x7FFFFFFF for counts and indexes).
+// =========================================================================================================
+
+typedef struct tagORVAFILELIST* HORVAFILELIST;
+
+#define ORVAFILELIST_ACCUMULATE 0x0001  // style: keep an accumulation list
+#define ORVAFILELIST_SHARED 0x0002      // style: all blocks with the memory manager's sharing flag
+#define ORVAFILELIST_APPEND 0x0001      // refresh: add to the elements
+#define ORVAFILELIST_CLEARACCUM 0x0002  // refresh: empty the accumulation list first
+#define ORVAFILELIST_SORTDESCENDING 0x0001
+#define ORVAFILELIST_SORTDIRSFIRST 0x0002
+#define ORVAFILELIST_SORTDIRSLAST 0x0004
+#define ORVAFILELIST_SELECTED 0x4000     // attribute word: the selected flag
+#define ORVAFILELIST_INVALIDBITS 0x38C8  // attribute word and mask bits that are refused
+#define ORVAFILELIST_NONE 0x7FFFFFFFL    // no (further) selection
+#define ORVACRITERIA_SUBDIRS 0x0001      // criteria option: search every subdirectory too
+#define ORVACRITERIA_ANYOFMASK 0x8000    // criteria mask: an entry needs one of the mask's attributes
+
+#pragma pack(push, 2)
+// An element as the buffer lists hold it and the procedures receive it.
+typedef struct tagORVAFILELISTELEMENT {
+    HORVASTRREF directory;  // without trailing backslash ("C:" for a root)
+    char base[10];
+    char extension[4];
+    BYTE attributes;  // DOS attributes
+    BYTE flags;       // 0x40 selected; 0x01, 0x02, 0x04 carried for callers
+    WORD date;        // DOS packed
+    WORD time;        // DOS packed
+    DWORD size;
+    WORD spare;
+} ORVAFILELISTELEMENT, FAR* LPORVAFILELISTELEMENT;
+
+// What the get operations fill.
+typedef struct tagORVAFILEINFO {
+    char path[256];  // the element's directory, without trailing backslash
+    char name[256];
+    char extension[256];
+    WORD attributes;  // flags << 8 | DOS attributes
+    ORVADATE date;    // date and time of day; millisecond, zone and reserved 0
+    LONG size;
+    SHORT spare;
+} ORVAFILEINFO, FAR* LPORVAFILEINFO;
+
+typedef struct tagORVAFILECRITERIA {
+    WORD options;
+    WORD mask;
+    ORVADATE earliest;  // year to second used
+    ORVADATE latest;
+    DWORD smallest;
+    DWORD largest;
+} ORVAFILECRITERIA, FAR* LPORVAFILECRITERIA;
+
+typedef struct tagORVAFILESIZEINFO {
+    DWORD total;
+    DWORD totalAllocated;
+    DWORD selected;
+    DWORD selectedAllocated;
+    DWORD accumulated;
+    DWORD accumulatedAllocated;
+} ORVAFILESIZEINFO, FAR* LPORVAFILESIZEINFO;
+#pragma pack(pop)
+
+// Filter: (list, the specification searched (directory and pattern), the element just inserted, its index)
+// returns 0 to remove it again. Abort: (list, the specification about to be searched) returns 0 to stop.
+typedef BOOL(WINAPI* ORVAFILELISTFILTERPROC)(HORVAFILELIST list, LPCSTR spec, LPORVAFILELISTELEMENT element,
+                                             LONG index);
+typedef BOOL(WINAPI* ORVAFILELISTABORTPROC)(HORVAFILELIST list, LPCSTR spec);
+
+#pragma pack(push, 2)
+typedef struct tagORVAFILELISTINFO {
+    SHORT style;
+    char directory[256];
+    char specs[260];
+    ORVAFILECRITERIA criteria;
+    SHORT sortStyle;
+    LONG userData;
+    ORVAHCOMPAREPROC compare;
+    ORVAFILELISTFILTERPROC filter;
+    ORVAFILELISTABORTPROC abort;
+    LONG count;
+    LONG selected;
+    LONG accumulated;
+} ORVAFILELISTINFO, FAR* LPORVAFILELISTINFO;
+#pragma pack(pop)
+
+static_assert(sizeof(ORVAFILELISTELEMENT) == 30 + 4 * 1, "ORVAFILELISTELEMENT: 30 bytes and a pointer");
+static_assert(sizeof(ORVAFILEINFO) == 794, "ORVAFILEINFO: 794 bytes");
+static_assert(sizeof(ORVAFILECRITERIA) == 48, "ORVAFILECRITERIA: 48 bytes");
+static_assert(sizeof(ORVAFILESIZEINFO) == 24, "ORVAFILESIZEINFO: six double words");
+static_assert(sizeof(ORVAFILELISTINFO) == 596 + 4 * 3, "ORVAFILELISTINFO: 596 bytes and three pointers");
+
+// Style below 4; null otherwise. Directory ".", specifications "*.*", default criteria, sort style 2.
+WINAPI_EXPORT HORVAFILELIST WINAPI ORVAFILELISTCREATE(SHORT style);
+WINAPI_EXPORT HORVAFILELIST WINAPI ORVAFILELISTDESTROY(HORVAFILELIST list);  // returns null
+// The directory up to its first blank (null or blank: "."), a backslash added unless it ends with one,
+// a slash or a colon.
+WINAPI_EXPORT BOOL WINAPI ORVAFILELISTSETDIRECTORY(HORVAFILELIST list, LPCSTR directory);
+// Specifications separated by blanks, tabs, commas or semicolons (null or none: "*.*").
+WINAPI_EXPORT BOOL WINAPI ORVAFILELISTSETFILESPECS(HORVAFILELIST list, LPCSTR specs);
+// Null sets the defaults; 0 for an option other than bit 0 or a mask with a bit of 0x38C8. Each date
+// field is clamped to the range the defaults span.
+WINAPI_EXPORT BOOL WINAPI ORVAFILELISTSETCRITERIA(HORVAFILELIST list, const ORVAFILECRITERIA FAR* criteria);
+WINAPI_EXPORT BOOL WINAPI ORVAFILELISTGETCRITERIA(HORVAFILELIST list, LPORVAFILECRITERIA criteria);
+WINAPI_EXPORT BOOL WINAPI ORVAFILELISTGETDEFCRITERIA(LPORVAFILECRITERIA criteria);
+// Flags 0 to 3. 1 when every specification was searched; 0 when aborted or failed.
+WINAPI_EXPORT BOOL WINAPI ORVAFILELISTREFRESH(HORVAFILELIST list, SHORT flags);
+WINAPI_EXPORT LONG WINAPI ORVAFILELISTGETCOUNT(HORVAFILELIST list);
+WINAPI_EXPORT BOOL WINAPI ORVAFILELISTGET(HORVAFILELIST list, LONG index, LPORVAFILEINFO info);
+WINAPI_EXPORT BOOL WINAPI ORVAFILELISTDELETE(HORVAFILELIST list, LONG first, LONG count);
+WINAPI_EXPORT BOOL WINAPI ORVAFILELISTSELECT(HORVAFILELIST list, LONG first, LONG count, BOOL select);
+// The index of the next selected element from the cursor (the record filled when given), or
+// ORVAFILELIST_NONE, where the cursor then stays until GETFIRSTSELECT.
+WINAPI_EXPORT LONG WINAPI ORVAFILELISTGETFIRSTSELECT(HORVAFILELIST list, LPORVAFILEINFO info);
+WINAPI_EXPORT LONG WINAPI ORVAFILELISTGETNEXTSELECT(HORVAFILELIST list, LPORVAFILEINFO info);
+WINAPI_EXPORT LONG WINAPI ORVAFILELISTGETSELECTCOUNT(HORVAFILELIST list);
+WINAPI_EXPORT BOOL WINAPI ORVAFILELISTGETACCUM(HORVAFILELIST list, LONG index, LPORVAFILEINFO info);
+WINAPI_EXPORT BOOL WINAPI ORVAFILELISTDELETEACCUM(HORVAFILELIST list, LONG first, LONG count);
+WINAPI_EXPORT LONG WINAPI ORVAFILELISTGETACCUMCOUNT(HORVAFILELIST list);
+WINAPI_EXPORT BOOL WINAPI ORVAFILELISTGETINFO(HORVAFILELIST list, LPORVAFILELISTINFO info);
+WINAPI_EXPORT BOOL WINAPI ORVAFILELISTGETSIZEINFO(HORVAFILELIST list, LPORVAFILESIZEINFO info);
+// Styles 0 to 5 (never dirs first and last at once); re-sorts both lists.
+WINAPI_EXPORT BOOL WINAPI ORVAFILELISTSETSORTSTYLE(HORVAFILELIST list, SHORT sortStyle);
+WINAPI_EXPORT BOOL WINAPI ORVAFILELISTSETCOMPAREPROC(HORVAFILELIST list, ORVAHCOMPAREPROC compare);
+// The ready-made orders: the directory grouping of the sort style, then name, extension, size, date or
+// directory, each falling back to name, extension and directory. The list whose buffer list is compared
+// comes from ORVAFILELISTOFBUFFERLIST.
+WINAPI_EXPORT SHORT WINAPI ORVAFILELISTNAMEPROC(HORVAHBUFFERLIST list, LPCVOID first, LPCVOID second);
+WINAPI_EXPORT SHORT WINAPI ORVAFILELISTEXTPROC(HORVAHBUFFERLIST list, LPCVOID first, LPCVOID second);
+WINAPI_EXPORT SHORT WINAPI ORVAFILELISTSIZEPROC(HORVAHBUFFERLIST list, LPCVOID first, LPCVOID second);
+WINAPI_EXPORT SHORT WINAPI ORVAFILELISTDATEPROC(HORVAHBUFFERLIST list, LPCVOID first, LPCVOID second);
+WINAPI_EXPORT SHORT WINAPI ORVAFILELISTDIRPROC(HORVAHBUFFERLIST list, LPCVOID first, LPCVOID second);
+WINAPI_EXPORT BOOL WINAPI ORVAFILELISTSETFILTERPROC(HORVAFILELIST list, ORVAFILELISTFILTERPROC filter);
+WINAPI_EXPORT BOOL WINAPI ORVAFILELISTSETABORTPROC(HORVAFILELIST list, ORVAFILELISTABORTPROC abort);
+WINAPI_EXPORT BOOL WINAPI ORVAFILELISTSETUSERDATA(HORVAFILELIST list, LONG userData);
+WINAPI_EXPORT LONG WINAPI ORVAFILELISTGETUSERDATA(HORVAFILELIST list);
+WINAPI_EXPORT HORVAHBUFFERLIST WINAPI ORVAFILELISTACCESS(HORVAFILELIST list);
+WINAPI_EXPORT HORVAHBUFFERLIST WINAPI ORVAFILELISTACCESSACCUM(HORVAFILELIST list);
+// The file list that owns a main or accumulation buffer list. The buffer lists' 32-bit user data is the
+// file list's number, since a native handle does not fit in it; compare procedures find their list here.
+WINAPI_EXPORT HORVAFILELIST WINAPI ORVAFILELISTOFBUFFERLIST(HORVAHBUFFERLIST list);
+
+#endif
