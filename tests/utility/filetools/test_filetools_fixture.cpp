@@ -2,7 +2,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "../../platform/dos/fat_test_support.h"
+#include "fat_test_support.h"
 #include "filetools_test.h"
 
 namespace orva::test {
