@@ -166,7 +166,11 @@ void MessageRecorder::record(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     unsigned flags = wasSent ? sent : posted;
     if (inDefWindowProc_ > 0) flags |= defwinproc;
     if (inPaint_ > 0) flags |= beginpaint;
-    seen_.push_back({hwnd, message, flags, wParam, lParam});
+    WPARAM shown = wParam;
+    if ((message == WM_WINDOWPOSCHANGING || message == WM_WINDOWPOSCHANGED) && lParam)
+        shown = WPARAM(reinterpret_cast<const WINDOWPOS*>(lParam)->flags);
+    seen_.push_back({hwnd, message, flags, shown, lParam});
+    if (watch) watch(hwnd, message, wParam, lParam);
 }
 
 LRESULT CALLBACK MessageRecorder::recordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -196,7 +200,7 @@ LRESULT CALLBACK MessageRecorder::subclassProc(HWND hwnd, UINT message, WPARAM w
 
 LRESULT CALLBACK MessageRecorder::cbtHook(int code, WPARAM wParam, LPARAM lParam) {
     MessageRecorder* self = current;
-    if (self) self->seen_.push_back({HWND(wParam), UINT(code), sent | hook, wParam, lParam});
+    if (self) self->seen_.push_back({HWND(wParam), UINT(code), hook, wParam, lParam});
     return self ? CallNextHookEx(self->hook_, code, wParam, lParam) : 0;
 }
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,7 +43,8 @@ struct SeenMessage {
 };
 
 // Records while it lives; one at a time. Windows of the "Recorded" class it registers, and windows it
-// subclasses, are recorded; the CBT hook records every call for every window.
+// subclasses, are recorded; the CBT hook records every call for every window. For WM_WINDOWPOSCHANGING
+// and WM_WINDOWPOSCHANGED the recorded wParam is the record's SWP_ flags, so a table can check them.
 class MessageRecorder {
   public:
     static constexpr const char* className = "Recorded";
@@ -55,6 +57,9 @@ class MessageRecorder {
     // Records the messages of an existing window (a control) before its own procedure gets them.
     void subclass(HWND hwnd);
     void clear() { seen_.clear(); }
+    // Called with each message of a recorded window before it is handled (it may change the record
+    // lParam points to, as a program answering WM_GETMINMAXINFO does).
+    std::function<void(HWND, UINT, WPARAM, LPARAM)> watch;
     const std::vector<SeenMessage>& seen() const { return seen_; }
     // Only what one window received (hook calls about it included).
     std::vector<SeenMessage> seenBy(HWND hwnd) const;
