@@ -6,6 +6,7 @@
 
 #include "driver.h"
 #include "message_sequence.h"
+#include "user_test_util.h"
 
 namespace orva::test {
 namespace {
@@ -404,6 +405,37 @@ TEST_F(MessageOrder, EveryMinimizeAndMaximizeAsksTheCbtHook) {
         EXPECT_EQ(first.message, UINT(HCBT_MINMAX)) << command;
         EXPECT_TRUE(first.flags & hook);
     }
+}
+
+// What a modal dialog's procedure saw of its owner and its controls.
+struct DialogView {
+    HWND owner = 0;
+    bool ownerEnabledAtInit = true;
+    int parentNotifications = 0;
+    DWORD controlExStyle = 0;
+};
+DialogView dialogView;
+
+BOOL CALLBACK viewingDialogProc(HWND dialog, UINT message, WPARAM, LPARAM) {
+    if (message == WM_PARENTNOTIFY) ++dialogView.parentNotifications;
+    if (message != WM_INITDIALOG) return FALSE;
+    dialogView.ownerEnabledAtInit = IsWindowEnabled(dialogView.owner);
+    dialogView.controlExStyle = DWORD(GetWindowLong(GetDlgItem(dialog, IDOK), GWL_EXSTYLE));
+    EndDialog(dialog, IDOK);
+    return TRUE;
+}
+
+TEST_F(MessageOrder, AModalDialogFindsItsOwnerDisabledAndHearsNothingOfItsControls) {
+    HWND owner = shownTopLevel();
+    dialogView = DialogView{owner};
+    const std::vector<BYTE> t = dialogTemplate(
+        "Modal", 10, 10, 100, 60, {{10, 10, 40, 14, IDOK, WS_TABSTOP | BS_DEFPUSHBUTTON, 0x80, "OK"}});
+    EXPECT_EQ(DialogBoxIndirectParam(0, t.data(), owner, viewingDialogProc, 0), IDOK);
+    EXPECT_FALSE(dialogView.ownerEnabledAtInit);
+    EXPECT_EQ(dialogView.parentNotifications, 0);
+    EXPECT_TRUE(dialogView.controlExStyle & WS_EX_NOPARENTNOTIFY);
+    EXPECT_TRUE(IsWindowEnabled(owner));
+    EXPECT_EQ(GetActiveWindow(), owner);
 }
 
 }  // namespace
