@@ -28,7 +28,7 @@ void setFocusWindow(HWND hwnd) {
     UserState& s = state();
     const HWND old = s.focus;
     if (old == hwnd) return;
-    if (hwnd != 0 && hasHook(WH_CBT)) {
+    if (hasHook(WH_CBT)) {
         bool called = false;
         if (callHooks(WH_CBT, HCBT_SETFOCUS, hwnd, old.value, called) && called) return;
     }
@@ -218,8 +218,8 @@ WINAPI_EXPORT BOOL WINAPI EnableWindow(HWND hwnd, BOOL enable) {
         send(hwnd, WM_CANCELMODE, 0, 0);
         if (!(w = find(hwnd))) return FALSE;
         w->style |= WS_DISABLED;
-        // A disabled window loses the focus.
-        if (Window* f = find(s.focus); f && (f == w || IsChild(hwnd, f->handle))) setFocusWindow(0);
+        // A disabled window loses the focus; a child of it that has the focus keeps it.
+        if (s.focus == hwnd) SetFocus(0);
         send(hwnd, WM_ENABLE, FALSE, 0);
     }
     return wasDisabled;

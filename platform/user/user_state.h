@@ -95,6 +95,7 @@ struct Window {
     bool restoreToMaximized = false;
     HWND lastActivePopup = 0;
     bool hiddenWithOwner = false;  // ShowOwnedPopups(FALSE) hid it
+    bool sizeMovePending = false;  // an overlapped window gets WM_SIZE and WM_MOVE when first shown
     HCURSOR dragIcon = 0;
     ScrollBarState hscroll, vscroll;  // the window's own bars (WS_HSCROLL, WS_VSCROLL)
 };
@@ -266,6 +267,18 @@ void setFocusWindow(HWND hwnd);
 // Picks another window to activate when `leaving` is hidden, minimized or destroyed.
 void activateOtherThan(HWND leaving);
 void windowGone(Window& w);  // focus, capture, activation cleanup before destruction
+
+// Window states (winpos.cpp)
+// Sizeable and overlapped windows are asked their limits (WM_GETMINMAXINFO) when created and sized.
+bool hasSizeLimits(const Window& w);
+// The limits a window answers, from defaults maximized over its parent's client area (the screen for a
+// top-level window) with the frame outside.
+MINMAXINFO queryMinMaxInfo(HWND hwnd);
+WORD sizeType(const Window& w);  // the SIZE_ code of WM_SIZE for the window's state
+// WM_SIZE and WM_MOVE for the window's present client area.
+void sendSizeAndMove(Window& w);
+// A window created with WS_MINIMIZE or WS_MAXIMIZE takes the state (HCBT_MINMAX first) before any show.
+void applyCreationState(HWND hwnd, DWORD style);
 
 // Geometry and painting
 void invalidate(Window& w, const Region& screenArea, bool erase, bool children);

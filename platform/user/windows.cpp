@@ -210,14 +210,8 @@ HWND createWindow(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD styl
     }
 
     // Sizeable and overlapped windows learn their limits first.
-    if ((style & WS_THICKFRAME) || !(style & (WS_POPUP | WS_CHILD))) {
-        MINMAXINFO mmi{};
-        const int fx = s.metrics[SM_CXFRAME], fy = s.metrics[SM_CYFRAME];
-        mmi.ptMaxSize = {int16_t(s.metrics[SM_CXSCREEN] + 2 * fx), int16_t(s.metrics[SM_CYSCREEN] + 2 * fy)};
-        mmi.ptMaxPosition = {int16_t(-fx), int16_t(-fy)};
-        mmi.ptMinTrackSize = {int16_t(s.metrics[SM_CXMINTRACK]), int16_t(s.metrics[SM_CYMINTRACK])};
-        mmi.ptMaxTrackSize = mmi.ptMaxSize;
-        send(handle, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+    if (Window* early = find(handle); early && hasSizeLimits(*early)) {
+        const MINMAXINFO mmi = queryMinMaxInfo(handle);
         Window* live = find(handle);
         if (!live) return 0;
         if (cx > mmi.ptMaxTrackSize.x) cs.cx = mmi.ptMaxTrackSize.x;
@@ -247,25 +241,22 @@ HWND createWindow(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD styl
     if (!(live = find(handle))) return 0;
     live->created = true;
 
-    send(handle, WM_SIZE, SIZE_RESTORED,
-         MAKELPARAM(live->client.right - live->client.left, live->client.bottom - live->client.top));
+    // An overlapped window hears its size and place when it is first shown, the others now.
+    if (style & (WS_POPUP | WS_CHILD))
+        sendSizeAndMove(*live);
+    else
+        live->sizeMovePending = true;
     if (!(live = find(handle))) return 0;
-    send(handle, WM_MOVE, 0,
-         MAKELPARAM(live->rect.left + live->client.left, live->rect.top + live->client.top));
-    if (!(live = find(handle))) return 0;
+    if (style & (WS_MINIMIZE | WS_MAXIMIZE)) {
+        applyCreationState(handle, style);
+        if (!(live = find(handle))) return 0;
+    }
 
     notifyParent(*live, WM_CREATE);
     if (!(live = find(handle))) return 0;
     if (isTopLevel(*live) && live->owner == 0) callShellHook(HSHELL_WINDOWCREATED, handle);
 
-    if (style & WS_MINIMIZE) {
-        ShowWindow(handle, (style & WS_VISIBLE) ? SW_SHOWMINNOACTIVE : SW_MINIMIZE);
-        if ((live = find(handle)) && !(style & WS_VISIBLE)) live->style &= ~DWORD(WS_VISIBLE);
-    } else if (style & WS_MAXIMIZE) {
-        if (style & WS_VISIBLE) ShowWindow(handle, SW_SHOWMAXIMIZED);
-    } else if (style & WS_VISIBLE) {
-        ShowWindow(handle, SW_SHOW);
-    }
+    if (style & WS_VISIBLE) ShowWindow(handle, (style & WS_MINIMIZE) ? SW_SHOWMINNOACTIVE : SW_SHOW);
     return find(handle) ? handle : HWND();
 }
 
@@ -308,9 +299,16 @@ WINAPI_EXPORT BOOL WINAPI DestroyWindow(HWND hwnd) {
     }
     w->destroying = true;
 
+    // The parent hears first; a child is hidden as ShowWindow hides it (WM_SHOWWINDOW, the focus to the
+    // parent), a top-level window without WM_SHOWWINDOW.
+    notifyParent(*w, WM_DESTROY);
+    if (!(w = find(hwnd))) return TRUE;
     if (w->style & WS_VISIBLE) {
-        SetWindowPos(hwnd, 0, 0, 0, 0, 0,
-                     SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
+        if (isTopLevel(*w))
+            SetWindowPos(hwnd, 0, 0, 0, 0, 0,
+                         SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
+        else
+            ShowWindow(hwnd, SW_HIDE);
         if (!(w = find(hwnd))) return TRUE;
     }
     if (s.active == hwnd || (isTopLevel(*w) && s.active == 0)) activateOtherThan(hwnd);
@@ -324,8 +322,6 @@ WINAPI_EXPORT BOOL WINAPI DestroyWindow(HWND hwnd) {
         DestroyWindow(o);
     if (!(w = find(hwnd))) return TRUE;
 
-    notifyParent(*w, WM_DESTROY);
-    if (!(w = find(hwnd))) return TRUE;
     if (isTopLevel(*w) && w->owner == 0) {
         bool called = false;
         callHooks(WH_SHELL, HSHELL_WINDOWDESTROYED, hwnd, 0, called);
