@@ -3,6 +3,11 @@
 // Blocks are far pointers; sizes are unsigned 16-bit byte counts and a block is exactly the size asked
 // (never rounded). Flags are 0 or 1. The ordinal of each export is noted beside it; the module registry
 // of the platform resolves ordinals through OmemOrdinalTable().
+//
+// Everything the manager keeps (blocks, pools, clients, fault plans, the census) belongs to the open
+// session and goes with it: a new session starts with none. Outside a session every call fails with its
+// failure value (null, 0, FALSE) and changes nothing, except the usable-pointer test, which then asks only
+// whether the process can read the byte.
 #ifndef ORVA_ORVAOMEM_H
 #define ORVA_ORVAOMEM_H
 

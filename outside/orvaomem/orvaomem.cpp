@@ -1,5 +1,6 @@
 // The memory manager: blocks over the C heap with their sizes and flags kept beside them, pools of
 // fixed-size elements, and the fault plan and census that tests use.
+#include <orvamodule.h>
 #include <orvaomem.h>
 
 #include <fcntl.h>
@@ -54,6 +55,31 @@ struct FaultPlan {
     DWORD requests = 0;
 };
 
+// A pipe the kernel copies probed bytes into (see kernelCanRead); made on first use, closed with its owner.
+class ProbePipe {
+  public:
+    ProbePipe() = default;
+    ProbePipe(const ProbePipe&) = delete;
+    ProbePipe& operator=(const ProbePipe&) = delete;
+    ~ProbePipe() {
+        for (int end : ends_)
+            if (end >= 0) close(end);
+    }
+
+    // Asks the kernel to read one byte at the address: a write of it into the pipe fails with EFAULT when
+    // the page is unmapped or unreadable, without raising a signal in this process.
+    bool canRead(const void* pointer) {
+        if (ends_[0] < 0 && pipe2(ends_, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+        if (syscall(SYS_write, ends_[1], pointer, 1) != 1) return false;
+        char sink;
+        [[maybe_unused]] const long drained = syscall(SYS_read, ends_[0], &sink, 1);
+        return true;
+    }
+
+  private:
+    int ends_[2] = {-1, -1};
+};
+
 struct State {
     bool started = false;
     WORD clients = 0;
@@ -66,13 +92,26 @@ struct State {
     std::vector<std::unique_ptr<Pool>> pools;  // handle = index + 1
     std::unordered_map<const void*, WORD> poolElements;
     FaultPlan faults;
-    int probePipe[2] = {-1, -1};
+    ProbePipe probe;
+
+    State() = default;
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
+    // What the session's modules left allocated is returned to the C heap with the session.
+    ~State() {
+        for (const auto& [memory, block] : blocks) {
+            ORVA_UNPOISON(const_cast<void*>(memory), block.capacity);
+            std::free(const_cast<void*>(memory));
+        }
+        for (void* memory : quarantineOrder)
+            std::free(memory);
+    }
 };
 
-// Never destroyed: blocks may be freed by other modules' teardown after static destructors have run.
+// The manager of one session: every block, pool, client and fault plan of it goes with the session, whose
+// state is destroyed after every library's end routine has run.
 State& state() {
-    static State* const s = new State;
-    return *s;
+    return orva::sessionState<State>();
 }
 
 // Decides whether one more request for `newSize` bytes (growing a block of `oldSize`) is to fail.
@@ -120,20 +159,6 @@ bool inQuarantine(uintptr_t address) {
     return address < it->first + it->second;
 }
 
-// Asks the kernel to read one byte at the address: a write of it into a pipe fails with EFAULT when the
-// page is unmapped or unreadable, without raising a signal in this process.
-bool kernelCanRead(const void* pointer) {
-    State& s = state();
-    if (s.probePipe[0] < 0 && pipe2(s.probePipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
-    const long written = syscall(SYS_write, s.probePipe[1], pointer, 1);
-    if (written == 1) {
-        char sink;
-        [[maybe_unused]] const long drained = syscall(SYS_read, s.probePipe[0], &sink, 1);
-        return true;
-    }
-    return false;
-}
-
 // Blocks reserve room to grow, so that the many small growth steps of containers mostly stay in place:
 // the next power of two from 16 bytes, up to 64 KB. The bytes past the block's size are poisoned for the
 // address sanitizer, so reading or writing past a block is still caught.
@@ -161,15 +186,18 @@ void retire(void* memory, DWORD capacity) {
 // ---- Library and clients ---------------------------------------------------------------------------------
 
 BOOL WINAPI OMEMLIBSTART(void) {
+    if (!orva::kernel::sessionIsOpen()) return FALSE;
     state().started = true;
     return TRUE;
 }
 
 void WINAPI OMEMLIBSTOP(void) {
+    if (!orva::kernel::sessionIsOpen()) return;
     state().started = false;
 }
 
 BOOL WINAPI OMEMCLIENTREGISTER(void) {
+    if (!orva::kernel::sessionIsOpen()) return FALSE;
     State& s = state();
     if (s.clients == 0xFFFF) return FALSE;
     ++s.clients;
@@ -177,6 +205,7 @@ BOOL WINAPI OMEMCLIENTREGISTER(void) {
 }
 
 void WINAPI OMEMCLIENTRELEASE(void) {
+    if (!orva::kernel::sessionIsOpen()) return;
     State& s = state();
     if (s.clients > 0) --s.clients;
 }
@@ -184,6 +213,7 @@ void WINAPI OMEMCLIENTRELEASE(void) {
 // ---- Blocks ----------------------------------------------------------------------------------------------
 
 LPVOID WINAPI OMEMALLOC(WORD size, BOOL shared, BOOL zeroFill) {
+    if (!orva::kernel::sessionIsOpen()) return nullptr;
     State& s = state();
     if (injectFault(0, size, false)) return nullptr;
     const DWORD capacity = reservedLength(size);
@@ -200,6 +230,7 @@ LPVOID WINAPI OMEMALLOC(WORD size, BOOL shared, BOOL zeroFill) {
 }
 
 BOOL WINAPI OMEMREALLOC(LPVOID* block, WORD newSize, BOOL zeroFill) {
+    if (!orva::kernel::sessionIsOpen()) return FALSE;
     State& s = state();
     if (block == nullptr) return FALSE;
     auto it = s.blocks.find(*block);
@@ -246,6 +277,7 @@ BOOL WINAPI OMEMREALLOC(LPVOID* block, WORD newSize, BOOL zeroFill) {
 }
 
 LPVOID WINAPI OMEMFREE(LPVOID block) {
+    if (!orva::kernel::sessionIsOpen()) return nullptr;
     State& s = state();
     auto it = s.blocks.find(block);
     if (it == s.blocks.end()) return nullptr;
@@ -258,27 +290,35 @@ LPVOID WINAPI OMEMFREE(LPVOID block) {
 }
 
 WORD WINAPI OMEMSIZE(LPCVOID block) {
+    if (!orva::kernel::sessionIsOpen()) return 0;
     const auto& blocks = state().blocks;
     auto it = blocks.find(block);
     return it == blocks.end() ? 0 : it->second.size;
 }
 
 BOOL WINAPI OMEMISBLOCK(LPCVOID pointer) {
+    if (!orva::kernel::sessionIsOpen()) return FALSE;
     return state().blocks.count(pointer) != 0;
 }
 
 BOOL WINAPI OMEMISUSABLEPOINTER(LPCVOID pointer) {
     const auto address = reinterpret_cast<uintptr_t>(pointer);
     if (address < 0x10000) return FALSE;
+    if (!orva::kernel::sessionIsOpen()) {
+        // No session, no blocks: whatever the process can read is usable.
+        ProbePipe probe;
+        return probe.canRead(pointer) ? TRUE : FALSE;
+    }
     State& s = state();
     if (s.blocks.count(pointer) != 0 || s.poolElements.count(pointer) != 0) return TRUE;
     if (inQuarantine(address)) return FALSE;
-    return kernelCanRead(pointer) ? TRUE : FALSE;
+    return s.probe.canRead(pointer) ? TRUE : FALSE;
 }
 
 // ---- Pools -----------------------------------------------------------------------------------------------
 
 WORD WINAPI OMEMPOOLCREATE(WORD elementSize, WORD elementsPerBlock, BOOL /*flag*/) {
+    if (!orva::kernel::sessionIsOpen()) return 0;
     State& s = state();
     if (elementSize == 0 || elementsPerBlock == 0) return 0;
     if (injectFault(0, elementSize, false)) return 0;
@@ -299,6 +339,7 @@ WORD WINAPI OMEMPOOLCREATE(WORD elementSize, WORD elementsPerBlock, BOOL /*flag*
 }
 
 void WINAPI OMEMPOOLDESTROY(WORD pool) {
+    if (!orva::kernel::sessionIsOpen()) return;
     State& s = state();
     if (pool == 0 || pool > s.pools.size() || !s.pools[pool - 1]) return;
     Pool& p = *s.pools[pool - 1];
@@ -310,6 +351,7 @@ void WINAPI OMEMPOOLDESTROY(WORD pool) {
 }
 
 LPVOID WINAPI OMEMPOOLALLOC(WORD pool) {
+    if (!orva::kernel::sessionIsOpen()) return nullptr;
     State& s = state();
     if (pool == 0 || pool > s.pools.size() || !s.pools[pool - 1]) return nullptr;
     Pool& p = *s.pools[pool - 1];
@@ -337,6 +379,7 @@ LPVOID WINAPI OMEMPOOLALLOC(WORD pool) {
 }
 
 void WINAPI OMEMPOOLFREE(LPVOID element) {
+    if (!orva::kernel::sessionIsOpen()) return;
     State& s = state();
     auto it = s.poolElements.find(element);
     if (it == s.poolElements.end()) return;
@@ -350,6 +393,7 @@ void WINAPI OMEMPOOLFREE(LPVOID element) {
 // ---- Heap mode -------------------------------------------------------------------------------------------
 
 WORD WINAPI OMEMSETHEAPMODE(WORD newState, BOOL shared) {
+    if (!orva::kernel::sessionIsOpen()) return 0;
     WORD& mode = state().heapMode[shared ? 1 : 0];
     const WORD previous = mode;
     mode = newState;
@@ -383,6 +427,7 @@ const OmemOrdinalEntry* WINAPI OmemOrdinalTable(void) {
 // ---- Test support ----------------------------------------------------------------------------------------
 
 void WINAPI OmemTestFailNth(DWORD n, BOOL andAfter, OmemFaultScope scope) {
+    if (!orva::kernel::sessionIsOpen()) return;
     FaultPlan& f = state().faults;
     f.failAt = n;
     f.andAfter = andAfter != 0;
@@ -391,38 +436,46 @@ void WINAPI OmemTestFailNth(DWORD n, BOOL andAfter, OmemFaultScope scope) {
 }
 
 void WINAPI OmemTestFailAbove(DWORD size) {
+    if (!orva::kernel::sessionIsOpen()) return;
     state().faults.failAbove = size;
 }
 
 void WINAPI OmemTestClearFaults(void) {
+    if (!orva::kernel::sessionIsOpen()) return;
     const DWORD requests = state().faults.requests;
     state().faults = FaultPlan{};
     state().faults.requests = requests;
 }
 
 DWORD WINAPI OmemTestRequestCount(void) {
+    if (!orva::kernel::sessionIsOpen()) return 0;
     return state().faults.requests;
 }
 
 DWORD WINAPI OmemTestLiveBlocks(void) {
+    if (!orva::kernel::sessionIsOpen()) return 0;
     const State& s = state();
     return static_cast<DWORD>(s.blocks.size() + s.poolElements.size());
 }
 
 DWORD WINAPI OmemTestLiveBytes(void) {
+    if (!orva::kernel::sessionIsOpen()) return 0;
     return state().liveBytes;
 }
 
 BOOL WINAPI OmemTestIsShared(LPCVOID block) {
+    if (!orva::kernel::sessionIsOpen()) return FALSE;
     const auto& blocks = state().blocks;
     auto it = blocks.find(block);
     return it != blocks.end() && it->second.shared;
 }
 
 WORD WINAPI OmemTestClientCount(void) {
+    if (!orva::kernel::sessionIsOpen()) return 0;
     return state().clients;
 }
 
 BOOL WINAPI OmemTestIsStarted(void) {
+    if (!orva::kernel::sessionIsOpen()) return FALSE;
     return state().started;
 }

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "internal.h"
+#include "orvacrt.h"
 
 namespace orva::kernel {
 
@@ -110,6 +111,7 @@ std::unique_ptr<Session> Session::open(const SessionOptions& options, std::strin
     session->scheduler_ = createScheduler("session");
     g_current = session.get();
     installKernelTaskCleanup(*session);
+    crt::tzset();  // the runtime's exported zone variables describe this session's zone from the start
     return session;
 }
 

@@ -20,6 +20,10 @@ using orva::test::kSectionId;
 // The message boxes these tests open are answered with their default button.
 class CoreFrameTest : public orva::test::CoreSessionTest {
   protected:
+    void SetUp() override {
+        CoreSessionTest::SetUp();
+        boxes.listen();
+    }
     orva::test::MessageBoxDriver boxes;
 };
 
