@@ -5,9 +5,8 @@
 // of the platform resolves ordinals through OmemOrdinalTable().
 //
 // Everything the manager keeps (blocks, pools, clients, fault plans, the census) belongs to the open
-// session and goes with it: a new session starts with none. Outside a session every call fails with its
-// failure value (null, 0, FALSE) and changes nothing, except the usable-pointer test, which then asks only
-// whether the process can read the byte.
+// session and goes with it: a new session starts with none. A program that runs outside any session has
+// one manager of its own for the whole process, which no session sees.
 #ifndef ORVA_ORVAOMEM_H
 #define ORVA_ORVAOMEM_H
 

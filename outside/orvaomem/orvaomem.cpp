@@ -110,8 +110,14 @@ struct State {
 
 // The manager of one session: every block, pool, client and fault plan of it goes with the session, whose
 // state is destroyed after every library's end routine has run.
+//
+// A caller outside any session (a host program written against the SDK) has a manager of its own, never
+// destroyed, as blocks may still be freed by other libraries' teardown after static destructors have run.
+// No session ever sees it.
+State* const outsideSession = new State;
+
 State& state() {
-    return orva::sessionState<State>();
+    return orva::kernel::sessionIsOpen() ? orva::sessionState<State>() : *outsideSession;
 }
 
 // Decides whether one more request for `newSize` bytes (growing a block of `oldSize`) is to fail.
@@ -186,18 +192,15 @@ void retire(void* memory, DWORD capacity) {
 // ---- Library and clients ---------------------------------------------------------------------------------
 
 BOOL WINAPI OMEMLIBSTART(void) {
-    if (!orva::kernel::sessionIsOpen()) return FALSE;
     state().started = true;
     return TRUE;
 }
 
 void WINAPI OMEMLIBSTOP(void) {
-    if (!orva::kernel::sessionIsOpen()) return;
     state().started = false;
 }
 
 BOOL WINAPI OMEMCLIENTREGISTER(void) {
-    if (!orva::kernel::sessionIsOpen()) return FALSE;
     State& s = state();
     if (s.clients == 0xFFFF) return FALSE;
     ++s.clients;
@@ -205,7 +208,6 @@ BOOL WINAPI OMEMCLIENTREGISTER(void) {
 }
 
 void WINAPI OMEMCLIENTRELEASE(void) {
-    if (!orva::kernel::sessionIsOpen()) return;
     State& s = state();
     if (s.clients > 0) --s.clients;
 }
@@ -213,7 +215,6 @@ void WINAPI OMEMCLIENTRELEASE(void) {
 // ---- Blocks ----------------------------------------------------------------------------------------------
 
 LPVOID WINAPI OMEMALLOC(WORD size, BOOL shared, BOOL zeroFill) {
-    if (!orva::kernel::sessionIsOpen()) return nullptr;
     State& s = state();
     if (injectFault(0, size, false)) return nullptr;
     const DWORD capacity = reservedLength(size);
@@ -230,7 +231,6 @@ LPVOID WINAPI OMEMALLOC(WORD size, BOOL shared, BOOL zeroFill) {
 }
 
 BOOL WINAPI OMEMREALLOC(LPVOID* block, WORD newSize, BOOL zeroFill) {
-    if (!orva::kernel::sessionIsOpen()) return FALSE;
     State& s = state();
     if (block == nullptr) return FALSE;
     auto it = s.blocks.find(*block);
@@ -277,7 +277,6 @@ BOOL WINAPI OMEMREALLOC(LPVOID* block, WORD newSize, BOOL zeroFill) {
 }
 
 LPVOID WINAPI OMEMFREE(LPVOID block) {
-    if (!orva::kernel::sessionIsOpen()) return nullptr;
     State& s = state();
     auto it = s.blocks.find(block);
     if (it == s.blocks.end()) return nullptr;
@@ -290,25 +289,18 @@ LPVOID WINAPI OMEMFREE(LPVOID block) {
 }
 
 WORD WINAPI OMEMSIZE(LPCVOID block) {
-    if (!orva::kernel::sessionIsOpen()) return 0;
     const auto& blocks = state().blocks;
     auto it = blocks.find(block);
     return it == blocks.end() ? 0 : it->second.size;
 }
 
 BOOL WINAPI OMEMISBLOCK(LPCVOID pointer) {
-    if (!orva::kernel::sessionIsOpen()) return FALSE;
     return state().blocks.count(pointer) != 0;
 }
 
 BOOL WINAPI OMEMISUSABLEPOINTER(LPCVOID pointer) {
     const auto address = reinterpret_cast<uintptr_t>(pointer);
     if (address < 0x10000) return FALSE;
-    if (!orva::kernel::sessionIsOpen()) {
-        // No session, no blocks: whatever the process can read is usable.
-        ProbePipe probe;
-        return probe.canRead(pointer) ? TRUE : FALSE;
-    }
     State& s = state();
     if (s.blocks.count(pointer) != 0 || s.poolElements.count(pointer) != 0) return TRUE;
     if (inQuarantine(address)) return FALSE;
@@ -318,7 +310,6 @@ BOOL WINAPI OMEMISUSABLEPOINTER(LPCVOID pointer) {
 // ---- Pools -----------------------------------------------------------------------------------------------
 
 WORD WINAPI OMEMPOOLCREATE(WORD elementSize, WORD elementsPerBlock, BOOL /*flag*/) {
-    if (!orva::kernel::sessionIsOpen()) return 0;
     State& s = state();
     if (elementSize == 0 || elementsPerBlock == 0) return 0;
     if (injectFault(0, elementSize, false)) return 0;
@@ -339,7 +330,6 @@ WORD WINAPI OMEMPOOLCREATE(WORD elementSize, WORD elementsPerBlock, BOOL /*flag*
 }
 
 void WINAPI OMEMPOOLDESTROY(WORD pool) {
-    if (!orva::kernel::sessionIsOpen()) return;
     State& s = state();
     if (pool == 0 || pool > s.pools.size() || !s.pools[pool - 1]) return;
     Pool& p = *s.pools[pool - 1];
@@ -351,7 +341,6 @@ void WINAPI OMEMPOOLDESTROY(WORD pool) {
 }
 
 LPVOID WINAPI OMEMPOOLALLOC(WORD pool) {
-    if (!orva::kernel::sessionIsOpen()) return nullptr;
     State& s = state();
     if (pool == 0 || pool > s.pools.size() || !s.pools[pool - 1]) return nullptr;
     Pool& p = *s.pools[pool - 1];
@@ -379,7 +368,6 @@ LPVOID WINAPI OMEMPOOLALLOC(WORD pool) {
 }
 
 void WINAPI OMEMPOOLFREE(LPVOID element) {
-    if (!orva::kernel::sessionIsOpen()) return;
     State& s = state();
     auto it = s.poolElements.find(element);
     if (it == s.poolElements.end()) return;
@@ -393,7 +381,6 @@ void WINAPI OMEMPOOLFREE(LPVOID element) {
 // ---- Heap mode -------------------------------------------------------------------------------------------
 
 WORD WINAPI OMEMSETHEAPMODE(WORD newState, BOOL shared) {
-    if (!orva::kernel::sessionIsOpen()) return 0;
     WORD& mode = state().heapMode[shared ? 1 : 0];
     const WORD previous = mode;
     mode = newState;
@@ -427,7 +414,6 @@ const OmemOrdinalEntry* WINAPI OmemOrdinalTable(void) {
 // ---- Test support ----------------------------------------------------------------------------------------
 
 void WINAPI OmemTestFailNth(DWORD n, BOOL andAfter, OmemFaultScope scope) {
-    if (!orva::kernel::sessionIsOpen()) return;
     FaultPlan& f = state().faults;
     f.failAt = n;
     f.andAfter = andAfter != 0;
@@ -436,46 +422,38 @@ void WINAPI OmemTestFailNth(DWORD n, BOOL andAfter, OmemFaultScope scope) {
 }
 
 void WINAPI OmemTestFailAbove(DWORD size) {
-    if (!orva::kernel::sessionIsOpen()) return;
     state().faults.failAbove = size;
 }
 
 void WINAPI OmemTestClearFaults(void) {
-    if (!orva::kernel::sessionIsOpen()) return;
     const DWORD requests = state().faults.requests;
     state().faults = FaultPlan{};
     state().faults.requests = requests;
 }
 
 DWORD WINAPI OmemTestRequestCount(void) {
-    if (!orva::kernel::sessionIsOpen()) return 0;
     return state().faults.requests;
 }
 
 DWORD WINAPI OmemTestLiveBlocks(void) {
-    if (!orva::kernel::sessionIsOpen()) return 0;
     const State& s = state();
     return static_cast<DWORD>(s.blocks.size() + s.poolElements.size());
 }
 
 DWORD WINAPI OmemTestLiveBytes(void) {
-    if (!orva::kernel::sessionIsOpen()) return 0;
     return state().liveBytes;
 }
 
 BOOL WINAPI OmemTestIsShared(LPCVOID block) {
-    if (!orva::kernel::sessionIsOpen()) return FALSE;
     const auto& blocks = state().blocks;
     auto it = blocks.find(block);
     return it != blocks.end() && it->second.shared;
 }
 
 WORD WINAPI OmemTestClientCount(void) {
-    if (!orva::kernel::sessionIsOpen()) return 0;
     return state().clients;
 }
 
 BOOL WINAPI OmemTestIsStarted(void) {
-    if (!orva::kernel::sessionIsOpen()) return FALSE;
     return state().started;
 }

@@ -129,6 +129,16 @@ void* Session::stateSlot(const std::type_info& type, void* (*make)(), void (*des
     return raw;
 }
 
+void* Session::existingStateSlot(const std::type_info& type) const {
+    auto it = states_.find(std::type_index(type));
+    return it == states_.end() ? nullptr : it->second;
+}
+
+void* existingSessionStateSlot(const std::type_info& type) {
+    Session* session = Session::current();
+    return session ? session->existingStateSlot(type) : nullptr;
+}
+
 void* sessionStateSlot(const std::type_info& type, void* (*make)(), void (*destroy)(void*)) {
     Session* session = Session::current();
     if (!session) {
