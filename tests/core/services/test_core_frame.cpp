@@ -129,6 +129,20 @@ TEST_F(CoreFrameTest, ALaterClientWhoseHookRegistrationFailsReleasesItsMemoryCli
     EXPECT_TRUE(iniPathPresent());
 }
 
+TEST_F(CoreFrameTest, TestSupportSetInOneSessionIsGoneInTheNext) {
+    setStartStepFailure(StartStep::IniPath, true);
+    EXPECT_FALSE(ORVACOREDLLINITIALIZE());
+    _ORVAMESSAGEBOX(0, "text", "caption", 0);
+    ASSERT_EQ(lastMessageBox().count, 1);
+
+    reopenSession([](const std::filesystem::path&) {});
+    boxes.listen();
+    EXPECT_EQ(startTrace(), "");
+    EXPECT_EQ(lastMessageBox().count, 0);
+    startCore();  // no step fails any more
+    EXPECT_EQ(startTrace(), kLibraryStart);
+}
+
 TEST_F(CoreFrameTest, ANewSessionGetsAFreshCoreEvenWhenTheLastOneWasNotStopped) {
     ASSERT_TRUE(ORVACOREDLLINITIALIZE());  // never stopped in this session
     WriteProfileString("intl", "sShortDate", "yy.MM.dd");
