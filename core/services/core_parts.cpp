@@ -19,10 +19,6 @@ constexpr CorePart kCoreParts[] = {
 
 }  // namespace
 
-std::span<const CorePart> coreParts() {
-    return kCoreParts;
-}
-
 void resetCoreParts() {
     for (const CorePart& part : kCoreParts)
         part.reset();

@@ -4,8 +4,6 @@
 #ifndef ORVA_CORE_SERVICES_CORE_PARTS_H
 #define ORVA_CORE_SERVICES_CORE_PARTS_H
 
-#include <span>
-
 namespace orva::core {
 
 struct CorePart {
@@ -13,10 +11,7 @@ struct CorePart {
     void (*reset)();  // gives the part's state what a fresh session has
 };
 
-// Every part of the core with state, in the order their resets run.
-std::span<const CorePart> coreParts();
-
-// Runs every part's reset (LibMain and WEP).
+// Runs every part's reset, in the table's order (LibMain and WEP).
 void resetCoreParts();
 
 // The frame's own reset (frame.cpp): instance, use count and the cached versions.
