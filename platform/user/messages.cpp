@@ -13,8 +13,6 @@ kernel::Scheduler& scheduler() {
     return orva::kernel::Session::current()->scheduler();
 }
 
-HTASK exitingTask = 0;  // the task whose windows are being destroyed at its end (set by the exit listener)
-
 bool inRange(UINT message, UINT first, UINT last) {
     if (first == 0 && last == 0) return true;
     return message >= first && message <= last;
@@ -69,7 +67,7 @@ struct PendingSend {
 
 LRESULT sendAcrossTasks(Window& w, UINT message, WPARAM wParam, LPARAM lParam) {
     const HTASK me = currentTask();
-    if (me == exitingTask) return 0;  // an ending task waits for no one
+    if (me == state().exitingTask) return 0;  // an ending task waits for no one
     SentMessage m;
     m.hwnd = w.handle;
     m.message = message;
@@ -162,7 +160,7 @@ Window* windowToPaint(Window& root, HTASK task, HWND filter) {
 }  // namespace
 
 void setExitingTask(HTASK task) {
-    exitingTask = task;
+    state().exitingTask = task;
 }
 
 LRESULT send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

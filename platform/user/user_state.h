@@ -212,6 +212,10 @@ struct UserState {
     UINT exitCode = 0;
 
     std::vector<HCURSOR> systemCursors;  // indexes of kSystemCursorIds
+
+    int cascadeCount = 0;  // default-position top-level windows placed so far (the cascade steps through 8)
+    HTASK exitingTask =
+        0;  // the task whose windows are being destroyed at its end (set by the exit listener)
 };
 
 UserState& state();

@@ -53,7 +53,6 @@ void linkIntoParent(Window& w) {
 }
 
 void defaultPlacement(UserState& s, DWORD style, int& x, int& y, int& cx, int& cy) {
-    static int cascade = 0;
     const int sw = s.metrics[SM_CXSCREEN], sh = s.metrics[SM_CYSCREEN];
     if (x == CW_USEDEFAULT) {
         if (style & (WS_CHILD | WS_POPUP)) {
@@ -61,7 +60,7 @@ void defaultPlacement(UserState& s, DWORD style, int& x, int& y, int& cx, int& c
             y = 0;
         } else {
             const int step = s.metrics[SM_CYCAPTION] + s.metrics[SM_CYFRAME];
-            const int n = cascade++ % 8;
+            const int n = s.cascadeCount++ % 8;
             x = step * n;
             y = step * n;
         }

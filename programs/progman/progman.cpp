@@ -17,11 +17,18 @@ namespace orva::progman {
 
 namespace {
 
-ProgramManager* current = nullptr;
+// The running Program Manager of the session (for the dialogs, the hook and the group windows).
+struct ProgmanSession {
+    ProgramManager* current = nullptr;
+};
+
+ProgramManager*& current() {
+    return orva::sessionState<ProgmanSession>().current;
+}
 
 std::string loadText(UINT id) {
     char buffer[256] = {};
-    LoadString(current ? current->instance() : HINSTANCE(0), id, buffer, sizeof(buffer));
+    LoadString(current() ? current()->instance() : HINSTANCE(0), id, buffer, sizeof(buffer));
     return buffer;
 }
 
@@ -116,7 +123,14 @@ struct ItemDialog {
 
 // ---- The shortcut key field: a key pressed in it becomes the item's shortcut, shown by its name ----------
 
-WNDPROC editProc = nullptr;
+// The shortcut field's own edit procedure, replaced by shortcutFieldProc.
+struct ShortcutField {
+    WNDPROC editProc = nullptr;
+};
+
+WNDPROC& editProc() {
+    return orva::sessionState<ShortcutField>().editProc;
+}
 
 std::string shortcutText(uint16_t hotKey) {
     if (!hotKey) return "None";
@@ -160,7 +174,7 @@ LRESULT CALLBACK shortcutFieldProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
         default:
             break;
     }
-    return CallWindowProc(editProc, hwnd, message, wParam, lParam);
+    return CallWindowProc(editProc(), hwnd, message, wParam, lParam);
 }
 
 BOOL CALLBACK newProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -187,7 +201,7 @@ BOOL CALLBACK runProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
             if (wParam == IDOK) {
                 const std::string command = trimmed(dialogText(dialog, IDC_COMMAND));
                 if (command.empty()) return TRUE;
-                if (current->run(command, IsDlgButtonChecked(dialog, IDC_MINIMIZED) != 0))
+                if (current()->run(command, IsDlgButtonChecked(dialog, IDC_MINIMIZED) != 0))
                     EndDialog(dialog, IDOK);
             } else if (wParam == IDC_BROWSE) {
                 browseForProgram(dialog, IDC_COMMAND);
@@ -220,11 +234,11 @@ BOOL CALLBACK groupPropertiesProc(HWND dialog, UINT message, WPARAM wParam, LPAR
                 if (group) {
                     group->data.name = name;
                     SetWindowText(group->window, name.c_str());
-                    current->save(*group, true);
-                    current->refreshWindowMenu();
-                    InvalidateRect(current->client(), nullptr, TRUE);
+                    current()->save(*group, true);
+                    current()->refreshWindowMenu();
+                    InvalidateRect(current()->client(), nullptr, TRUE);
                 } else {
-                    current->createGroup(name, trimmed(dialogText(dialog, IDC_GROUPFILE)), true);
+                    current()->createGroup(name, trimmed(dialogText(dialog, IDC_GROUPFILE)), true);
                 }
                 EndDialog(dialog, IDOK);
             } else if (wParam == IDCANCEL) {
@@ -245,7 +259,7 @@ BOOL CALLBACK itemPropertiesProc(HWND dialog, UINT message, WPARAM wParam, LPARA
             SetDlgItemText(dialog, IDC_COMMAND, item.command.c_str());
             SetDlgItemText(dialog, IDC_DIRECTORY, item.directory.c_str());
             SetDlgItemText(dialog, IDC_SHORTCUT, shortcutText(item.hotKey).c_str());
-            editProc = SetWindowProc(GetDlgItem(dialog, IDC_SHORTCUT), shortcutFieldProc);
+            editProc() = SetWindowProc(GetDlgItem(dialog, IDC_SHORTCUT), shortcutFieldProc);
             CheckDlgButton(dialog, IDC_MINIMIZED, item.minimized ? 1 : 0);
             return TRUE;
         }
@@ -286,7 +300,7 @@ BOOL CALLBACK moveCopyProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
             SetDlgItemText(dialog, IDC_ITEMNAME,
                            ((job->copy ? "Copy Program Item: " : "Move Program Item: ") + item.name).c_str());
             SetDlgItemText(dialog, IDC_FROMGROUP, ("From Program Group: " + job->from->data.name).c_str());
-            for (const auto& group : current->groups())
+            for (const auto& group : current()->groups())
                 SendDlgItemMessage(dialog, IDC_TOGROUP, CB_ADDSTRING, 0,
                                    reinterpret_cast<LPARAM>(group->data.name.c_str()));
             SendDlgItemMessage(dialog, IDC_TOGROUP, CB_SETCURSEL, 0, 0);
@@ -296,8 +310,8 @@ BOOL CALLBACK moveCopyProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
             if (wParam == IDOK) {
                 auto* job = static_cast<MoveCopy*>(GetWindowPtr(dialog, DWL_USER));
                 const LRESULT chosen = SendDlgItemMessage(dialog, IDC_TOGROUP, CB_GETCURSEL, 0, 0);
-                if (chosen >= 0 && size_t(chosen) < current->groups().size())
-                    job->to = current->groups()[size_t(chosen)].get();
+                if (chosen >= 0 && size_t(chosen) < current()->groups().size())
+                    job->to = current()->groups()[size_t(chosen)].get();
                 EndDialog(dialog, job->to ? IDOK : IDCANCEL);
             } else if (wParam == IDCANCEL) {
                 EndDialog(dialog, IDCANCEL);
@@ -487,17 +501,24 @@ void initMenu(ProgramManager& pm, HMENU menu) {
 
 // ---- Shortcut keys -------------------------------------------------------------------------------------
 
-HHOOK keyboardHook = 0;
+// The shortcut key hook, set while Program Manager runs.
+struct ShortcutHook {
+    HHOOK hook = 0;
+};
+
+HHOOK& keyboardHook() {
+    return orva::sessionState<ShortcutHook>().hook;
+}
 
 // An item's shortcut key (Ctrl with Alt or Shift, and a key) starts it from whatever program has the
 // keyboard: the key is taken from that program and Program Manager is asked to start the item.
 LRESULT CALLBACK shortcutKeys(int code, WPARAM wParam, LPARAM lParam) {
-    if (code == HC_ACTION && current) {
+    if (code == HC_ACTION && current()) {
         const bool ctrl = GetKeyState(VK_CONTROL) < 0, alt = GetKeyState(VK_MENU) < 0,
                    shift = GetKeyState(VK_SHIFT) < 0;
         const unsigned modifiers =
             (shift ? kHotKeyShift : 0) | (ctrl ? kHotKeyControl : 0) | (alt ? kHotKeyAlt : 0);
-        const auto& groups = current->groups();
+        const auto& groups = current()->groups();
         for (size_t g = 0; ctrl && (alt || shift) && g < groups.size(); ++g) {
             const auto& slots = groups[g]->data.slots;
             for (size_t slot = 0; slot < slots.size(); ++slot) {
@@ -507,12 +528,12 @@ LRESULT CALLBACK shortcutKeys(int code, WPARAM wParam, LPARAM lParam) {
                 // The press starts it; its release is taken too, so the program with the keyboard sees
                 // neither.
                 if (!(lParam & 0x80000000L))
-                    PostMessage(current->frame(), kStartItem, WPARAM(g), LPARAM(slot));
+                    PostMessage(current()->frame(), kStartItem, WPARAM(g), LPARAM(slot));
                 return 1;
             }
         }
     }
-    return CallNextHookEx(keyboardHook, code, wParam, lParam);
+    return CallNextHookEx(keyboardHook(), code, wParam, lParam);
 }
 
 // ---- Window procedures ---------------------------------------------------------------------------------
@@ -550,7 +571,9 @@ struct Drag {
     POINT start{};
     bool moved = false;
 };
-Drag dragging;
+Drag& dragging() {
+    return orva::sessionState<Drag>();
+}
 
 // An item dropped at a screen point: on its own group it moves there; on another group's window or icon it
 // moves to that group, or is copied with Ctrl held.
@@ -603,7 +626,7 @@ void addDroppedFiles(ProgramManager& pm, ShownGroup& group, HDROP drop) {
 }
 
 LRESULT CALLBACK groupProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    ProgramManager* pm = current;
+    ProgramManager* pm = current();
     ShownGroup* group = pm ? pm->findByWindow(hwnd) : nullptr;
     if (!group) return DefWindowProc(hwnd, message, wParam, lParam);
     switch (message) {
@@ -625,23 +648,23 @@ LRESULT CALLBACK groupProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
             }
             if (message == WM_LBUTTONDBLCLK && slot >= 0) pm->start(*group, slot);
             if (message == WM_LBUTTONDOWN && slot >= 0) {
-                dragging = {group, slot, POINT{int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam))}, false};
+                dragging() = {group, slot, POINT{int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam))}, false};
                 SetCapture(hwnd);
             }
             return 0;
         }
         case WM_MOUSEMOVE:
-            if (dragging.from == group && GetCapture() == hwnd) {
-                const int dx = int16_t(LOWORD(lParam)) - dragging.start.x,
-                          dy = int16_t(HIWORD(lParam)) - dragging.start.y;
-                if (std::abs(dx) > 3 || std::abs(dy) > 3) dragging.moved = true;
+            if (dragging().from == group && GetCapture() == hwnd) {
+                const int dx = int16_t(LOWORD(lParam)) - dragging().start.x,
+                          dy = int16_t(HIWORD(lParam)) - dragging().start.y;
+                if (std::abs(dx) > 3 || std::abs(dy) > 3) dragging().moved = true;
             }
             return 0;
         case WM_LBUTTONUP:
-            if (dragging.from == group && GetCapture() == hwnd) {
+            if (dragging().from == group && GetCapture() == hwnd) {
                 ReleaseCapture();
-                const Drag drag = dragging;
-                dragging = Drag{};
+                const Drag drag = dragging();
+                dragging() = Drag{};
                 if (drag.moved) {
                     POINT at{int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam))};
                     ClientToScreen(hwnd, &at);
@@ -651,7 +674,7 @@ LRESULT CALLBACK groupProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
             return 0;
         case WM_CANCELMODE:
             if (GetCapture() == hwnd) ReleaseCapture();
-            dragging = Drag{};
+            dragging() = Drag{};
             break;
         case WM_KEYDOWN:
             if (wParam == VK_RETURN) {
@@ -694,7 +717,7 @@ LRESULT CALLBACK groupProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
 }
 
 LRESULT CALLBACK clientProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    ProgramManager* pm = current;
+    ProgramManager* pm = current();
     if (!pm) return DefWindowProc(hwnd, message, wParam, lParam);
     switch (message) {
         case WM_PAINT:
@@ -719,7 +742,7 @@ LRESULT CALLBACK clientProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 }
 
 LRESULT CALLBACK frameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    ProgramManager* pm = current;
+    ProgramManager* pm = current();
     if (message >= WM_DDE_FIRST && message <= WM_DDE_LAST && pm)
         return serveDde(*pm, hwnd, message, wParam, lParam);
     switch (message) {
@@ -771,8 +794,8 @@ LRESULT CALLBACK frameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
             if (wParam && pm) pm->saveSettings();
             return 0;
         case WM_DESTROY:
-            if (keyboardHook) UnhookWindowsHookEx(keyboardHook);
-            keyboardHook = 0;
+            if (keyboardHook()) UnhookWindowsHookEx(keyboardHook());
+            keyboardHook() = 0;
             if (pm) {
                 endDdeConversations(*pm, hwnd);
                 pm->saveSettings();
@@ -855,10 +878,10 @@ int WINAPI progmanMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
     }
     if (!registerClasses(instance)) return 1;
     ProgramManager manager(instance);
-    current = &manager;
+    current() = &manager;
     // However the task ends, its windows (destroyed after it) must not reach the manager any more.
     struct Forget {
-        ~Forget() { current = nullptr; }
+        ~Forget() { current() = nullptr; }
     } forget;
     manager.readSettings();
     int x, y, cx, cy;
@@ -872,7 +895,7 @@ int WINAPI progmanMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
                                                                                             : showCommand);
     UpdateWindow(frame);
     manager.loadGroups();
-    keyboardHook = SetWindowsHookEx(WH_KEYBOARD, shortcutKeys, instance, 0);
+    keyboardHook() = SetWindowsHookEx(WH_KEYBOARD, shortcutKeys, instance, 0);
     if (ShownGroup* top = manager.active()) SetFocus(top->window);
     manager.runStartupPrograms();
     return programs::runMessageLoop(frame, LoadAccelerators(instance, MAKEINTRESOURCE(IDA_PROGMAN)));
@@ -881,7 +904,7 @@ int WINAPI progmanMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
 }  // namespace
 
 ProgramManager* programManager() {
-    return current;
+    return current();
 }
 
 }  // namespace orva::progman

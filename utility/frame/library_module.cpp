@@ -11,7 +11,14 @@ namespace orva::utility {
 
 namespace {
 
-HINSTANCE instance = 0;
+// The module's instance in the session, between its LibMain and its WEP.
+struct LibraryModuleState {
+    HINSTANCE instance = 0;
+};
+
+HINSTANCE& instance() {
+    return orva::sessionState<LibraryModuleState>().instance;
+}
 
 // Every area starts from the state of a new session, whether the module is loaded for the first time in
 // this session or again after its last program freed it.
@@ -23,14 +30,14 @@ void resetAreas() {
 
 BOOL libMain(HINSTANCE moduleInstance) {
     resetAreas();
-    instance = moduleInstance;
+    instance() = moduleInstance;
     return TRUE;
 }
 
 // The last program is gone: whatever the areas still hold goes with the module.
 int wep(int) {
     resetAreas();
-    instance = 0;
+    instance() = 0;
     return 1;
 }
 
@@ -42,12 +49,12 @@ ORVA_BUILTIN_MODULE(kLibraryModule);
 }  // namespace
 
 HINSTANCE libraryInstance() {
-    return instance;
+    return orva::kernel::sessionIsOpen() ? instance() : HINSTANCE(0);
 }
 
 HINSTANCE loadedLibraryInstance() {
     if (GetModuleHandle("ORVA2") == 0 && WORD(LoadLibrary("ORVA2")) <= 32) return 0;
-    return instance;
+    return instance();
 }
 
 }  // namespace orva::utility
