@@ -179,10 +179,12 @@ static void fillClassInfo(const WindowClass& c, WNDCLASS* wc) {
 using namespace orva::user;
 
 WINAPI_EXPORT ATOM WINAPI RegisterClass(const WNDCLASS* wc) {
+    if (outsideSession()) return {};
     return registerClass(wc, ClassScope::Local);
 }
 
 WINAPI_EXPORT BOOL WINAPI UnregisterClass(LPCSTR className, HINSTANCE instance) {
+    if (outsideSession()) return {};
     UserState& s = state();
     dropClassesOfGoneModules(s, 0);
     std::shared_ptr<WindowClass> c;

@@ -374,6 +374,7 @@ WINAPI_EXPORT BOOL WINAPI EndDialog(HWND dialog, int result) {
 
 WINAPI_EXPORT HWND WINAPI CreateDialogIndirectParam(HINSTANCE instance, const void* dialogTemplate,
                                                     HWND owner, DLGPROC proc, LPARAM param) {
+    if (orva::user::outsideSession()) return {};
     // A template in the caller's own memory carries no length: its item count bounds the reading.
     return createFromTemplate(instance, static_cast<const BYTE*>(dialogTemplate), SIZE_MAX, owner, proc,
                               param);

@@ -148,6 +148,7 @@ void windowGone(Window& w) {
 using namespace orva::user;
 
 WINAPI_EXPORT HWND WINAPI SetCapture(HWND hwnd) {
+    if (outsideSession()) return {};
     UserState& s = state();
     const HWND old = s.capture;
     if (find(hwnd)) s.capture = hwnd;
@@ -155,14 +156,17 @@ WINAPI_EXPORT HWND WINAPI SetCapture(HWND hwnd) {
 }
 
 WINAPI_EXPORT void WINAPI ReleaseCapture(void) {
+    if (outsideSession()) return;
     state().capture = 0;
 }
 
 WINAPI_EXPORT HWND WINAPI GetCapture(void) {
+    if (outsideSession()) return {};
     return state().capture;
 }
 
 WINAPI_EXPORT HWND WINAPI SetFocus(HWND hwnd) {
+    if (outsideSession()) return {};
     UserState& s = state();
     const HWND old = s.focus;
     if (hwnd == 0) {
@@ -181,10 +185,12 @@ WINAPI_EXPORT HWND WINAPI SetFocus(HWND hwnd) {
 }
 
 WINAPI_EXPORT HWND WINAPI GetFocus(void) {
+    if (outsideSession()) return {};
     return state().focus;
 }
 
 WINAPI_EXPORT HWND WINAPI SetActiveWindow(HWND hwnd) {
+    if (outsideSession()) return {};
     UserState& s = state();
     const HWND old = s.active;
     Window* w = find(hwnd);
@@ -194,6 +200,7 @@ WINAPI_EXPORT HWND WINAPI SetActiveWindow(HWND hwnd) {
 }
 
 WINAPI_EXPORT HWND WINAPI GetActiveWindow(void) {
+    if (outsideSession()) return {};
     return state().active;
 }
 
@@ -207,6 +214,7 @@ WINAPI_EXPORT HWND WINAPI GetLastActivePopup(HWND hwnd) {
 }
 
 WINAPI_EXPORT BOOL WINAPI EnableWindow(HWND hwnd, BOOL enable) {
+    if (outsideSession()) return {};
     UserState& s = state();
     Window* w = find(hwnd);
     if (!w) return FALSE;

@@ -320,5 +320,7 @@ WINAPI_EXPORT int WINAPI MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UIN
     }
     MessageBeep(type & kIconMask);
     const std::vector<BYTE> dialogTemplate = emptyTemplate(data.caption, mode == kSystemModal);
-    return DialogBoxIndirectParam(0, dialogTemplate.data(), owner, boxProc, LPARAM(&data));
+    // A box that cannot be made (no memory, no session) answers 0, as MessageBox does for no memory.
+    const int answer = DialogBoxIndirectParam(0, dialogTemplate.data(), owner, boxProc, LPARAM(&data));
+    return answer == -1 ? 0 : answer;
 }

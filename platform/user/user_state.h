@@ -218,7 +218,11 @@ struct UserState {
         0;  // the task whose windows are being destroyed at its end (set by the exit listener)
 };
 
+// The session's USER state; only on a thread of a session.
 UserState& state();
+// True on a thread of no session. An export that reads the state before any window lookup (find fails
+// there on its own) returns its failure value first: 0, FALSE or null as its Win16 contract has it.
+bool outsideSession();
 // The window of a handle, or null for 0, a dead or never-used handle.
 Window* find(HWND hwnd);
 TaskQueue& queueOf(HTASK task);

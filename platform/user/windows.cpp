@@ -285,10 +285,12 @@ WINAPI_EXPORT HWND WINAPI CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR
 WINAPI_EXPORT HWND WINAPI CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
                                        int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
                                        void* param) {
+    if (outsideSession()) return {};
     return createWindow(0, className, windowName, style, x, y, width, height, parent, menu, instance, param);
 }
 
 WINAPI_EXPORT BOOL WINAPI DestroyWindow(HWND hwnd) {
+    if (outsideSession()) return {};
     UserState& s = state();
     Window* w = find(hwnd);
     if (!w || hwnd == s.desktop || w->destroying) return w && w->destroying;
@@ -352,6 +354,7 @@ WINAPI_EXPORT HWND WINAPI GetParent(HWND hwnd) {
 }
 
 WINAPI_EXPORT HWND WINAPI SetParent(HWND hwnd, HWND parent) {
+    if (outsideSession()) return {};
     UserState& s = state();
     Window* w = find(hwnd);
     if (!w || hwnd == s.desktop) return 0;
@@ -406,6 +409,7 @@ WINAPI_EXPORT HWND WINAPI GetNextWindow(HWND hwnd, UINT relation) {
 }
 
 WINAPI_EXPORT HWND WINAPI GetDesktopWindow(void) {
+    if (outsideSession()) return {};
     return state().desktop;
 }
 
@@ -448,6 +452,7 @@ WINAPI_EXPORT BOOL WINAPI EnumTaskWindows(HTASK task, WNDENUMPROC proc, LPARAM l
 }
 
 WINAPI_EXPORT HWND WINAPI FindWindow(LPCSTR className, LPCSTR windowName) {
+    if (outsideSession()) return {};
     Window* d = find(state().desktop);
     if (!d) return 0;
     for (HWND h : d->children) {

@@ -251,6 +251,7 @@ using namespace orva::user;
 
 WINAPI_EXPORT BOOL WINAPI SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy,
                                        UINT flags) {
+    if (outsideSession()) return {};
     UserState& s = state();
     Window* w = find(hwnd);
     if (!w || hwnd == s.desktop) return FALSE;
@@ -342,6 +343,7 @@ WINAPI_EXPORT BOOL WINAPI SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y
 }
 
 WINAPI_EXPORT BOOL WINAPI ShowWindow(HWND hwnd, int command) {
+    if (outsideSession()) return {};
     UserState& s = state();
     Window* w = find(hwnd);
     if (!w || hwnd == s.desktop) return FALSE;
@@ -432,6 +434,7 @@ WINAPI_EXPORT BOOL WINAPI IsZoomed(HWND hwnd) {
 }
 
 WINAPI_EXPORT void WINAPI ShowOwnedPopups(HWND owner, BOOL show) {
+    if (outsideSession()) return;
     UserState& s = state();
     std::vector<HWND> owned;
     for (auto& [h, w] : s.windows) {
@@ -464,6 +467,7 @@ WINAPI_EXPORT BOOL WINAPI BringWindowToTop(HWND hwnd) {
 }
 
 WINAPI_EXPORT UINT WINAPI ArrangeIconicWindows(HWND parent) {
+    if (outsideSession()) return {};
     UserState& s = state();
     Window* p = find(parent ? parent : s.desktop);
     if (!p) return 0;
@@ -570,6 +574,7 @@ WINAPI_EXPORT BOOL WINAPI FlashWindow(HWND hwnd, BOOL invert) {
 }
 
 WINAPI_EXPORT void WINAPI MessageBeep(UINT type) {
+    if (outsideSession()) return;
     state().beeps.push_back(type);
 }
 

@@ -4,10 +4,14 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cstdlib>
+#include <memory>
 #include <string>
 
+#include <win16pp/gdi.h>
+#include <win16pp/window.h>
+
 #include "common/program.h"
+#include "group_window.h"
 #include "progman_ids.h"
 #include "program_manager.h"
 
@@ -26,10 +30,14 @@ ProgramManager*& current() {
     return orva::sessionState<ProgmanSession>().current;
 }
 
-std::string loadText(UINT id) {
+std::string text(HINSTANCE instance, UINT id) {
     char buffer[256] = {};
-    LoadString(current() ? current()->instance() : HINSTANCE(0), id, buffer, sizeof(buffer));
+    LoadString(instance, id, buffer, sizeof(buffer));
     return buffer;
+}
+
+std::string loadText(UINT id) {
+    return text(current() ? current()->instance() : HINSTANCE(0), id);
 }
 
 std::string dialogText(HWND dialog, int id) {
@@ -46,38 +54,9 @@ std::string trimmed(const std::string& text) {
 
 // ---- Painting ------------------------------------------------------------------------------------------
 
-void drawTitle(HDC dc, const RECT& r, RECT wrap, const std::string& text, bool selected) {
-    SetBkMode(dc, TRANSPARENT);
-    if (selected) {
-        HBRUSH highlight = CreateSolidBrush(GetSysColor(COLOR_HIGHLIGHT));
-        FillRect(dc, &r, highlight);
-        DeleteObject(highlight);
-    }
-    SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-    DrawText(dc, text.c_str(), -1, &wrap, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX);
-}
-
-void paintGroup(ProgramManager& pm, ShownGroup& group) {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(group.window, &ps);
-    HGDIOBJ oldFont = SelectObject(dc, GetStockObject(ANSI_VAR_FONT));
-    SetWindowOrg(dc, group.scrollX, group.scrollY);
-    const bool focused = GetFocus() == group.window;
-    for (size_t slot = 0; slot < group.data.slots.size(); ++slot) {
-        if (!group.data.slots[slot]) continue;
-        const GroupItem& item = *group.data.slots[slot];
-        if (group.icons[slot]) DrawIcon(dc, item.x, item.y, group.icons[slot]);
-        drawTitle(dc, pm.titleRect(dc, item), pm.titleWrapRect(item), item.name,
-                  focused && group.selected == int(slot));
-    }
-    SelectObject(dc, oldFont);
-    EndPaint(group.window, &ps);
-}
-
 void paintClient(ProgramManager& pm, HWND hwnd) {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd, &ps);
-    HGDIOBJ oldFont = SelectObject(dc, GetStockObject(ANSI_VAR_FONT));
+    const win16pp::PaintDC dc(hwnd);
+    const win16pp::Selected font(dc, GetStockObject(ANSI_VAR_FONT));
     HICON groupIcon = LoadIcon(pm.instance(), MAKEINTRESOURCE(IDI_GROUP));
     int index = 0;
     for (const auto& group : pm.groups()) {
@@ -91,8 +70,6 @@ void paintClient(ProgramManager& pm, HWND hwnd) {
         drawTitle(dc, pm.titleRect(dc, asItem), pm.titleWrapRect(asItem), group->data.name,
                   group.get() == pm.active());
     }
-    SelectObject(dc, oldFont);
-    EndPaint(hwnd, &ps);
 }
 
 // ---- Dialogs -------------------------------------------------------------------------------------------
@@ -123,7 +100,6 @@ struct ItemDialog {
 
 // ---- The shortcut key field: a key pressed in it becomes the item's shortcut, shown by its name ----------
 
-// The shortcut field's own edit procedure, replaced by shortcutFieldProc.
 struct ShortcutField {
     WNDPROC editProc = nullptr;
 };
@@ -501,7 +477,6 @@ void initMenu(ProgramManager& pm, HMENU menu) {
 
 // ---- Shortcut keys -------------------------------------------------------------------------------------
 
-// The shortcut key hook, set while Program Manager runs.
 struct ShortcutHook {
     HHOOK hook = 0;
 };
@@ -538,223 +513,71 @@ LRESULT CALLBACK shortcutKeys(int code, WPARAM wParam, LPARAM lParam) {
 
 // ---- Window procedures ---------------------------------------------------------------------------------
 
-// Moves the selection among a group's items in the order they are shown: by rows, then columns.
-void moveSelection(ProgramManager& pm, ShownGroup& group, UINT key) {
-    std::vector<int> order;
-    for (size_t slot = 0; slot < group.data.slots.size(); ++slot) {
-        if (group.data.slots[slot]) order.push_back(int(slot));
-    }
-    if (order.empty()) return;
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        const GroupItem &x = *group.data.slots[size_t(a)], &y = *group.data.slots[size_t(b)];
-        return x.y != y.y ? x.y < y.y : x.x < y.x;
-    });
-    const auto at = std::find(order.begin(), order.end(), group.selected);
-    int index = at == order.end() ? -1 : int(at - order.begin());
-    if (key == VK_RIGHT || key == VK_DOWN)
-        index = std::min(int(order.size()) - 1, index + 1);
-    else if (key == VK_LEFT || key == VK_UP)
-        index = std::max(0, index - 1);
-    else if (key == VK_HOME)
-        index = 0;
-    else if (key == VK_END)
-        index = int(order.size()) - 1;
-    group.selected = order[size_t(std::max(0, index))];
-    pm.scrollIntoView(group, group.selected);
-    InvalidateRect(group.window, nullptr, TRUE);
-}
+// The client area: the icons of minimized groups, with the group windows as its children.
+class ClientArea final : public win16pp::Window {
+  public:
+    explicit ClientArea(ProgramManager& manager) : pm_(manager) {}
 
-// An item being dragged with the mouse: where from, and whether it moved far enough to be a drag.
-struct Drag {
-    ShownGroup* from = nullptr;
-    int slot = -1;
-    POINT start{};
-    bool moved = false;
+  private:
+    LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    ProgramManager& pm_;
 };
-Drag& dragging() {
-    return orva::sessionState<Drag>();
-}
 
-// An item dropped at a screen point: on its own group it moves there; on another group's window or icon it
-// moves to that group, or is copied with Ctrl held.
-void dropItem(ProgramManager& pm, ShownGroup& from, int slot, POINT screen) {
-    if (slot < 0 || size_t(slot) >= from.data.slots.size() || !from.data.slots[size_t(slot)]) return;
-    ShownGroup* to = nullptr;
-    for (HWND w = WindowFromPoint(screen); w && !to; w = GetParent(w))
-        to = pm.findByWindow(w);
-    if (!to) {
-        POINT inClient = screen;
-        ScreenToClient(pm.client(), &inClient);
-        to = pm.groupIconAt(inClient);
-    }
-    if (!to) return;
-    GroupItem item = *from.data.slots[size_t(slot)];
-    POINT at = screen;
-    ScreenToClient(to->window, &at);
-    item.x = int16_t(std::max(0, at.x - 16 + to->scrollX));
-    item.y = int16_t(std::max(0, at.y - 16 + to->scrollY));
-    if (to->iconic) item.x = item.y = 0;  // the next free place
-    if (to == &from) {
-        from.data.slots[size_t(slot)]->x = item.x;
-        from.data.slots[size_t(slot)]->y = item.y;
-        if (pm.autoArrange) pm.arrange(from);
-        pm.updateScrollBars(from);
-        InvalidateRect(from.window, nullptr, TRUE);
-        pm.save(from, true);
-        return;
-    }
-    const bool copy = GetKeyState(VK_CONTROL) < 0;
-    if (pm.addItem(*to, item) && !copy) pm.deleteItem(from, slot);
-}
-
-// Files dropped on a group (from File Manager) become its items, where they were dropped.
-void addDroppedFiles(ProgramManager& pm, ShownGroup& group, HDROP drop) {
-    POINT at{};
-    DragQueryPoint(drop, &at);
-    const UINT count = DragQueryFile(drop, 0xFFFF, nullptr, 0);
-    for (UINT i = 0; i < count; ++i) {
-        char file[144] = {};
-        if (!DragQueryFile(drop, i, file, sizeof(file))) continue;
-        GroupItem item;
-        item.command = file;
-        item.name = itemNameFor(file);
-        item.x = int16_t(std::max(0, at.x - 16 + int(i) * kCellWidth));
-        item.y = int16_t(std::max(0, at.y - 16));
-        if (!pm.addItem(group, item)) break;
-    }
-    DragFinish(drop);
-}
-
-LRESULT CALLBACK groupProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    ProgramManager* pm = current();
-    ShownGroup* group = pm ? pm->findByWindow(hwnd) : nullptr;
-    if (!group) return DefWindowProc(hwnd, message, wParam, lParam);
+LRESULT ClientArea::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    const HWND hwnd = this->hwnd();
     switch (message) {
         case WM_PAINT:
-            paintGroup(*pm, *group);
-            return 0;
-        case WM_MOUSEACTIVATE:
-        case WM_NCLBUTTONDOWN:
-            pm->activate(group);
-            break;
-        case WM_LBUTTONDOWN:
-        case WM_LBUTTONDBLCLK: {
-            pm->activate(group);
-            SetFocus(hwnd);
-            const int slot = pm->itemAt(*group, POINT{int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam))});
-            if (slot != group->selected) {
-                group->selected = slot;
-                InvalidateRect(hwnd, nullptr, TRUE);
-            }
-            if (message == WM_LBUTTONDBLCLK && slot >= 0) pm->start(*group, slot);
-            if (message == WM_LBUTTONDOWN && slot >= 0) {
-                dragging() = {group, slot, POINT{int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam))}, false};
-                SetCapture(hwnd);
-            }
-            return 0;
-        }
-        case WM_MOUSEMOVE:
-            if (dragging().from == group && GetCapture() == hwnd) {
-                const int dx = int16_t(LOWORD(lParam)) - dragging().start.x,
-                          dy = int16_t(HIWORD(lParam)) - dragging().start.y;
-                if (std::abs(dx) > 3 || std::abs(dy) > 3) dragging().moved = true;
-            }
-            return 0;
-        case WM_LBUTTONUP:
-            if (dragging().from == group && GetCapture() == hwnd) {
-                ReleaseCapture();
-                const Drag drag = dragging();
-                dragging() = Drag{};
-                if (drag.moved) {
-                    POINT at{int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam))};
-                    ClientToScreen(hwnd, &at);
-                    dropItem(*pm, *group, drag.slot, at);
-                }
-            }
-            return 0;
-        case WM_CANCELMODE:
-            if (GetCapture() == hwnd) ReleaseCapture();
-            dragging() = Drag{};
-            break;
-        case WM_KEYDOWN:
-            if (wParam == VK_RETURN) {
-                if (group->selected >= 0) pm->start(*group, group->selected);
-            } else if (wParam == VK_LEFT || wParam == VK_RIGHT || wParam == VK_UP || wParam == VK_DOWN ||
-                       wParam == VK_HOME || wParam == VK_END) {
-                moveSelection(*pm, *group, UINT(wParam));
-            }
-            return 0;
-        case WM_SETFOCUS:
-        case WM_KILLFOCUS:
-            if (group->selected < 0 && message == WM_SETFOCUS) moveSelection(*pm, *group, VK_HOME);
-            InvalidateRect(hwnd, nullptr, TRUE);
-            return 0;
-        case WM_SIZE:
-            if (pm->autoArrange && wParam != SIZE_MINIMIZED)
-                pm->arrange(*group);
-            else
-                pm->updateScrollBars(*group);
-            break;
-        case WM_VSCROLL:
-        case WM_HSCROLL:
-            pm->scroll(*group, message == WM_VSCROLL ? SB_VERT : SB_HORZ, int(wParam),
-                       int16_t(LOWORD(lParam)));
-            return 0;
-        case WM_DROPFILES:
-            addDroppedFiles(*pm, *group, HDROP(wParam));
-            return 0;
-        case WM_SYSCOMMAND:
-            // A group minimizes into the client area; closing a group only minimizes it.
-            if ((wParam & 0xFFF0) == SC_MINIMIZE || (wParam & 0xFFF0) == SC_CLOSE) {
-                pm->show(*group, SW_MINIMIZE);
-                return 0;
-            }
-            break;
-        default:
-            break;
-    }
-    return DefWindowProc(hwnd, message, wParam, lParam);
-}
-
-LRESULT CALLBACK clientProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    ProgramManager* pm = current();
-    if (!pm) return DefWindowProc(hwnd, message, wParam, lParam);
-    switch (message) {
-        case WM_PAINT:
-            paintClient(*pm, hwnd);
+            paintClient(pm_, hwnd);
             return 0;
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK: {
-            ShownGroup* group = pm->groupIconAt(POINT{int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam))});
+            ShownGroup* group = pm_.groupIconAt(POINT{int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam))});
             if (!group) return 0;
-            pm->activate(group);
+            pm_.activate(group);
             SetFocus(hwnd);
-            if (message == WM_LBUTTONDBLCLK) pm->show(*group, SW_RESTORE);
+            if (message == WM_LBUTTONDBLCLK) pm_.show(*group, SW_RESTORE);
             return 0;
         }
         case WM_KEYDOWN:
-            if (wParam == VK_RETURN && pm->active() && pm->active()->iconic)
-                pm->show(*pm->active(), SW_RESTORE);
+            if (wParam == VK_RETURN && pm_.active() && pm_.active()->iconic)
+                pm_.show(*pm_.active(), SW_RESTORE);
             return 0;
         default:
-            return DefWindowProc(hwnd, message, wParam, lParam);
+            return defaultProcedure(message, wParam, lParam);
     }
 }
 
-LRESULT CALLBACK frameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    ProgramManager* pm = current();
-    if (message >= WM_DDE_FIRST && message <= WM_DDE_LAST && pm)
-        return serveDde(*pm, hwnd, message, wParam, lParam);
+// The frame owns the manager: the group windows, its grandchildren, are destroyed before it, so no window
+// of Program Manager outlives the state it shows, however its task ends.
+class Frame final : public win16pp::Window {
+  public:
+    explicit Frame(std::unique_ptr<ProgramManager> manager) : pm_(std::move(manager)) {
+        current() = pm_.get();
+    }
+    ~Frame() override { current() = nullptr; }
+
+    ProgramManager& manager() const { return *pm_; }
+
+  private:
+    LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    std::unique_ptr<ProgramManager> pm_;
+};
+
+LRESULT Frame::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    ProgramManager& pm = *pm_;
+    const HWND hwnd = this->hwnd();
+    if (message >= WM_DDE_FIRST && message <= WM_DDE_LAST) return serveDde(pm, hwnd, message, wParam, lParam);
     switch (message) {
         case WM_CREATE: {
-            const HWND client = CreateWindow(kClientClass, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
-                                             0, 0, 0, 0, hwnd, 0, pm->instance(), nullptr);
+            const HWND client = win16pp::createWindow(std::make_unique<ClientArea>(pm), kClientClass, nullptr,
+                                                      WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 0, 0,
+                                                      hwnd, 0, pm.instance());
             if (!client) return -1;
-            pm->setWindows(hwnd, client);
+            pm.setWindows(hwnd, client);
             return 0;
         }
         case WM_SIZE:
-            if (pm && pm->client()) MoveWindow(pm->client(), 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
+            if (pm.client()) MoveWindow(pm.client(), 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
             return 0;
         case WM_ACTIVATE:
             // The focus goes to the active group once the activation is over: taking it here would ask the
@@ -763,54 +586,53 @@ LRESULT CALLBACK frameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
                 PostMessage(hwnd, kFocusActiveGroup, 0, 0);
                 return 0;
             }
-            return DefWindowProc(hwnd, message, wParam, lParam);
+            return defaultProcedure(message, wParam, lParam);
         case kFocusActiveGroup:
             if (GetActiveWindow() == hwnd) SetFocus(hwnd);
             return 0;
         case WM_SETFOCUS:
-            if (pm && pm->active() && !pm->active()->iconic)
-                SetFocus(pm->active()->window);
-            else if (pm && pm->client())
-                SetFocus(pm->client());
+            if (pm.active() && !pm.active()->iconic)
+                SetFocus(pm.active()->window);
+            else if (pm.client())
+                SetFocus(pm.client());
             return 0;
         case WM_INITMENUPOPUP:
-            if (pm && !HIWORD(lParam)) initMenu(*pm, HMENU(wParam));
+            if (!HIWORD(lParam)) initMenu(pm, HMENU(wParam));
             return 0;
         case WM_COMMAND:
-            if (pm) command(*pm, UINT(wParam));
+            command(pm, UINT(wParam));
             return 0;
         case WM_CLOSE:
-            if (pm) exitWindows(*pm);
+            exitWindows(pm);
             return 0;
         case kCloseProgman:
             DestroyWindow(hwnd);
             return 0;
         case kStartItem:
-            if (pm && wParam < pm->groups().size()) pm->start(*pm->groups()[wParam], int(lParam));
+            if (wParam < pm.groups().size()) pm.start(*pm.groups()[wParam], int(lParam));
             return 0;
         case WM_QUERYENDSESSION:
             return TRUE;
         case WM_ENDSESSION:
-            if (wParam && pm) pm->saveSettings();
+            if (wParam) pm.saveSettings();
             return 0;
         case WM_DESTROY:
             if (keyboardHook()) UnhookWindowsHookEx(keyboardHook());
             keyboardHook() = 0;
-            if (pm) {
-                endDdeConversations(*pm, hwnd);
-                pm->saveSettings();
-            }
+            endDdeConversations(pm, hwnd);
+            pm.saveSettings();
             PostQuitMessage(0);
             return 0;
         default:
-            return DefWindowProc(hwnd, message, wParam, lParam);
+            return defaultProcedure(message, wParam, lParam);
     }
 }
 
 bool registerClasses(HINSTANCE instance) {
     WNDCLASS wc{};
     wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = frameProc;
+    wc.lpfnWndProc = &win16pp::procedure<Frame>;
+    wc.cbWndExtra = win16pp::kObjectExtraBytes;
     wc.hInstance = instance;
     wc.hIcon = LoadIcon(instance, MAKEINTRESOURCE(IDI_PROGMAN));
     wc.hCursor = LoadCursor(0, IDC_ARROW);
@@ -818,12 +640,12 @@ bool registerClasses(HINSTANCE instance) {
     wc.lpszClassName = kFrameClass;
     if (!RegisterClass(&wc)) return false;
 
-    wc.lpfnWndProc = clientProc;
+    wc.lpfnWndProc = &win16pp::procedure<ClientArea>;
     wc.hIcon = 0;
     wc.lpszClassName = kClientClass;
     if (!RegisterClass(&wc)) return false;
 
-    wc.lpfnWndProc = groupProc;
+    wc.lpfnWndProc = &win16pp::procedure<GroupWindow>;
     wc.hIcon = LoadIcon(instance, MAKEINTRESOURCE(IDI_GROUP));
     wc.hbrBackground = HBRUSH(COLOR_WINDOW + 1);
     wc.lpszClassName = kGroupClass;
@@ -877,20 +699,18 @@ int WINAPI progmanMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
         return 0;
     }
     if (!registerClasses(instance)) return 1;
-    ProgramManager manager(instance);
-    current() = &manager;
-    // However the task ends, its windows (destroyed after it) must not reach the manager any more.
-    struct Forget {
-        ~Forget() { current() = nullptr; }
-    } forget;
-    manager.readSettings();
+    auto made = std::make_unique<ProgramManager>(instance);
+    made->readSettings();
     int x, y, cx, cy;
     bool maximized;
     frameRect(x, y, cx, cy, maximized);
+    const std::string title = text(instance, IDS_APPTITLE);
     const HWND frame =
-        CreateWindow(kFrameClass, loadText(IDS_APPTITLE).c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, x, y,
-                     cx, cy, 0, LoadMenu(instance, MAKEINTRESOURCE(IDM_PROGMAN)), instance, nullptr);
+        win16pp::createWindow(std::make_unique<Frame>(std::move(made)), kFrameClass, title.c_str(),
+                              WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, x, y, cx, cy, 0,
+                              LoadMenu(instance, MAKEINTRESOURCE(IDM_PROGMAN)), instance);
     if (!frame) return 1;
+    ProgramManager& manager = win16pp::objectOf<Frame>(frame)->manager();
     ShowWindow(frame, maximized && (showCommand == SW_SHOWNORMAL || showCommand == SW_SHOW) ? SW_SHOWMAXIMIZED
                                                                                             : showCommand);
     UpdateWindow(frame);
