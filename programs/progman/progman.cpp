@@ -100,6 +100,7 @@ struct ItemDialog {
 
 // ---- The shortcut key field: a key pressed in it becomes the item's shortcut, shown by its name ----------
 
+// The shortcut field's own edit procedure, replaced by shortcutFieldProc.
 struct ShortcutField {
     WNDPROC editProc = nullptr;
 };
@@ -477,6 +478,7 @@ void initMenu(ProgramManager& pm, HMENU menu) {
 
 // ---- Shortcut keys -------------------------------------------------------------------------------------
 
+// The shortcut key hook, set while Program Manager runs.
 struct ShortcutHook {
     HHOOK hook = 0;
 };
