@@ -21,10 +21,13 @@ constexpr size_t kChoiceLimit = ORVALAUNCH_TEXT - 1;
 // The strings of the selections area with their NULs, leaving a byte for the empty string that ends it.
 constexpr size_t kSelectionBytes = ORVALAUNCH_TEXT - 1;
 
+// The window framework's instance data follows its 6-byte header: 2-byte alignment.
+#pragma pack(push, 2)
 struct PromptInstance {
     HWND window;
     LPORVALAUNCHINPUTREQUEST request;
 };
+#pragma pack(pop)
 
 // The chosen text first, then the earlier choices that differ from it, while they fit.
 void rememberChoice(TAGORVALAUNCH& record, std::string chosen) {
