@@ -235,7 +235,8 @@ WINAPI_EXPORT WORD WINAPI GetClassWord(HWND hwnd, int index) {
         case GCW_HICON:
             return c.icon;
         case GCW_HMODULE:
-            return c.instance;
+            // The class keeps the instance it was registered with; a program's copies share one module.
+            return orva::kernel::moduleHandleOf(c.instance);
         case GCW_CBWNDEXTRA:
             return WORD(c.wndExtra);
         case GCW_CBCLSEXTRA:
