@@ -19,6 +19,11 @@ std::string parametersOf(HWND window) {
 
 class LaunchEngineTest : public LaunchTest {
   protected:
+    void SetUp() override {
+        LaunchTest::SetUp();
+        boxes.listen();
+    }
+
     // Launches the record and gives the first window of the started instance (0 when none started).
     HWND launchAndFindWindow(TAGORVALAUNCH& record) {
         const UINT result = ORVALAUNCH(&record, 0, nullptr, 0);
