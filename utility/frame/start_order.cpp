@@ -8,6 +8,7 @@
 namespace orva::utility {
 
 extern const LibraryArea kFrameArea, kClassRegistration;
+extern const LibraryArea kControlsArea;
 extern const LibraryArea kTasksArea;
 extern const LibraryArea kCaltimeArea;
 
@@ -16,6 +17,7 @@ namespace {
 const LibraryArea* const kAreas[] = {
     &kFrameArea,          // the core's client, the settings table
     &kClassRegistration,  // every area's classes, in kClassOrder
+    &kControlsArea,       // the drag-and-drop list box and its drop targets
     &kTasksArea,          // the task list, arrangement, scratch bitmaps
     &kCaltimeArea,        // the calendar time's words and [intl] layouts
 };
