@@ -14,6 +14,7 @@
 #include <win16pp/window.h>
 
 #include "common/program.h"
+#include "drag_drop.h"
 #include "formats/bytes.h"
 #include "formats/dde.h"
 #include "options.h"
@@ -277,6 +278,8 @@ int WINAPI testProgramMain(HINSTANCE instance, HINSTANCE previous, LPSTR command
     }
     ShowWindow(window, showCommand);
     if (program->popup) ShowWindow(program->popup, SW_SHOWNOACTIVATE);
+    if (options.dragDrop)
+        program->record("DragDrop", std::to_string(WORD(openDragDropDialog(instance, window))));
     UpdateWindow(window);
     // The questions are asked from the message loop, once the launcher has its answer from the start,
     // unless they are to reach it while it is still starting the program.

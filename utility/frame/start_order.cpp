@@ -9,6 +9,7 @@ namespace orva::utility {
 
 extern const LibraryArea kFrameArea, kClassRegistration;
 extern const LibraryArea kLaunchArea;
+extern const LibraryArea kControlsArea;
 extern const LibraryArea kTasksArea;
 extern const LibraryArea kFiletoolsArea;
 extern const LibraryArea kCaltimeArea;
@@ -19,6 +20,7 @@ const LibraryArea* const kAreas[] = {
     &kFrameArea,          // the core's client, the settings table
     &kClassRegistration,  // every area's classes, in kClassOrder
     &kLaunchArea,         // the launch objects' pool and shared empty string
+    &kControlsArea,       // the drag-and-drop list box and its drop targets
     &kTasksArea,          // the task list, arrangement, scratch bitmaps
     &kFiletoolsArea,      // file list numbers
     &kCaltimeArea,        // the calendar time's words and [intl] layouts

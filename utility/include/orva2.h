@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <orva2/caltime.h>
+#include <orva2/controls.h>
 #include <orva2/filetools.h>
 #include <orva2/frame.h>
 #include <orva2/launch.h>

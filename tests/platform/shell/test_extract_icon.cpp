@@ -122,7 +122,11 @@ TEST_F(ExtractIconTest, LoadIconMakesAModulesIconOnce) {
     EXPECT_EQ(LoadIcon(library, "appicon"), byName) << "made once, found without regard to case";
     expectLargeTestIcon(LoadIcon(library, MAKEINTRESOURCE(1)));
     EXPECT_EQ(LoadIcon(library, "NOSUCHICON"), 0);
-    EXPECT_EQ(LoadIcon(0, MAKEINTRESOURCE(32512)), 0) << "no system icons yet";
+    // Of the system icons the application icon is drawn, once.
+    const HICON application = LoadIcon(0, IDI_APPLICATION);
+    EXPECT_NE(application, 0);
+    EXPECT_EQ(LoadIcon(0, IDI_APPLICATION), application);
+    EXPECT_EQ(LoadIcon(0, IDI_HAND), 0);
     FreeLibrary(library);
 }
 
