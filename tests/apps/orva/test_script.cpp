@@ -182,6 +182,9 @@ TEST(ScriptParser, RefusesBadLinesWithTheirNumber) {
         {"expect-window\n", 1, "usage: expect-window"},
         {"expect-window \"\"\n", 1, "usage: expect-window"},
         {"menu\n", 1, "usage: menu ITEM"},
+        {"\"\"\n", 1, "unknown command ''"},
+        {"idle\n\"\" idle\n", 2, "unknown command ''"},
+        {"idle\n" + std::string(orva::app::kMaxScriptLine + 1, '#') + "\n", 2, "a line is longer than 4096"},
     };
     for (const auto& c : cases) {
         std::vector<ScriptCommand> commands;
@@ -189,6 +192,26 @@ TEST(ScriptParser, RefusesBadLinesWithTheirNumber) {
         EXPECT_FALSE(orva::app::parseScript(c.text, commands, error)) << c.text;
         EXPECT_EQ(error.line, c.line) << c.text;
         EXPECT_NE(error.message.find(c.message), std::string::npos) << c.text << " gave: " << error.message;
+    }
+}
+
+// Every blank that separates words also separates `type` from its text, and a line of blanks alone is empty.
+TEST(ScriptParser, AnyBlankEndsTheCommandWord) {
+    const struct {
+        const char* line;
+        const char* typed;
+    } cases[] = {
+        {"type\vhello", "hello"},
+        {"type\fhello world\f", "hello world"},
+        {"type\t\v  \"quoted\"", "quoted"},
+        {"\v\ftype \vtext", "text"},
+        {"type \"\"", ""},
+    };
+    for (const auto& c : cases) {
+        const std::vector<ScriptCommand> commands = parsed(std::string(c.line) + "\n\v\f \t\n");
+        ASSERT_EQ(commands.size(), 1u) << c.line;
+        EXPECT_EQ(commands[0].kind, CommandKind::Type);
+        EXPECT_EQ(commands[0].name, c.typed) << c.line;
     }
 }
 

@@ -219,7 +219,7 @@ TEST_F(CompilerTest, ConditionArithmeticIsCheckedAndEveryFaultNamesTheLine) {
         {"0-4294967295*4294967295*4294967295-4294967295*4294967295*4294967295", "overflow in #if expression"},
         {"-(-65536*65536*2147483648)", "overflow in #if expression"},
         {"1/(2-2)", "division by zero in #if expression"},
-        {"-65536*65536*2147483648/-2 == 1073741824*4294967296", nullptr},
+        {"-65536*65536*2147483648/-2 == 1073741824*65536*65536", nullptr},
         {"4294967295*2147483647 > 0", nullptr},
     };
     for (const auto& c : cases) {
