@@ -352,6 +352,35 @@ TEST_F(ScriptRun, MenuCommandsAreFoundByTheirTexts) {
     EXPECT_NE(testing::internal::GetCapturedStderr().find("no active window"), std::string::npos);
 }
 
+TEST_F(ScriptRun, AScreenshotNeverWritesThroughALink) {
+    orva::test::TempDirectory out;
+    const std::filesystem::path victim = out.path() / "victim.txt", link = out.path() / "link.png";
+    std::ofstream(victim) << "precious";
+    std::filesystem::create_symlink(victim, link);
+    std::filesystem::create_directory(out.path() / "dir.png");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run("screenshot " + link.string() + "\n"), 1);
+    EXPECT_EQ(run("screenshot " + (out.path() / "dir.png").string() + "\n"), 1);
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find("test.orva:1: cannot write " + link.string()), std::string::npos) << errors;
+    std::ifstream kept(victim);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "precious");
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    // A regular file is replaced whole, and nothing is left beside it.
+    const std::filesystem::path shot = out.path() / "shot.png";
+    std::ofstream(shot) << "old";
+    ASSERT_EQ(run("screenshot " + shot.string() + "\n"), 0);
+    std::ifstream png(shot, std::ios::binary);
+    const std::string bytes(std::istreambuf_iterator<char>(png), {});
+    EXPECT_EQ(bytes.substr(0, 8), "\x89PNG\r\n\x1a\n");
+    size_t entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(out.path())) {
+        (void)entry;
+        ++entries;
+    }
+    EXPECT_EQ(entries, 4u) << "victim.txt, link.png, dir.png, shot.png";
+}
+
 TEST_F(ScriptRun, FailuresNameTheLineAndTheCause) {
     const struct {
         std::string script;

@@ -97,11 +97,13 @@ TEST_P(Beneath, CreatesNothingThroughALink) {
 }
 
 TEST_P(Beneath, ALinkSwappedInDuringTheOpenNeverLeadsOut) {
+    inner.write("swap.txt", "inside");
     const BeneathRoot beneath = root();
     int opened = 0;
     {
+        // A bounded number of tries, until enough opens succeeded to have met the swap often.
         LinkSwapper swapper(inner / "swap.txt", outer / "secret.txt");
-        for (int i = 0; i < 4000; ++i) {
+        for (int i = 0; i < 100000 && opened < 2000; ++i) {
             const UniqueFd fd = beneath.open("swap.txt", O_RDONLY);
             if (!fd.valid()) continue;
             ++opened;

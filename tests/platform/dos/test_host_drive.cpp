@@ -203,7 +203,7 @@ TEST_F(HostDrive, AFileSwappedForALinkOutWhileOpeningNeverShowsOutsideBytes) {
     int read = 0;
     {
         orva::dos::testing::LinkSwapper swapper(inside / "swap.txt", outer / "secret.txt");
-        for (int i = 0; i < 4000; ++i) {
+        for (int i = 0; i < 100000 && read < 2000; ++i) {
             const std::string data = readAll(*drive, "\\SWAP.TXT");
             if (data == "<missing>") continue;
             ++read;
