@@ -3,9 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -175,16 +173,14 @@ int run(int argc, char** argv) {
     if (auto problem = parseOptions(argc, argv, {"--prefix"}, o)) return badUsage(*problem);
     if (o.positional.size() != 1) return badUsage("run takes one SCRIPT");
     const std::string scriptName = o.positional[0];
-    std::ifstream in(scriptName, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "orva: cannot read %s\n", scriptName.c_str());
+    std::string text, problem;
+    if (!orva::app::readScriptFile(scriptName, text, problem)) {
+        std::fprintf(stderr, "orva: %s\n", problem.c_str());
         return 1;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
     std::vector<orva::app::ScriptCommand> commands;
     orva::app::ScriptError error;
-    if (!orva::app::parseScript(text.str(), commands, error)) {
+    if (!orva::app::parseScript(text, commands, error)) {
         std::fprintf(stderr, "%s:%d: %s\n", scriptName.c_str(), error.line, error.message.c_str());
         return 2;
     }

@@ -1,20 +1,31 @@
 #include "script.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <sstream>
 
 namespace orva::app {
 
 namespace {
 
+// Blanks between words: what isspace calls space (so \v and \f too).
+bool isBlank(char c) {
+    return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
+
 // Splits a line into words; a word in double quotes may hold spaces, and \" and \\ inside it stand for
 // themselves. False for a quote left open.
 bool splitWords(const std::string& line, std::vector<std::string>& words, std::string& problem) {
     size_t i = 0;
     while (i < line.size()) {
-        while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i])))
+        while (i < line.size() && isBlank(line[i]))
             ++i;
         if (i == line.size()) break;
         std::string word;
@@ -35,7 +46,7 @@ bool splitWords(const std::string& line, std::vector<std::string>& words, std::s
                 return false;
             }
         } else {
-            while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i])))
+            while (i < line.size() && !isBlank(line[i]))
                 word += line[i++];
         }
         words.push_back(word);
@@ -139,7 +150,7 @@ bool parseLine(const std::vector<std::string>& words, const std::string& rawRest
         case CommandKind::Type:
             // Unquoted text is the rest of the line as written; one quoted word may hold outer spaces.
             if (n == 0) return usage();
-            c.name = (n == 1 && rawRest.front() == '"') ? words[1] : rawRest;
+            c.name = (n == 1 && !rawRest.empty() && rawRest.front() == '"') ? words[1] : rawRest;
             return true;
         case CommandKind::Key:
             if (n != 1) return usage();
@@ -171,7 +182,64 @@ bool parseLine(const std::vector<std::string>& words, const std::string& rawRest
     return usage();
 }
 
+// The text after the command word, as written, without the blanks around it.
+std::string restOfLine(const std::string& line) {
+    size_t i = 0;
+    while (i < line.size() && isBlank(line[i]))
+        ++i;
+    while (i < line.size() && !isBlank(line[i]))
+        ++i;
+    while (i < line.size() && isBlank(line[i]))
+        ++i;
+    size_t end = line.size();
+    while (end > i && isBlank(line[end - 1]))
+        --end;
+    return line.substr(i, end - i);
+}
+
 }  // namespace
+
+bool readScriptFile(const std::string& path, std::string& text, std::string& problem) {
+    // O_NONBLOCK: a FIFO named as the script must not hang the run before it is refused.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        problem = "cannot read " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    struct stat info {};
+    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    std::string data;
+    bool tooLarge = regular && info.st_size > off_t(kMaxScriptBytes);
+    bool failed = false;
+    if (regular && !tooLarge) {
+        // Read at most one byte past the limit: a file that grows meanwhile is still refused.
+        data.resize(kMaxScriptBytes + 1);
+        size_t done = 0;
+        while (done < data.size()) {
+            const ssize_t n = ::read(fd, data.data() + done, data.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                failed = n < 0;
+                break;
+            }
+            done += size_t(n);
+        }
+        data.resize(done);
+        tooLarge = done > kMaxScriptBytes;
+    }
+    ::close(fd);
+    if (!regular) {
+        problem = path + " is not a regular file";
+    } else if (tooLarge) {
+        problem = path + " is larger than " + std::to_string(kMaxScriptBytes) + " bytes";
+    } else if (failed) {
+        problem = "cannot read " + path;
+    } else {
+        text = std::move(data);
+        return true;
+    }
+    return false;
+}
 
 bool parseScript(const std::string& text, std::vector<ScriptCommand>& commands, ScriptError& error) {
     std::vector<ScriptCommand> out;
@@ -179,23 +247,20 @@ bool parseScript(const std::string& text, std::vector<ScriptCommand>& commands, 
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.size() > kMaxScriptLine) {
+            error = {number, "a line is longer than " + std::to_string(kMaxScriptLine) + " characters"};
+            return false;
+        }
         std::vector<std::string> words;
         std::string problem;
         if (!splitWords(line, words, problem)) {
             error = {number, problem};
             return false;
         }
-        if (words.empty() || words[0].front() == '#') continue;
-        // The rest of the line after the command word, for `type`.
-        const size_t start = line.find_first_not_of(" \t");
-        size_t rest = line.find_first_of(" \t", start);
-        rest = rest == std::string::npos ? line.size() : line.find_first_not_of(" \t", rest);
-        std::string rawRest = rest == std::string::npos ? "" : line.substr(rest);
-        while (!rawRest.empty() && (rawRest.back() == ' ' || rawRest.back() == '\t'))
-            rawRest.pop_back();
+        if (words.empty() || words[0].starts_with('#')) continue;
         ScriptCommand c;
         c.line = number;
-        if (!parseLine(words, rawRest, c, problem)) {
+        if (!parseLine(words, restOfLine(line), c, problem)) {
             error = {number, problem};
             return false;
         }

@@ -3,6 +3,7 @@
 #ifndef ORVA_APPS_ORVA_SCRIPT_H
 #define ORVA_APPS_ORVA_SCRIPT_H
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -45,7 +46,16 @@ struct ScriptError {
     std::string message;
 };
 
-// Parses a whole script. False with `error` set at the first bad line.
+// A script is a regular file of at most kMaxScriptBytes, each line at most kMaxScriptLine characters.
+inline constexpr size_t kMaxScriptBytes = 1024 * 1024;
+inline constexpr size_t kMaxScriptLine = 4096;
+
+// Reads a script file whole. False, with `problem` set, for what is not a regular file (a directory, a
+// device, a FIFO), for a file larger than kMaxScriptBytes and for one that cannot be read.
+bool readScriptFile(const std::string& path, std::string& text, std::string& problem);
+
+// Parses a whole script. False with `error` set at the first bad line (one
+// longer than kMaxScriptLine among them).
 bool parseScript(const std::string& text, std::vector<ScriptCommand>& commands, ScriptError& error);
 
 // Runs parsed commands in order. Returns 0 when all ran, 1 at the first that failed (a program that does

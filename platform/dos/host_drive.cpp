@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "beneath.h"
 #include "dos_time.h"
 #include "names.h"
 #include "oem.h"
@@ -70,6 +71,14 @@ DosError fromErrno(int error, DosError otherwise) {
         default:
             return otherwise;
     }
+}
+
+std::string realPathOf(const std::string& path) {
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real) return {};
+    std::string result = real;
+    std::free(real);
+    return result;
 }
 
 int64_t modifiedNs(const struct stat& info) {
@@ -273,40 +282,24 @@ std::string HostDirectoryDrive::Resolved::relative() const {
 }
 
 HostDirectoryDrive::HostDirectoryDrive(kernel::DriveConfig config, Options options)
-    : config_(std::move(config)), options_(std::move(options)), fallbackAttributes_(options_.attributeFile) {
-    char* real = ::realpath(config_.hostPath.c_str(), nullptr);
-    if (real) {
-        root_ = real;
-        std::free(real);
-        struct stat info {};
-        rootExists_ = ::stat(root_.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-    }
-}
-
-std::string HostDirectoryDrive::hostPath(const std::string& relative) const {
-    return relative.empty() ? root_ : root_ + "/" + relative;
+    : config_(std::move(config)),
+      options_(std::move(options)),
+      root_(realPathOf(config_.hostPath)),
+      fallbackAttributes_(options_.attributeFile) {
+    struct stat info {};
+    rootExists_ = root_.valid() && ::fstat(root_.rootFd(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 bool HostDirectoryDrive::statEntry(const std::string& relative, struct stat& info) const {
-    const std::string path = hostPath(relative);
-    if (::lstat(path.c_str(), &info) != 0) return false;
-    if (S_ISLNK(info.st_mode)) {
-        // A link is followed only when where it leads stays inside the drive.
-        char* real = ::realpath(path.c_str(), nullptr);
-        if (!real) return false;
-        const std::string target = real;
-        std::free(real);
-        const bool inside =
-            target == root_ || (target.size() > root_.size() && target.compare(0, root_.size(), root_) == 0 &&
-                                target[root_.size()] == '/');
-        if (!inside || ::stat(target.c_str(), &info) != 0) return false;
-    }
+    // Resolved beneath the root, so a link is followed only where it stays inside the drive.
+    const UniqueFd fd = root_.open(relative, O_PATH);
+    if (!fd.valid() || ::fstat(fd.get(), &info) != 0) return false;
     return S_ISREG(info.st_mode) || S_ISDIR(info.st_mode);
 }
 
 int64_t HostDirectoryDrive::directoryModified(const std::string& relative) const {
     struct stat info {};
-    return ::stat(hostPath(relative).c_str(), &info) == 0 ? modifiedNs(info) : -1;
+    return statEntry(relative, info) ? modifiedNs(info) : -1;
 }
 
 std::vector<int64_t> HostDirectoryDrive::modifiedTimes(const std::vector<std::string>& directories) const {
@@ -330,8 +323,10 @@ void HostDirectoryDrive::settle(const std::vector<std::string>& directories,
 
 DosError HostDirectoryDrive::scan(const std::string& relative, std::vector<HostEntry>* entries) {
     const int64_t modified = directoryModified(relative);
-    DIR* dir = ::opendir(hostPath(relative).c_str());
+    UniqueFd directoryFd = root_.open(relative, O_RDONLY | O_DIRECTORY);
+    DIR* dir = directoryFd.valid() ? ::fdopendir(directoryFd.get()) : nullptr;
     if (!dir) return errno == EACCES ? DOSERR_ACCESS_DENIED : DOSERR_PATH_NOT_FOUND;
+    directoryFd.release();  // closedir closes it
     std::vector<HostEntry> found;
     while (dirent* e = ::readdir(dir)) {
         const std::string name = e->d_name;
@@ -402,7 +397,7 @@ DosError HostDirectoryDrive::resolve(const std::string& path, Resolved& out) {
     const std::vector<std::string> parts = splitDosPath(path);
     if (parts.empty()) {
         out.isRoot = out.exists = true;
-        return ::stat(root_.c_str(), &out.info) == 0 ? DOSERR_NONE : DOSERR_PATH_NOT_FOUND;
+        return ::fstat(root_.rootFd(), &out.info) == 0 ? DOSERR_NONE : DOSERR_PATH_NOT_FOUND;
     }
     std::string directory;
     for (size_t i = 0; i + 1 < parts.size(); ++i) {
@@ -425,8 +420,10 @@ DosError HostDirectoryDrive::resolve(const std::string& path, Resolved& out) {
 
 BYTE HostDirectoryDrive::attributesOf(const std::string& relative, const struct stat& info) const {
     if (S_ISDIR(info.st_mode)) return DOSATTR_DIRECTORY;
-    const std::string path = hostPath(relative);
     BYTE attributes = DOSATTR_ARCHIVE;  // what DOS shows for a file nobody has marked
+    const UniqueFd fd = root_.open(relative, O_PATH);
+    if (!fd.valid()) return attributes | DOSATTR_READONLY;
+    const std::string path = BeneathRoot::descriptorPath(fd.get());
     char value = 0;
     const ssize_t n = options_.attributesInStore ? -1 : ::getxattr(path.c_str(), kAttributeName, &value, 1);
     if (n == 1) {
@@ -443,7 +440,10 @@ BYTE HostDirectoryDrive::attributesOf(const std::string& relative, const struct 
 void HostDirectoryDrive::storeAttributes(const std::string& relative, BYTE attributes) {
     const char value = char(attributes & kStoredAttributes);
     if (!options_.attributesInStore) {
-        if (::setxattr(hostPath(relative).c_str(), kAttributeName, &value, 1, 0) == 0) return;
+        const UniqueFd fd = root_.open(relative, O_PATH);
+        if (!fd.valid()) return;
+        const std::string path = BeneathRoot::descriptorPath(fd.get());
+        if (::setxattr(path.c_str(), kAttributeName, &value, 1, 0) == 0) return;
         if (errno != ENOTSUP && errno != EPERM) return;
     }
     fallbackAttributes_.set(relative, BYTE(value));
@@ -473,16 +473,14 @@ void HostDirectoryDrive::addName(const std::string& directoryRelative, const std
 }
 
 DosError HostDirectoryDrive::openHost(const Resolved& r, int flags, std::unique_ptr<DriveFile>& file) {
-    // O_NONBLOCK keeps a FIFO swapped in behind our back from blocking the session; links were checked.
-    const int fd = ::open(hostPath(r.relative()).c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
-    if (fd < 0) return fromErrno(errno, DOSERR_ACCESS_DENIED);
+    // The path is resolved again, beneath the root: what was looked at before may have been swapped for a
+    // link since. O_NONBLOCK keeps a FIFO swapped in behind our back from blocking the session.
+    UniqueFd fd = root_.open(r.relative(), flags | O_NONBLOCK, 0666);
+    if (!fd.valid()) return fromErrno(errno, DOSERR_ACCESS_DENIED);
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return DOSERR_ACCESS_DENIED;
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    file = std::make_unique<HostFile>(fd, *this, r.relative(), options_.timeZone);
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return DOSERR_ACCESS_DENIED;
+    ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
+    file = std::make_unique<HostFile>(fd.release(), *this, r.relative(), options_.timeZone);
     return DOSERR_NONE;
 }
 
@@ -538,10 +536,12 @@ DosError HostDirectoryDrive::setAttributes(const std::string& path, BYTE attribu
     if (r.isRoot) return DOSERR_PATH_NOT_FOUND;
     if (!r.exists) return DOSERR_FILE_NOT_FOUND;
     if (S_ISDIR(r.info.st_mode) || options_.readOnlyMedium) return DOSERR_ACCESS_DENIED;
-    const std::string host = hostPath(r.relative());
     if (!(attributes & DOSATTR_READONLY) && (r.info.st_mode & 0222) == 0) {
         // Clearing read-only on a file the host keeps unwritable makes it writable for its owner.
-        if (::chmod(host.c_str(), r.info.st_mode | S_IWUSR) != 0) return DOSERR_ACCESS_DENIED;
+        const UniqueFd fd = root_.open(r.relative(), O_PATH);
+        if (!fd.valid() ||
+            ::chmod(BeneathRoot::descriptorPath(fd.get()).c_str(), r.info.st_mode | S_IWUSR) != 0)
+            return DOSERR_ACCESS_DENIED;
     }
     storeAttributes(r.relative(), attributes);
     return DOSERR_NONE;
@@ -555,7 +555,10 @@ DosError HostDirectoryDrive::remove(const std::string& path) {
     if (S_ISDIR(r.info.st_mode) || options_.readOnlyMedium) return DOSERR_ACCESS_DENIED;
     if (attributesOf(r.relative(), r.info) & DOSATTR_READONLY) return DOSERR_ACCESS_DENIED;
     const std::vector<int64_t> before = modifiedTimes({r.parentRelative});
-    if (::unlink(hostPath(r.relative()).c_str()) != 0) return fromErrno(errno, DOSERR_ACCESS_DENIED);
+    std::string name;
+    const UniqueFd parent = root_.openParent(r.relative(), name);
+    if (!parent.valid() || ::unlinkat(parent.get(), name.c_str(), 0) != 0)
+        return fromErrno(errno, DOSERR_ACCESS_DENIED);
     fallbackAttributes_.remove(r.relative());
     forgetName(r.parentRelative, r.hostName);
     settle({r.parentRelative}, before);
@@ -586,7 +589,11 @@ DosError HostDirectoryDrive::rename(const std::string& from, const std::string& 
             ? std::vector<std::string>{source.parentRelative}
             : std::vector<std::string>{source.parentRelative, target.parentRelative};
     const std::vector<int64_t> before = modifiedTimes(parents);
-    if (::renameat2(AT_FDCWD, hostPath(sourceRelative).c_str(), AT_FDCWD, hostPath(targetRelative).c_str(),
+    std::string sourceName, targetName;
+    const UniqueFd sourceParent = root_.openParent(sourceRelative, sourceName);
+    const UniqueFd targetParent = root_.openParent(targetRelative, targetName);
+    if (!sourceParent.valid() || !targetParent.valid() ||
+        ::renameat2(sourceParent.get(), sourceName.c_str(), targetParent.get(), targetName.c_str(),
                     RENAME_NOREPLACE) != 0)
         return fromErrno(errno, DOSERR_ACCESS_DENIED);
     forgetName(source.parentRelative, source.hostName);
@@ -618,7 +625,10 @@ DosError HostDirectoryDrive::makeDirectory(const std::string& path) {
     if (r.isRoot || r.exists || options_.readOnlyMedium) return DOSERR_ACCESS_DENIED;
     r.hostName = oemToUtf8(r.dosName);
     const std::vector<int64_t> before = modifiedTimes({r.parentRelative});
-    if (::mkdir(hostPath(r.relative()).c_str(), 0777) != 0) return fromErrno(errno, DOSERR_ACCESS_DENIED);
+    std::string name;
+    const UniqueFd parent = root_.openParent(r.relative(), name);
+    if (!parent.valid() || ::mkdirat(parent.get(), name.c_str(), 0777) != 0)
+        return fromErrno(errno, DOSERR_ACCESS_DENIED);
     addName(r.parentRelative, r.hostName, r.dosName);
     settle({r.parentRelative}, before);
     return DOSERR_NONE;
@@ -630,7 +640,10 @@ DosError HostDirectoryDrive::removeDirectory(const std::string& path) {
     if (r.isRoot || options_.readOnlyMedium) return DOSERR_ACCESS_DENIED;
     if (!r.exists || !S_ISDIR(r.info.st_mode)) return DOSERR_PATH_NOT_FOUND;
     const std::vector<int64_t> before = modifiedTimes({r.parentRelative});
-    if (::rmdir(hostPath(r.relative()).c_str()) != 0) return fromErrno(errno, DOSERR_ACCESS_DENIED);
+    std::string name;
+    const UniqueFd parent = root_.openParent(r.relative(), name);
+    if (!parent.valid() || ::unlinkat(parent.get(), name.c_str(), AT_REMOVEDIR) != 0)
+        return fromErrno(errno, DOSERR_ACCESS_DENIED);
     const std::string relative = r.relative();
     forgetName(r.parentRelative, r.hostName);
     names_.erase(relative);
@@ -686,7 +699,7 @@ DosError HostDirectoryDrive::list(const std::string& directory, std::vector<DirE
 
 DosError HostDirectoryDrive::diskFree(DiskFree& free) {
     struct statvfs info {};
-    if (!rootExists_ || ::statvfs(root_.c_str(), &info) != 0) return DOSERR_NOT_READY;
+    if (!rootExists_ || ::fstatvfs(root_.rootFd(), &info) != 0) return DOSERR_NOT_READY;
     const uint64_t cluster = uint64_t(kSectorsPerCluster) * kBytesPerSector;
     free.sectorsPerCluster = kSectorsPerCluster;
     free.bytesPerSector = kBytesPerSector;

@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "beneath.h"
 #include "drive.h"
 
 namespace orva::dos {
@@ -90,7 +91,6 @@ class HostDirectoryDrive : public Drive {
         std::string relative() const;
     };
 
-    std::string hostPath(const std::string& relative) const;
     // Reads a host directory afresh, names new entries and forgets vanished ones.
     DosError scan(const std::string& relative, std::vector<HostEntry>* entries);
     // Finds a DOS name in a host directory; rescans once when the names known do not answer.
@@ -114,7 +114,7 @@ class HostDirectoryDrive : public Drive {
 
     kernel::DriveConfig config_;
     Options options_;
-    std::string root_;  // real path of the drive's directory
+    BeneathRoot root_;  // the drive's directory; every host path below it is opened through it
     bool rootExists_ = false;
     std::unordered_map<std::string, DirectoryNames> names_;
     AttributeStore fallbackAttributes_;

@@ -3,10 +3,10 @@
 
 #include <strings.h>
 
-#include <fstream>
 #include <map>
 
 #include "../kernel/session.h"
+#include "aux_trace.h"
 #include "devices.h"
 #include "dos_time.h"
 #include "fat_drive.h"
@@ -192,7 +192,7 @@ namespace {
 struct DosSessionState {
     Int21State int21;
     BiosClockState clock;
-    std::string aux;
+    AuxTrace aux;
     bool ready = false;
 };
 
@@ -207,10 +207,9 @@ bool sessionDos(SessionDos& out) {
     DosSessionState& state = session->state<DosSessionState>();
     if (!state.ready) {
         state.ready = true;
-        const std::filesystem::path log = session->prefix() / "trace.log";
-        DeviceTrace trace = [&state, log](const std::string& device, const std::string& bytes) {
-            state.aux += bytes;
-            std::ofstream(log, std::ios::app | std::ios::binary) << device << ": " << bytes;
+        state.aux = AuxTrace(session->prefix() / "trace.log");
+        DeviceTrace trace = [&state](const std::string& device, const std::string& bytes) {
+            state.aux.append(device, bytes);
         };
         files.setDeviceOpener(
             [trace](const std::string& device, int access, std::unique_ptr<DriveFile>& file) {
@@ -230,7 +229,7 @@ bool sessionDos(SessionDos& out) {
 
 std::string sessionAuxOutput() {
     kernel::Session* session = kernel::Session::current();
-    return session ? session->state<DosSessionState>().aux : std::string();
+    return session ? session->state<DosSessionState>().aux.tail() : std::string();
 }
 
 }  // namespace orva::dos

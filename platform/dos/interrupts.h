@@ -47,7 +47,8 @@ struct SessionDos {
     const kernel::MachineConfig* machine = nullptr;
 };
 bool sessionDos(SessionDos& out);
-// What programs of the current session wrote to AUX and COMn (also appended to trace.log in the prefix).
+// The last bytes programs of the current session wrote to AUX and COMn (also in trace.log of the prefix,
+// bounded as aux_trace.h says).
 std::string sessionAuxOutput();
 
 }  // namespace orva::dos

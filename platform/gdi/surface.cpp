@@ -1,6 +1,9 @@
 #include "surface.h"
 
 #include <png.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -213,15 +216,29 @@ bool savePng(const Surface& surface, const IRect& wanted, const std::filesystem:
         error = "nothing to save: the area is empty";
         return false;
     }
-    FILE* out = std::fopen(file.c_str(), "wb");
+    // The picture goes to a new file beside the target, renamed over it once whole: a link or anything
+    // but a regular file in the target's place is refused, and the rename replaces a name, never writes
+    // through one, so no other file is overwritten, whatever is swapped in meanwhile.
+    struct stat existing {};
+    if (::lstat(file.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+        error = "cannot write " + file.string() + ": it is a link or not a regular file";
+        return false;
+    }
+    const std::filesystem::path directory = file.has_parent_path() ? file.parent_path() : ".";
+    std::string temporary = (directory / ("." + file.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkstemp(temporary.data());
+    FILE* out = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
     if (!out) {
+        if (fd >= 0) ::close(fd);
         error = "cannot write " + file.string();
         return false;
     }
     std::vector<uint8_t> line(size_t(area.width()) * 3);
     const bool encoded = encodePng(out, surface, area, line.data());
+    const bool shared = ::fchmod(fd, 0644) == 0;
     const bool closed = std::fclose(out) == 0;
-    if (!encoded || !closed) {
+    if (!encoded || !shared || !closed || std::rename(temporary.c_str(), file.c_str()) != 0) {
+        ::unlink(temporary.c_str());
         error = "cannot write PNG " + file.string();
         return false;
     }

@@ -196,6 +196,7 @@ class Parser {
     }
     Value unary() {
         const Token& t = peek();
+        const NestingLevel level(expressionDepth_, t.where, "expression");
         if (t.kind == Token::Kind::Number) {
             next();
             return Value{t.number, 0, t.isLong};
@@ -391,6 +392,7 @@ class Parser {
     }
 
     std::vector<MenuItem> menuBlock(const char* owner, const Location& ownerAt) {
+        const NestingLevel level(menuDepth_, ownerAt, "POPUP");
         expectBegin();
         std::vector<MenuItem> items;
         while (!atBlockEnd()) {
@@ -616,6 +618,8 @@ class Parser {
     std::map<uint16_t, Location> stringPlaces_;
     uint16_t nextIconId_ = 1;
     uint16_t nextCursorId_ = 1;
+    int expressionDepth_ = 0;
+    int menuDepth_ = 0;
 };
 
 }  // namespace

@@ -2,18 +2,43 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
+#include <system_error>
 
 namespace orva::rc {
 namespace {
 
 constexpr int kMaxIncludeDepth = 32;
 constexpr int kMaxExpansionDepth = 64;
+
+// The arithmetic of #if: 64-bit signed, and a result that does not fit, or a division by zero, is an error.
+int64_t arithmetic(char op, int64_t left, int64_t right, const Location& at) {
+    int64_t result = 0;
+    bool overflow = false;
+    switch (op) {
+        case '+':
+            overflow = __builtin_add_overflow(left, right, &result);
+            break;
+        case '-':
+            overflow = __builtin_sub_overflow(left, right, &result);
+            break;
+        case '*':
+            overflow = __builtin_mul_overflow(left, right, &result);
+            break;
+        default:  // '/'
+            if (right == 0) throw RcError(at, "division by zero in #if expression");
+            overflow = left == INT64_MIN && right == -1;
+            if (!overflow) result = left / right;
+    }
+    if (overflow) throw RcError(at, "overflow in #if expression");
+    return result;
+}
 
 std::string where(const Location& at) {
     return at.file + ":" + std::to_string(at.line);
@@ -417,7 +442,11 @@ class Preprocessor {
         places.insert(places.end(), options_.includeDirs.begin(), options_.includeDirs.end());
         for (const auto& dir : places) {
             const auto candidate = dir / name;
-            if (std::filesystem::is_regular_file(candidate)) {
+            std::error_code error;
+            const bool found = std::filesystem::is_regular_file(candidate, error);
+            if (error && error != std::errc::no_such_file_or_directory && error != std::errc::not_a_directory)
+                throw RcError(at, "cannot open include file " + name + ": " + error.message());
+            if (found) {
                 runFile(candidate, &at);
                 return;
             }
@@ -454,13 +483,14 @@ class Preprocessor {
     }
 
     int64_t unary(const std::vector<Token>& t, size_t& pos, const Location& at) {
+        const NestingLevel level(expressionDepth_, at, "#if expression");
         if (pos >= t.size()) throw RcError(at, "bad #if expression");
         const Token& token = t[pos++];
         if (token.kind == Token::Kind::Number) return token.number;
         if (token.kind == Token::Kind::Name) return 0;
         if (token.isPunct("!")) return !unary(t, pos, at);
         if (token.isPunct("~")) return ~unary(t, pos, at);
-        if (token.isPunct("-")) return -unary(t, pos, at);
+        if (token.isPunct("-")) return arithmetic('-', 0, unary(t, pos, at), at);
         if (token.isPunct("(")) {
             const int64_t v = binary(t, pos, 0, at);
             if (pos >= t.size() || !t[pos].isPunct(")")) throw RcError(at, "missing ) in #if expression");
@@ -500,16 +530,8 @@ class Preprocessor {
                 left = left <= right;
             else if (op == ">=")
                 left = left >= right;
-            else if (op == "+")
-                left += right;
-            else if (op == "-")
-                left -= right;
-            else if (op == "*")
-                left *= right;
-            else {
-                if (right == 0) throw RcError(at, "division by zero in #if expression");
-                left /= right;
-            }
+            else
+                left = arithmetic(op[0], left, right, at);
         }
         return left;
     }
@@ -521,12 +543,18 @@ class Preprocessor {
     std::vector<Token> out_;
     std::vector<std::filesystem::path> files_;
     int depth_ = 0;
+    int expressionDepth_ = 0;
 };
 
 }  // namespace
 
 RcError::RcError(const Location& at, const std::string& message)
     : std::runtime_error(where(at) + ": " + message) {}
+
+NestingLevel::NestingLevel(int& depth, const Location& at, const char* what) : depth_(depth) {
+    if (depth_ >= kMaxNesting) throw RcError(at, std::string(what) + " nested too deeply");
+    ++depth_;
+}
 
 Source readSource(const std::filesystem::path& rcFile, const SourceOptions& options) {
     Preprocessor pp(options);

@@ -24,6 +24,23 @@ class RcError : public std::runtime_error {
     RcError(const Location& where, const std::string& message);
 };
 
+// Expressions, and blocks such as menu pop-ups, may nest this deep; deeper input is an error, not a
+// stack overflow.
+inline constexpr int kMaxNesting = 256;
+
+// Counts one level of a recursive construct for as long as it lives; past kMaxNesting it throws
+// "WHAT nested too deeply" at `at`.
+class NestingLevel {
+  public:
+    NestingLevel(int& depth, const Location& at, const char* what);
+    NestingLevel(const NestingLevel&) = delete;
+    NestingLevel& operator=(const NestingLevel&) = delete;
+    ~NestingLevel() { --depth_; }
+
+  private:
+    int& depth_;
+};
+
 struct Token {
     enum class Kind { Name, Number, String, Punct, End };
     Kind kind = Kind::End;

@@ -229,7 +229,10 @@ struct StreamOperations {
 
     // Reads a header. A list's element size must be that of the format, and becomes a native pointer's;
     // its capacity is held to what the capacity rule allows a block of native pointers (never below its
-    // count). The data block must stay below the family's block limit.
+    // count). The data block must stay below the family's block limit. The capacity is then held to what
+    // the bytes left in the file could fill (an element of a list takes at least its recorded size
+    // there), never below the count, so a short stream cannot make the reader reserve far more than it
+    // holds.
     static bool readHeader(HORVAFILE file, bool list, StreamHeader& h) {
         constexpr HeaderLayout layout = Format::kLayout;
         BYTE block[kMaxBlock];
@@ -243,6 +246,7 @@ struct StreamOperations {
         h.userData = get(block, layout.userData);
         if (h.elementSize == 0 || h.elementSize > Format::kMaxElementSize || h.count > h.capacity)
             return false;
+        const DWORD streamElement = list ? DWORD{kSizeElement} : h.elementSize;
         if (list) {
             if (h.elementSize != kStreamSlotSize) return false;
             h.elementSize = Lists::kSlotSize;
@@ -251,7 +255,13 @@ struct StreamOperations {
             if (h.count > limit) return false;
             h.capacity = static_cast<DWORD>(std::min<uint64_t>(h.capacity, limit));
         }
-        return uint64_t{h.capacity} * h.elementSize < Family::Policy::kBlockLimit;
+        if (uint64_t{h.capacity} * h.elementSize >= Family::Policy::kBlockLimit) return false;
+        const LONG length = ORVAFILEGETLENGTH(file), position = ORVAFILEGETPOSITION(file);
+        if (length < 0 || position < 0) return false;
+        const uint64_t fillable = uint64_t(std::max<LONG>(0, length - position)) / streamElement;
+        h.capacity =
+            static_cast<DWORD>(std::min<uint64_t>(h.capacity, std::max<uint64_t>(h.count, fillable)));
+        return true;
     }
 
     // A container with the header's fields, a data block of its capacity (contents not yet read) and the

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "script.h"
 #include "session_test.h"
 
 extern char** environ;
@@ -133,6 +134,8 @@ TEST_F(Cli, UsageAndExitCodes) {
         {{"run"}, 2, "", "run takes one SCRIPT"},
         {{"run", "a", "b"}, 2, "", "run takes one SCRIPT"},
         {{"run", "/nonexistent/script.orva"}, 1, "", "cannot read /nonexistent/script.orva"},
+        {{"run", "/dev/zero"}, 1, "", "/dev/zero is not a regular file"},
+        {{"run", "/tmp"}, 1, "", "/tmp is not a regular file"},
     };
     for (const auto& c : cases) {
         const Outcome o = runOrva(dir(), c.args);
@@ -212,6 +215,23 @@ TEST_F(Cli, ScriptRunsItsCommandsOnTheDesktop) {
     const Outcome o = runOrva(dir(), {"run", script.string(), "--prefix", prefix().string()});
     ASSERT_EQ(o.exitCode, 0) << o.err;
     expectPng(shot, 640, 480);
+}
+
+TEST_F(Cli, AScriptLargerThanTheLimitIsRefusedUnread) {
+    // Comments only: a script the size of the limit is read, one byte more is not.
+    std::string lines;
+    for (size_t i = 0; lines.size() < orva::app::kMaxScriptBytes; ++i)
+        lines += "# " + std::string(60, 'x') + "\n";
+    lines.resize(orva::app::kMaxScriptBytes - 1);
+    lines += "\n";
+    std::string text, problem;
+    EXPECT_TRUE(orva::app::readScriptFile(writeScript("fits.orva", lines).string(), text, problem))
+        << problem;
+    EXPECT_EQ(text.size(), orva::app::kMaxScriptBytes);
+    const Outcome o =
+        runOrva(dir(), {"run", writeScript("big.orva", lines + "#").string(), "--prefix", prefix().string()});
+    EXPECT_EQ(o.exitCode, 1) << o.err;
+    EXPECT_TRUE(contains(o.err, "big.orva is larger than 1048576 bytes")) << o.err;
 }
 
 TEST_F(Cli, ScriptFailuresAndBadLines) {

@@ -182,6 +182,9 @@ TEST(ScriptParser, RefusesBadLinesWithTheirNumber) {
         {"expect-window\n", 1, "usage: expect-window"},
         {"expect-window \"\"\n", 1, "usage: expect-window"},
         {"menu\n", 1, "usage: menu ITEM"},
+        {"\"\"\n", 1, "unknown command ''"},
+        {"idle\n\"\" idle\n", 2, "unknown command ''"},
+        {"idle\n" + std::string(orva::app::kMaxScriptLine + 1, '#') + "\n", 2, "a line is longer than 4096"},
     };
     for (const auto& c : cases) {
         std::vector<ScriptCommand> commands;
@@ -189,6 +192,26 @@ TEST(ScriptParser, RefusesBadLinesWithTheirNumber) {
         EXPECT_FALSE(orva::app::parseScript(c.text, commands, error)) << c.text;
         EXPECT_EQ(error.line, c.line) << c.text;
         EXPECT_NE(error.message.find(c.message), std::string::npos) << c.text << " gave: " << error.message;
+    }
+}
+
+// Every blank that separates words also separates `type` from its text, and a line of blanks alone is empty.
+TEST(ScriptParser, AnyBlankEndsTheCommandWord) {
+    const struct {
+        const char* line;
+        const char* typed;
+    } cases[] = {
+        {"type\vhello", "hello"},
+        {"type\fhello world\f", "hello world"},
+        {"type\t\v  \"quoted\"", "quoted"},
+        {"\v\ftype \vtext", "text"},
+        {"type \"\"", ""},
+    };
+    for (const auto& c : cases) {
+        const std::vector<ScriptCommand> commands = parsed(std::string(c.line) + "\n\v\f \t\n");
+        ASSERT_EQ(commands.size(), 1u) << c.line;
+        EXPECT_EQ(commands[0].kind, CommandKind::Type);
+        EXPECT_EQ(commands[0].name, c.typed) << c.line;
     }
 }
 
@@ -327,6 +350,35 @@ TEST_F(ScriptRun, MenuCommandsAreFoundByTheirTexts) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(run("menu File Exit\n"), 1);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("no active window"), std::string::npos);
+}
+
+TEST_F(ScriptRun, AScreenshotNeverWritesThroughALink) {
+    orva::test::TempDirectory out;
+    const std::filesystem::path victim = out.path() / "victim.txt", link = out.path() / "link.png";
+    std::ofstream(victim) << "precious";
+    std::filesystem::create_symlink(victim, link);
+    std::filesystem::create_directory(out.path() / "dir.png");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run("screenshot " + link.string() + "\n"), 1);
+    EXPECT_EQ(run("screenshot " + (out.path() / "dir.png").string() + "\n"), 1);
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find("test.orva:1: cannot write " + link.string()), std::string::npos) << errors;
+    std::ifstream kept(victim);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "precious");
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    // A regular file is replaced whole, and nothing is left beside it.
+    const std::filesystem::path shot = out.path() / "shot.png";
+    std::ofstream(shot) << "old";
+    ASSERT_EQ(run("screenshot " + shot.string() + "\n"), 0);
+    std::ifstream png(shot, std::ios::binary);
+    const std::string bytes(std::istreambuf_iterator<char>(png), {});
+    EXPECT_EQ(bytes.substr(0, 8), "\x89PNG\r\n\x1a\n");
+    size_t entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(out.path())) {
+        (void)entry;
+        ++entries;
+    }
+    EXPECT_EQ(entries, 4u) << "victim.txt, link.png, dir.png, shot.png";
 }
 
 TEST_F(ScriptRun, FailuresNameTheLineAndTheCause) {

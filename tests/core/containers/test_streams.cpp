@@ -275,9 +275,11 @@ TEST_F(Streams, DamagedHeadersAreRejected) {
         put16(changed, c.at, c.value);
         EXPECT_EQ(readStringListBytes(changed), nullptr) << c.what;
     }
-    // A list whose capacity is beyond what native pointers allow gets the largest capacity that fits.
+    // A list whose capacity is beyond what native pointers allow gets the largest capacity that fits (the
+    // file goes on long enough for the bytes left to fill it).
     Bytes wide = image;
     put16(wide, 22 + 8, 16000);
+    wide.resize(wide.size() + 0x10000);
     HORVASTRINGLIST back = readStringListBytes(wide);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(orva::containers::headerOf(back)->capacity, 0xFFFF / sizeof(LPVOID) - 1);

@@ -2,12 +2,17 @@
 #ifndef ORVA_TESTS_DOS_HOST_FIXTURE_H
 #define ORVA_TESTS_DOS_HOST_FIXTURE_H
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
+
+#include <atomic>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 namespace orva::dos::testing {
 
@@ -38,6 +43,35 @@ class ScratchDirectory {
 
   private:
     std::filesystem::path path_;
+};
+
+// Swaps `link` between a plain file holding "inside" and a link to a file outside, by atomic renames,
+// for as long as it lives.
+class LinkSwapper {
+  public:
+    LinkSwapper(const std::filesystem::path& link, const std::filesystem::path& outsideFile)
+        : thread_([=, this] {
+              const std::string plainTemporary = link.string() + ".plain";
+              const std::string linkTemporary = link.string() + ".link";
+              while (!stop_) {
+                  ::symlink(outsideFile.c_str(), linkTemporary.c_str());
+                  ::rename(linkTemporary.c_str(), link.c_str());
+                  const int fd = ::open(plainTemporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                  if (fd >= 0) {
+                      (void)!::write(fd, "inside", 6);
+                      ::close(fd);
+                  }
+                  ::rename(plainTemporary.c_str(), link.c_str());
+              }
+          }) {}
+    ~LinkSwapper() {
+        stop_ = true;
+        thread_.join();
+    }
+
+  private:
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
 };
 
 }  // namespace orva::dos::testing

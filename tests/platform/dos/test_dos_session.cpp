@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "../../../platform/dos/aux_trace.h"
 #include "../../../platform/dos/interrupts.h"
 #include "fat_test_support.h"
 
@@ -43,6 +44,28 @@ TEST_F(DosSessionTest, AuxWrittenThroughTheFileFunctionsReachesTheTrace) {
     EXPECT_EQ(_lwrite(aux, "trace line\r\n", 12), 12);
     EXPECT_EQ(_lclose(aux), 0);
     EXPECT_NE(orva::dos::sessionAuxOutput().find("trace line"), std::string::npos);
+}
+
+// However much a program writes to AUX, the session keeps a bounded tail and a bounded log.
+TEST_F(DosSessionTest, ManyMegabytesToAuxKeepTheTraceBounded) {
+    OFSTRUCT of{};
+    const HFILE aux = ::OpenFile("AUX", &of, OF_WRITE);
+    ASSERT_NE(aux, HFILE_ERROR) << "error " << of.nErrCode;
+    std::string block(32000, 'a');
+    for (int i = 0; i < 128; ++i) {  // 4 MB
+        block.back() = char('0' + i % 10);
+        ASSERT_EQ(_lwrite(aux, block.data(), UINT(block.size())), UINT(block.size()));
+    }
+    EXPECT_EQ(_lclose(aux), 0);
+    const std::string tail = sessionAuxOutput();
+    EXPECT_EQ(tail.size(), AuxTrace::kDefaultTailBytes);
+    EXPECT_EQ(tail.back(), '7') << "the tail holds the latest bytes";
+    std::error_code error;
+    const auto logged = std::filesystem::file_size(prefix() / "trace.log", error);
+    ASSERT_FALSE(error);
+    EXPECT_GT(logged, 0u);
+    EXPECT_LE(logged, AuxTrace::kDefaultFileBytes);
+    EXPECT_LE(std::filesystem::file_size(prefix() / "trace.log.1"), AuxTrace::kDefaultFileBytes);
 }
 
 // A started task begins where its starter stands, as a DOS child process does; its own moves stay its own.

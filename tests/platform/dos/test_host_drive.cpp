@@ -196,6 +196,23 @@ TEST_F(HostDrive, LinksAndSpecialFilesNeverLeadOutOfTheDrive) {
     EXPECT_EQ(outer.read("secret.txt"), "secret");
 }
 
+TEST_F(HostDrive, AFileSwappedForALinkOutWhileOpeningNeverShowsOutsideBytes) {
+    outer.write("secret.txt", "secret");
+    inside.write("swap.txt", "inside");
+    auto drive = makeDrive();
+    int read = 0;
+    {
+        orva::dos::testing::LinkSwapper swapper(inside / "swap.txt", outer / "secret.txt");
+        for (int i = 0; i < 100000 && read < 2000; ++i) {
+            const std::string data = readAll(*drive, "\\SWAP.TXT");
+            if (data == "<missing>") continue;
+            ++read;
+            ASSERT_TRUE(data == "inside" || data.empty()) << "open " << i << ": " << data;
+        }
+    }
+    EXPECT_GT(read, 0);
+}
+
 TEST_F(HostDrive, ReadWriteSeekAndTruncate) {
     auto drive = makeDrive();
     std::unique_ptr<DriveFile> file;

@@ -209,6 +209,61 @@ TEST_F(CompilerTest, ErrorsNameTheFileAndLine) {
     EXPECT_EQ(errorOf(manyControls + "END\n"), rcPath() + ":258: a dialog holds at most 255 controls");
 }
 
+TEST_F(CompilerTest, ConditionArithmeticIsCheckedAndEveryFaultNamesTheLine) {
+    const struct {
+        const char* condition;
+        const char* message;  // nullptr: the condition holds
+    } cases[] = {
+        {"-65536*65536*2147483648/-1", "overflow in #if expression"},
+        {"4294967295*4294967295*4294967295", "overflow in #if expression"},
+        {"0-4294967295*4294967295*4294967295-4294967295*4294967295*4294967295", "overflow in #if expression"},
+        {"-(-65536*65536*2147483648)", "overflow in #if expression"},
+        {"1/(2-2)", "division by zero in #if expression"},
+        {"-65536*65536*2147483648/-2 == 1073741824*65536*65536", nullptr},
+        {"4294967295*2147483647 > 0", nullptr},
+    };
+    for (const auto& c : cases) {
+        const std::string source = "\n#if " + std::string(c.condition) + "\n1 RCDATA { 1 }\n#endif\n";
+        EXPECT_EQ(errorOf(source), c.message ? rcPath() + ":2: " + c.message : std::string()) << c.condition;
+    }
+}
+
+TEST_F(CompilerTest, DeepNestingIsAnErrorNotAStackOverflow) {
+    auto repeated = [](const std::string& part, int times) {
+        std::string out;
+        for (int i = 0; i < times; ++i)
+            out += part;
+        return out;
+    };
+    const struct {
+        std::string source;
+        const char* message;
+    } cases[] = {
+        {"#if " + repeated("(", 20000) + "1" + repeated(")", 20000) + "\n#endif\n",
+         "#if expression nested too deeply"},
+        {"#if " + repeated("!", 100000) + "1\n#endif\n", "#if expression nested too deeply"},
+        {"1 RCDATA { " + repeated("(", 20000) + "1" + repeated(")", 20000) + " }\n",
+         "expression nested too deeply"},
+        {"1 RCDATA { " + repeated("-", 100000) + "1 }\n", "expression nested too deeply"},
+        {"M MENU" + repeated(" BEGIN POPUP \"p\"", 100000) + "\n", "POPUP nested too deeply"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(errorOf(c.source), rcPath() + ":1: " + c.message);
+    // Nesting well inside the limit still compiles.
+    EXPECT_EQ(errorOf("#if " + repeated("(", 100) + "1" + repeated(")", 100) + "\n#endif\n"), "");
+    std::string menu = "M MENU BEGIN";
+    for (int i = 0; i < 100; ++i)
+        menu += " POPUP \"p\" BEGIN";
+    menu += " MENUITEM \"x\", 1" + repeated(" END", 101) + "\n";
+    EXPECT_EQ(errorOf(menu), "");
+}
+
+TEST_F(CompilerTest, AnIncludeNameTheFileSystemRefusesNamesTheLine) {
+    const std::string longName(300, 'n');
+    EXPECT_EQ(errorOf("\n#include \"" + longName + ".h\"\n"),
+              rcPath() + ":2: cannot open include file " + longName + ".h: File name too long");
+}
+
 TEST_F(CompilerTest, ErrorsInAnIncludedFileNameThatFile) {
     writeFile(dir_ / "ids.h", "#define A 1\n#if 1\n#bogus\n#endif\n");
     EXPECT_EQ(errorOf("#include \"ids.h\"\n"), (dir_ / "ids.h").string() + ":3: unknown directive #bogus");

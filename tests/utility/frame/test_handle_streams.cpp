@@ -239,7 +239,8 @@ TEST_F(HandleStreams, DamagedAndOversizedHeadersAreRefused) {
         {"negative element size", false, 22 + 6, 4, 0x80000000, false},
         {"count above capacity", false, 22 + 10, 4, 0x1000, false},
         {"data of 0x7FFFFFFF bytes", false, 22 + 14, 4, 0x40000000, false},
-        {"capacity the memory cannot give", false, 22 + 14, 4, 0x3FFFFFFF, false},
+        // The memory is never asked for a capacity the data present cannot fill.
+        {"capacity the memory cannot give", false, 22 + 14, 4, 0x3FFFFFFF, true},
         {"list of 8-byte elements", true, 22 + 6, 4, 8, false},
         {"list longer than its sizes", true, 22 + 10, 4, 2, false},
         {"size array of 4-byte sizes", true, 52 + 22 + 6, 4, 4, false},
@@ -260,6 +261,42 @@ TEST_F(HandleStreams, DamagedAndOversizedHeadersAreRefused) {
         } else {
             ORVAHARRAYDESTROY(back);
         }
+    }
+}
+
+// A short stream claiming a vast capacity makes the reader reserve no more than its bytes can fill; the
+// elements come back whole, and a capacity the file can fill is kept as written.
+TEST_F(HandleStreams, TheReaderReservesOnlyWhatTheDataPresentCanFill) {
+    HORVAHARRAY array = ORVAHARRAYCREATE(4, FALSE);
+    const DWORD values[] = {1, 2, 3, 4, 5};
+    ORVAHARRAYADD(array, values, 5);
+    ASSERT_TRUE(ORVAHARRAYWRITEFILE(array, "C:\\ARRAY.DAT", nullptr, 0));
+    ORVAHARRAYDESTROY(array);
+    const Bytes image = hostBytes("ARRAY.DAT");
+    ASSERT_EQ(image.size(), 22u + 30 + 20);
+    const struct {
+        DWORD capacity;
+        size_t trailing;  // bytes after the stream
+        DWORD kept;       // the capacity read back
+    } cases[] = {
+        {5177349, 0, 5},
+        {5177349, 40, 15},
+        {12, 40, 12},
+        {5, 0, 5},
+    };
+    for (const auto& c : cases) {
+        Bytes claimed = image;
+        put32(claimed, 22 + 14, c.capacity);
+        claimed.resize(claimed.size() + c.trailing);
+        putHostBytes("IN.DAT", claimed);
+        HORVAHARRAY back = ORVAHARRAYREADFILE("C:\\IN.DAT", nullptr, 0, nullptr);
+        ASSERT_NE(back, nullptr) << c.capacity;
+        ASSERT_EQ(ORVAHARRAYGETCOUNT(back), 5);
+        for (LONG i = 0; i < 5; ++i)
+            EXPECT_EQ(*static_cast<DWORD*>(ORVAHARRAYACCESS(back, i)), values[i]);
+        ASSERT_TRUE(ORVAHARRAYWRITEFILE(back, "C:\\OUT.DAT", nullptr, 0));
+        EXPECT_EQ(get32(hostBytes("OUT.DAT"), 22 + 14), c.kept) << c.capacity << " + " << c.trailing;
+        ORVAHARRAYDESTROY(back);
     }
 }
 
