@@ -17,6 +17,12 @@ std::string libraryString(UINT id) {
     return text;
 }
 
+bool closeAsCancel(HWND dialog, WPARAM command) {
+    if ((command & 0xFFF0) != SC_CLOSE) return false;
+    PostMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+    return true;
+}
+
 void giveThreeDLook(HWND dialog) {
     utility::subclassDialogThreeD(dialog);
 }

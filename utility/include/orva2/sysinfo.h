@@ -7,6 +7,8 @@
 #include <orvacore.h>
 #include <windows.h>
 
+#include <orva2/filetools.h>
+
 // Every dialog request begins with its size and a reserved word that must be 0; a request of another size
 // or with a nonzero reserved word is refused and no dialog appears. The help window, when a window, gets
 // the help message with wParam = help context and lParam = the address of an ORVAHELPBLOCK.
@@ -17,6 +19,49 @@ typedef struct tagORVAHELPBLOCK {
 } ORVAHELPBLOCK;
 #pragma pack(pop)
 static_assert(sizeof(ORVAHELPBLOCK) == Win16RecordSize(6, 1));
+
+// =========================================================================================================
+// Text printing and printer setup
+//
+// Plain text on the Windows default printer ([windows] device), line by line from the top-left corner of
+// each page, with a modeless "Printing" box whose Cancel ends the current document normally. One job at a
+// time; the owner window is disabled while it runs.
+// =========================================================================================================
+
+// Prints one file titled `title` (null: the file's name). Tabs go to the next multiple of the tab width
+// (0 drops them); with word wrap a long line is cut after its last space in the second half, else its
+// rest is skipped; form feeds start pages. 1 when the job ran to its end, 0 when it could not start, was
+// cancelled or was aborted.
+WINAPI_EXPORT BOOL WINAPI PRINTTEXTFILE(HWND owner, LPCSTR path, LPCSTR title, int tabWidth, BOOL wordWrap);
+// The "Printing" box's dialog procedure and the abort procedure given to the printer driver; the latter
+// is PRINTABORTPROC because ABORTPROC is the platform's name of its type.
+WINAPI_EXPORT BOOL WINAPI PRINTDLGPROC(HWND box, UINT message, WPARAM wParam, LPARAM lParam);
+WINAPI_EXPORT BOOL WINAPI PRINTABORTPROC(HDC printer, int code);
+
+#pragma pack(push, 2)
+typedef struct tagORVAPRINTERSETUPREQUEST {
+    WORD size;  // sizeof(ORVAPRINTERSETUPREQUEST)
+    WORD reserved;
+    WORD unused[2];
+    HWND owner;
+    WORD unused2[3];
+} ORVAPRINTERSETUPREQUEST, FAR* LPORVAPRINTERSETUPREQUEST;
+#pragma pack(pop)
+static_assert(sizeof(ORVAPRINTERSETUPREQUEST) == 16);
+
+// The "Printer Setup" dialog over WIN.INI [devices]: OK makes the chosen printer the default, Cancel puts
+// back the one chosen at the start. 1, or 0 for a bad request.
+WINAPI_EXPORT BOOL WINAPI ORVAPRINTERSETUPDIALOGBOX(LPORVAPRINTERSETUPREQUEST request);
+WINAPI_EXPORT BOOL WINAPI PRINTERDEVICEWNDPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+#ifdef __cplusplus
+namespace orva::sysinfo {
+// The selected files of a file list (the file manager's Print): each through the program registered to
+// print it (ShellExecute "print"), the others as text with the tab width and word wrap. The text job's
+// result, 1 when the shell printed them all, 0 when the walk stopped.
+int printSelectedFiles(HORVAFILELIST list, HWND owner, int tabWidth, BOOL wordWrap);
+}  // namespace orva::sysinfo
+#endif
 
 // =========================================================================================================
 // Windows configuration
