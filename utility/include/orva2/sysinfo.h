@@ -21,6 +21,30 @@ typedef struct tagORVAHELPBLOCK {
 static_assert(sizeof(ORVAHELPBLOCK) == Win16RecordSize(6, 1));
 
 // =========================================================================================================
+// Free memory and system resources
+// =========================================================================================================
+
+#pragma pack(push, 2)
+typedef struct tagORVAFREEMEM {
+    DWORD freeSpace;     // free global memory in bytes
+    DWORD largestBlock;  // the largest free global block in bytes
+    WORD freeResources;  // the smaller of the two percentages
+    DWORD gdiFree;       // ORVAGETFREEDS ("GDI.EXE")
+    WORD gdiPercent;     // gdiFree * 100 / 65535
+    DWORD userFree;      // ORVAGETFREEDS ("USER.EXE")
+    WORD userPercent;
+} ORVAFREEMEM, FAR* LPORVAFREEMEM;
+#pragma pack(pop)
+static_assert(sizeof(ORVAFREEMEM) == 22);
+
+// Copies the measurements into the record: measured again only when 500 ms have passed since the last
+// measurement (or the tick count went back), else the cached values. 0 for an unusable pointer.
+WINAPI_EXPORT BOOL WINAPI ORVAGETFREEMEM(LPORVAFREEMEM record);
+// The free bytes of the module's local heap and the room its data segment can still grow into; 0 when
+// the module cannot be loaded.
+WINAPI_EXPORT DWORD WINAPI ORVAGETFREEDS(LPCSTR moduleName);
+
+// =========================================================================================================
 // Text printing and printer setup
 //
 // Plain text on the Windows default printer ([windows] device), line by line from the top-left corner of
