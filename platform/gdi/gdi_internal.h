@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -63,6 +64,46 @@ HICON iconFromDib(HINSTANCE instance, std::span<const BYTE> image);
 // `rows` > 0 takes only the first rows stored (the XOR image of a cursor's DIB). 0 when the DIB is damaged
 // or shorter than its header says: nothing past its bytes is read.
 HBITMAP bitmapFromPackedDib(std::span<const BYTE> dib, int rows = 0, bool monochrome = false);
+
+// ---- The printer driver as tests see it ----------------------------------------------------------------
+
+// The text journal the driver keeps beside its pixels: every text call of a document, per page, with its
+// logical position, the face and cell height of the font, and the string.
+struct PrintedText {
+    int x = 0, y = 0;
+    std::string face;
+    int height = 0;
+    std::string text;
+};
+struct PrintedDocument {
+    std::string title, device, port;
+    std::vector<std::vector<PrintedText>> pages;  // ended pages, then the page in progress when it has text
+    bool ended = false;                           // ENDDOC succeeded
+    bool aborted = false;                         // dropped by ABORTDOC, a fault or the abort procedure
+    std::filesystem::path pdf;                    // the PDF written at ENDDOC, empty for none
+};
+// The documents of the session, in the order they were started.
+std::vector<PrintedDocument> printedDocuments();
+// Called with each text call on a printer page as it is journalled (a test's user pressing Cancel).
+void onPrinterText(std::function<void(const PrintedText&)> watcher);
+
+// Fault injection: STARTDOC and ENDDOC fail with their code, the NEWFRAME of page `page` (1-based) with
+// `pageCode`, for every job of the session until cleared with zeros. Codes are the SP_ errors.
+struct PrinterFaults {
+    int startDoc = 0;
+    int page = 0;
+    int pageCode = 0;
+    int endDoc = 0;
+};
+void injectPrinterFaults(const PrinterFaults& faults);
+void injectPrinterFault(int page, int code);  // the page fault alone
+
+// The driver's setup entry DEVICEMODE(owner, module, device, port) records its calls.
+struct DeviceModeCall {
+    HWND owner;
+    std::string device, port;
+};
+std::vector<DeviceModeCall> deviceModeCalls();
 
 }  // namespace orva::gdi
 

@@ -1,5 +1,7 @@
 #include "gdi_state.h"
 
+#include "printer.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -7,6 +9,7 @@
 #include "../kernel/session.h"
 #include "../kernel/system_heaps.h"
 #include "brush_pattern.h"
+#include "printer.h"
 
 namespace orva::gdi {
 
@@ -256,6 +259,14 @@ std::shared_ptr<RealisedFont> fontOf(GdiState& gdi, Dc& dc) {
     // The stock fonts and the default size are screen sizes: a printer draws them at the same point size.
     if (dc.kind == DcKind::Printer) {
         const GdiObject* object = gdi.find(dc.a.font);
+        const bool stock = !object || object->stock;
+        // The printer's own default font, when the machine names one, stands in for the stock fonts.
+        if (const PrinterFont own = printerFont(); stock && !own.face.empty()) {
+            FontRequest printer;
+            printer.faceName = own.face;
+            printer.height = -mulDivRound(own.points, dc.device.dpiY, 72);
+            return gdi.font(printer);
+        }
         if (h == 0)
             r.height = -mulDivRound(11, dc.device.dpiY, 96);
         else if (!object || object->stock)

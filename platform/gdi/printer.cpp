@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "../kernel/session.h"
@@ -17,11 +18,12 @@ namespace {
 
 constexpr uint8_t kPaperWhite = 15;
 
-// Per-session printer settings: injected faults and the next document number.
+// Per-session printer state: injected faults, the next document number and the text journal.
 struct PrinterState {
-    int faultPage = 0;
-    int faultCode = 0;
+    PrinterFaults faults;
     int nextDocument = 1;
+    std::vector<PrintedDocument> documents;
+    std::function<void(const PrintedText&)> watcher;
 };
 
 PrinterState* printerState() {
@@ -47,8 +49,33 @@ Device printerDevice() {
     d.dpiX = d.dpiY = 150;
     d.width = 1275;  // 8.5 x 11 inches
     d.height = 1650;
+    if (kernel::Session* s = kernel::Session::current()) {
+        const kernel::PrinterConfig& printer = s->machine().printer;
+        d.dpiX = d.dpiY = printer.dpi;
+        d.width = printer.width;
+        d.height = printer.height;
+    }
     d.format = {4, 1};
     return d;
+}
+
+PrinterFont printerFont() {
+    kernel::Session* s = kernel::Session::current();
+    if (!s) return {};
+    return {s->machine().printer.fontFace, s->machine().printer.fontPoints};
+}
+
+std::vector<PrintedDocument> printedDocuments() {
+    PrinterState* state = printerState();
+    return state ? state->documents : std::vector<PrintedDocument>{};
+}
+
+void onPrinterText(std::function<void(const PrintedText&)> watcher) {
+    if (PrinterState* state = printerState()) state->watcher = std::move(watcher);
+}
+
+void injectPrinterFaults(const PrinterFaults& faults) {
+    if (PrinterState* state = printerState()) state->faults = faults;
 }
 
 bool isPrinterDriver(const char* driver) {
@@ -61,8 +88,8 @@ bool isPrinterDriver(const char* driver) {
 
 void injectPrinterFault(int page, int code) {
     if (PrinterState* s = printerState()) {
-        s->faultPage = page;
-        s->faultCode = code;
+        s->faults.page = page;
+        s->faults.pageCode = code;
     }
 }
 
@@ -71,6 +98,24 @@ PrintJob::PrintJob(std::string device, std::string port)
     const Device d = printerDevice();
     page_ = std::make_shared<Surface>(d.width, d.height, d.format);
     clearPage();
+}
+
+PrintedDocument* PrintJob::journal() {
+    PrinterState* state = printerState();
+    if (!state || journalIndex_ < 0 || size_t(journalIndex_) >= state->documents.size()) return nullptr;
+    return &state->documents[size_t(journalIndex_)];
+}
+
+void PrintJob::journalText(PrintedText text) {
+    PrintedDocument* document = inDocument_ ? journal() : nullptr;
+    if (!document) return;
+    if (document->pages.size() <= pages_.size()) document->pages.resize(pages_.size() + 1);
+    document->pages[pages_.size()].push_back(text);
+    // The watcher may act on the job (a Cancel); it gets its own copy of the call.
+    if (PrinterState* state = printerState(); state && state->watcher) {
+        auto watcher = state->watcher;
+        watcher(text);
+    }
 }
 
 void PrintJob::clearPage() {
@@ -85,6 +130,7 @@ int PrintJob::startDoc(HDC, const std::string& title) {
     kernel::Session* session = kernel::Session::current();
     PrinterState* state = printerState();
     if (inDocument_ || !session || !state) return SP_ERROR;
+    if (state->faults.startDoc < 0) return state->faults.startDoc;
     std::error_code ec;
     const std::filesystem::path spool = session->prefix() / "spool";
     std::filesystem::create_directories(spool, ec);
@@ -101,6 +147,8 @@ int PrintJob::startDoc(HDC, const std::string& title) {
     documentPages_.clear();
     clearPage();
     inDocument_ = true;
+    journalIndex_ = int(state->documents.size());
+    state->documents.push_back({title, device_, port_, {}, false, false, {}});
     return state->nextDocument - 1;
 }
 
@@ -112,8 +160,8 @@ int PrintJob::newFrame(HDC dc) {
     }
     const int pageNumber = int(pages_.size()) + 1;
     if (PrinterState* state = printerState();
-        state && state->faultPage == pageNumber && state->faultCode < 0) {
-        const int code = state->faultCode;
+        state && state->faults.page == pageNumber && state->faults.pageCode < 0) {
+        const int code = state->faults.pageCode;
         abortDoc();
         return code;
     }
@@ -124,6 +172,8 @@ int PrintJob::newFrame(HDC dc) {
         return SP_OUTOFDISK;
     }
     pages_.push_back(file);
+    if (PrintedDocument* document = journal(); document && document->pages.size() < pages_.size())
+        document->pages.resize(pages_.size());
     documentPages_.push_back(std::make_shared<const Surface>(*page_));
     clearPage();
     return 1;
@@ -135,13 +185,28 @@ int PrintJob::endDoc(HDC dc) {
         abortDoc();
         return SP_APPABORT;
     }
+    if (PrinterState* state = printerState(); state && state->faults.endDoc < 0) {
+        const int code = state->faults.endDoc;
+        abortDoc();
+        return code;
+    }
     inDocument_ = false;
-    if (documentPages_.empty()) return 1;
+    PrintedDocument* document = journal();
+    if (documentPages_.empty()) {
+        if (document) document->ended = true;
+        return 1;
+    }
     const Device d = printerDevice();
     std::string error;
-    const bool written = writePdf(spool_.string() + ".pdf", documentPages_, d.width * 72.0 / d.dpiX,
-                                  d.height * 72.0 / d.dpiY, error);
+    const std::filesystem::path pdf = spool_.string() + ".pdf";
+    const bool written =
+        writePdf(pdf, documentPages_, d.width * 72.0 / d.dpiX, d.height * 72.0 / d.dpiY, error);
     documentPages_.clear();
+    if (document) {
+        document->ended = written;
+        document->aborted = !written;
+        if (written) document->pdf = pdf;
+    }
     return written ? 1 : SP_OUTOFDISK;
 }
 
@@ -154,6 +219,7 @@ int PrintJob::abortDoc() {
     pages_.clear();
     documentPages_.clear();
     inDocument_ = false;
+    if (PrintedDocument* document = journal()) document->aborted = true;
     clearPage();
     return 1;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "gdi_internal.h"
 #include "gdi_state.h"
 
 namespace orva::gdi {
@@ -17,8 +18,15 @@ namespace orva::gdi {
 // The printer driver's name (CreateDC's driver argument, with or without ".DRV") and its device.
 inline constexpr const char* kPrinterDriverName = "ORVAPRN";
 
-// The device a printer DC draws on: a letter page at 150 dots per inch in the 16 VGA colours.
+// The device a printer DC draws on, as machine.ini's [printer] describes it: by default a letter page at
+// 150 dots per inch in the 16 VGA colours.
 Device printerDevice();
+// The face and point size the driver prints its default font in; an empty face keeps the system font.
+struct PrinterFont {
+    std::string face;
+    int points = 0;
+};
+PrinterFont printerFont();
 bool isPrinterDriver(const char* driver);
 
 class PrintJob {
@@ -32,11 +40,14 @@ class PrintJob {
     int abortDoc();
     void setAbortProc(ABORTPROC proc) { abortProc_ = proc; }
     bool inDocument() const { return inDocument_; }
+    // Journals a text call on the current page.
+    void journalText(PrintedText text);
     const std::shared_ptr<Surface>& page() const { return page_; }
 
   private:
     bool callAbortProc(HDC dc);
     void clearPage();
+    PrintedDocument* journal();
 
     std::string device_, port_;
     ABORTPROC abortProc_ = nullptr;
@@ -46,23 +57,13 @@ class PrintJob {
     std::vector<std::filesystem::path> pages_;                   // PNG files written for this document
     std::vector<std::shared_ptr<const Surface>> documentPages_;  // their pixels, for the PDF
     std::shared_ptr<Surface> page_;
+    int journalIndex_ = -1;  // this document's entry in the session's journal
 };
 
 // The driver's module in the session, held by each printer DC: null when the module file is not on the
 // drive (the DC still works; LoadLibrary of the driver then fails as it would on the platform).
 HMODULE loadPrinterDriver();
 void freePrinterDriver(HMODULE module);
-
-// The driver's setup entry DEVICEMODE(owner, module, device, port) records its calls.
-struct DeviceModeCall {
-    HWND owner;
-    std::string device, port;
-};
-std::vector<DeviceModeCall> deviceModeCalls();
-
-// Fault injection for tests: the next jobs fail when their page `page` (1-based) is ended, with `code`.
-// 0 clears it.
-void injectPrinterFault(int page, int code);
 
 // Writes a PDF of one page per PNG-equivalent surface: the pages as RGB images scaled to `widthPoints` x
 // `heightPoints`. Returns false with `error` set on failure.

@@ -6,6 +6,7 @@
 
 #include "gdi_internal.h"
 #include "gdi_state.h"
+#include "printer.h"
 
 using namespace orva::gdi;
 
@@ -167,6 +168,9 @@ WINAPI_EXPORT BOOL WINAPI ExtTextOut(HDC hdc, int x, int y, UINT options, const 
     const bool opaqueCells = dc.a.bkMode == OPAQUE && !(box && (options & ETO_OPAQUE));
     drawRun(dc, *b.font, start.x, start.y, text, n, (box && (options & ETO_CLIPPED)) ? &*box : nullptr,
             opaqueCells, dx ? deviceDx.data() : nullptr);
+    if (dc.job && dc.job->inDocument())
+        dc.job->journalText({x, y, b.font->metrics().faceName, b.font->metrics().height,
+                             std::string(text ? text : "", size_t(n))});
     return TRUE;
 }
 

@@ -153,7 +153,8 @@ class Parser {
         if (line[0] == '[') {
             if (line.back() != ']') return fail("a section header must end with ']'");
             section_ = lower(trim(line.substr(1, line.size() - 2)));
-            static constexpr std::string_view kSections[] = {"system", "clock", "screen", "memory", "drives"};
+            static constexpr std::string_view kSections[] = {"system", "clock",   "screen",
+                                                             "memory", "printer", "drives"};
             if (std::find(std::begin(kSections), std::end(kSections), section_) == std::end(kSections))
                 return fail("unknown section [" + section_ + "]");
             return true;
@@ -242,6 +243,23 @@ class Parser {
             return true;
         }
         if (name == "memory.globalkb") return number(256, 65536, out_.globalMemoryKB);
+        if (name == "system.ems") {
+            const std::string v = lower(value);
+            if (v != "none" && v != "small" && v != "large") return fail("ems must be none, small or large");
+            out_.emsFrame = v == "large"   ? MachineConfig::EmsFrame::Large
+                            : v == "small" ? MachineConfig::EmsFrame::Small
+                                           : MachineConfig::EmsFrame::None;
+            return true;
+        }
+        if (name == "printer.width") return number(100, 10000, out_.printer.width);
+        if (name == "printer.height") return number(100, 10000, out_.printer.height);
+        if (name == "printer.dpi") return number(72, 1200, out_.printer.dpi);
+        if (name == "printer.font") {
+            if (value.size() >= LF_FACESIZE) return fail("font must be a face name of at most 31 characters");
+            out_.printer.fontFace = value;
+            return true;
+        }
+        if (name == "printer.fontsize") return number(4, 72, out_.printer.fontPoints);
         return fail("unknown setting " + key + " in [" + section_ + "]");
     }
 

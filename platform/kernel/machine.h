@@ -25,6 +25,16 @@ struct DriveConfig {
 
 enum class ClockMode { Virtual, Real };
 
+// The built-in printer's page: its size in dots, its resolution, and the font it prints text in by
+// default (an empty face: the system font at its point size).
+struct PrinterConfig {
+    int width = 1275;  // 8.5 x 11 inches at 150 dots per inch
+    int height = 1650;
+    int dpi = 150;
+    std::string fontFace;
+    int fontPoints = 10;
+};
+
 struct MachineConfig {
     // [screen]
     int screenWidth = 640;
@@ -44,6 +54,10 @@ struct MachineConfig {
     std::string timeZone = "PST8PDT";  // TZ, Microsoft C rules
     ClockMode clockMode = ClockMode::Virtual;
     std::string virtualClockStart = "1994-06-15 09:00:00";  // local time the virtual clock starts at
+    // [system] EMS: the expanded memory page frame Windows reports (GetWinFlags)
+    enum class EmsFrame { None, Small, Large } emsFrame = EmsFrame::None;
+    // [printer]
+    PrinterConfig printer;
     // [drives]
     std::vector<DriveConfig> drives;
     // The file it came from, for messages.

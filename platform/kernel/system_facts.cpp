@@ -30,6 +30,8 @@ WINAPI_EXPORT DWORD WINAPI GetWinFlags(void) {
     if (m.cpu == 386) flags |= WF_CPU386;
     if (m.cpu == 486) flags |= WF_CPU486;
     if (m.coprocessor) flags |= WF_80x87;
+    if (m.emsFrame == orva::kernel::MachineConfig::EmsFrame::Large) flags |= WF_LARGEFRAME;
+    if (m.emsFrame == orva::kernel::MachineConfig::EmsFrame::Small) flags |= WF_SMALLFRAME;
     return flags;
 }
 
