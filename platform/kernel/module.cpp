@@ -288,6 +288,10 @@ void registerBuiltinModule(const ModuleDescriptor* descriptor) {
     all.push_back(descriptor);
 }
 
+const ModuleDescriptor* catalogueModule(const char* nameOrFile) {
+    return nameOrFile ? findDescriptor(nameOrFile) : nullptr;
+}
+
 const ModuleDescriptor* moduleDescriptorOf(HINSTANCE instanceOrModule) {
     Modules* table = modules();
     LoadedModule* m = table ? table->byHandle(instanceOrModule) : nullptr;
