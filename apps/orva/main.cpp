@@ -1,4 +1,5 @@
 // orva: the command-line front end of the emulated desktop.
+#include <orvahost.h>
 #include <orvaomem.h>
 
 #include <cstdio>
@@ -10,7 +11,6 @@
 
 #include "desk.h"
 #include "script.h"
-#include "viewer.h"
 
 namespace {
 
@@ -141,19 +141,25 @@ int desktop(int argc, char** argv) {
             parseOptions(argc, argv, {"--prefix", "--scale", "--seconds", "--headless", "--output"}, o))
         return badUsage(*problem);
     if (!o.positional.empty()) return badUsage("desktop takes no argument '" + o.positional[0] + "'");
-    std::unique_ptr<Desk> desk = openDesk(o, ClockMode::Real);
-    if (!desk) return 1;
-    startShell(*desk);
-    if (!o.headless && orva::app::displayPresent()) {
-        std::string error;
-        if (orva::app::showDesktop(*desk, o.scale, error)) return 0;
-        std::fprintf(stderr, "orva: %s; running headless\n", error.c_str());
+    const std::string prefix = o.prefix.string();
+    const ORVAHOSTOPTIONS options = {sizeof(ORVAHOSTOPTIONS), prefix.c_str(), TRUE, o.headless, o.scale};
+    if (!OrvaHostOpen(&options)) {
+        std::fprintf(stderr, "orva: %s\n", OrvaHostLastError());
+        return 1;
     }
-    orva::app::runHeadless(*desk, o.seconds);
-    const std::filesystem::path file = o.output ? *o.output : desk->session().prefix() / "screenshot.png";
-    if (!saveScreen(*desk, file)) return 1;
-    std::printf("%s\n", file.string().c_str());
-    return 0;
+    std::unique_ptr<Desk> desk = Desk::attach(*orva::kernel::Session::current());
+    startShell(*desk);
+    const int ran = OrvaHostRunDesktop(DWORD(o.seconds), 0);
+    int status = 0;
+    if (ran != ORVAHOST_RAN_WINDOW) {
+        if (!o.headless) std::fprintf(stderr, "orva: %s; running headless\n", OrvaHostLastError());
+        const std::filesystem::path file = o.output ? *o.output : desk->session().prefix() / "screenshot.png";
+        status = saveScreen(*desk, file) ? 0 : 1;
+        if (status == 0) std::printf("%s\n", file.string().c_str());
+    }
+    desk.reset();
+    OrvaHostClose();
+    return status;
 }
 
 int screenshot(int argc, char** argv) {

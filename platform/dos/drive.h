@@ -126,6 +126,13 @@ class Drive {
     virtual DosError readSectors(DWORD first, WORD count, void* buffer) = 0;
     // Removable drives may be without a disk.
     virtual bool hasDisk() const { return true; }
+    // The host file or directory behind a path, for a host that hands it to tools of its own: its parent
+    // directory must exist, the last part may be missing. Only drives backed by host directories have one.
+    virtual DosError hostPathOf(const std::string& path, std::string& hostPath) {
+        (void)path;
+        (void)hostPath;
+        return DOSERR_PATH_NOT_FOUND;
+    }
     // The change stamp of a file; by default its size and DOS time.
     virtual DosError stamp(const std::string& path, FileStamp& stamp) {
         std::unique_ptr<DriveFile> file;

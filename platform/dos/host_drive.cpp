@@ -418,6 +418,15 @@ DosError HostDirectoryDrive::resolve(const std::string& path, Resolved& out) {
     return DOSERR_NONE;
 }
 
+DosError HostDirectoryDrive::hostPathOf(const std::string& path, std::string& out) {
+    Resolved r;
+    if (DosError e = resolve(path, r); e != DOSERR_NONE) return e;
+    // A name not there yet keeps its DOS spelling, which is how the drive would create it.
+    out = r.isRoot ? root_
+                   : hostPath(joinRelative(r.parentRelative, r.exists ? r.hostName : oemToUtf8(r.dosName)));
+    return DOSERR_NONE;
+}
+
 BYTE HostDirectoryDrive::attributesOf(const std::string& relative, const struct stat& info) const {
     if (S_ISDIR(info.st_mode)) return DOSATTR_DIRECTORY;
     BYTE attributes = DOSATTR_ARCHIVE;  // what DOS shows for a file nobody has marked

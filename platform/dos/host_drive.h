@@ -63,6 +63,7 @@ class HostDirectoryDrive : public Drive {
     DosError readSectors(DWORD first, WORD count, void* buffer) override;
     bool hasDisk() const override { return rootExists_; }
     DosError stamp(const std::string& path, FileStamp& stamp) override;
+    DosError hostPathOf(const std::string& path, std::string& hostPath) override;
 
     // Sets the archive bit of a file written through the drive.
     void markArchive(const std::string& hostRelative);

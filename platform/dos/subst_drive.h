@@ -31,6 +31,9 @@ class SubstitutedDrive : public Drive {
         return target_.readSectors(first, count, buffer);
     }
     bool hasDisk() const override { return target_.hasDisk(); }
+    DosError hostPathOf(const std::string& path, std::string& hostPath) override {
+        return target_.hostPathOf(inTarget(path), hostPath);
+    }
     DosError stamp(const std::string& path, FileStamp& stamp) override {
         return target_.stamp(inTarget(path), stamp);
     }

@@ -6,6 +6,8 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 namespace orva::kernel {
 
@@ -33,6 +35,10 @@ class SessionClock {
     int64_t realOffsetMs_;  // real: what setUtcMs added to the host clock
     int64_t realStartMs_;   // real: host monotonic ms at start
 };
+
+// "YYYY-MM-DD HH:MM:SS" local time of a TZ zone ("PST8PDT": standard offset west of UTC, and a daylight
+// zone with the US rules of the 1990s) as milliseconds since 1970 UTC; nothing for a malformed text.
+std::optional<int64_t> localTimeToUtcMs(const std::string& tz, const std::string& localTime);
 
 }  // namespace orva::kernel
 

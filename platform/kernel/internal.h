@@ -12,10 +12,6 @@ namespace orva::kernel {
 
 class Session;
 
-// "YYYY-MM-DD HH:MM:SS" local time of a TZ zone ("PST8PDT": standard offset west of UTC, and a daylight
-// zone with the US rules of the 1990s) as milliseconds since 1970 UTC; nothing for a malformed text.
-std::optional<int64_t> localTimeToUtcMs(const std::string& tz, const std::string& localTime);
-
 // Registers the exit listeners that free what an exiting task owned in the kernel (global blocks, atoms).
 void installKernelTaskCleanup(Session& session);
 

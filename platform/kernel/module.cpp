@@ -248,18 +248,22 @@ Modules* modules() {
     return &table;
 }
 
-// An export of the platform library itself, found by its C name (what USER.EXE, GDI.EXE and KERNEL
-// export by name); never a symbol of another library.
-void* platformExport(const char* name) {
-    void* symbol = dlsym(RTLD_DEFAULT, name);
-    if (!symbol) return nullptr;
+// An export of the shared library that holds a module's descriptor, found by its C name: what a module
+// without an export table (KERNEL, USER and GDI in the platform library, the core, the utility library)
+// exports by name. Never a symbol of another library, though the dynamic linker searches their
+// dependencies too.
+void* ownLibraryExport(const ModuleDescriptor* d, const char* name) {
+    Dl_info owner{};
+    if (dladdr(reinterpret_cast<const void*>(d), &owner) == 0 || !owner.dli_fname) return nullptr;
+    void* library = dlopen(owner.dli_fname, RTLD_NOW | RTLD_NOLOAD);
+    if (!library) return nullptr;
+    // Names compare without case; the libraries' own are upper case, the platform's mixed.
+    void* symbol = dlsym(library, name);
+    if (!symbol) symbol = dlsym(library, upper(name).c_str());
+    dlclose(library);
     Dl_info symbolInfo{};
-    Dl_info selfInfo{};
-    if (dladdr(symbol, &symbolInfo) == 0 ||
-        dladdr(reinterpret_cast<const void*>(&platformExport), &selfInfo) == 0) {
-        return nullptr;
-    }
-    return symbolInfo.dli_fbase == selfInfo.dli_fbase ? symbol : nullptr;
+    if (!symbol || dladdr(symbol, &symbolInfo) == 0) return nullptr;
+    return symbolInfo.dli_fbase == owner.dli_fbase ? symbol : nullptr;
 }
 
 std::string fromArgument(LPCSTR text) {
@@ -286,6 +290,10 @@ void registerBuiltinModule(const ModuleDescriptor* descriptor) {
         }
     }
     all.push_back(descriptor);
+}
+
+const ModuleDescriptor* catalogueModule(const char* nameOrFile) {
+    return nameOrFile ? findDescriptor(nameOrFile) : nullptr;
 }
 
 const ModuleDescriptor* moduleDescriptorOf(HINSTANCE instanceOrModule) {
@@ -415,10 +423,8 @@ WINAPI_EXPORT FARPROC WINAPI GetProcAddress(HINSTANCE module, LPCSTR procName) {
         }
         return nullptr;
     }
-    if (orva::kernel::isSystemModule(d) && !byOrdinal) {
-        return reinterpret_cast<FARPROC>(orva::kernel::platformExport(procName));
-    }
-    return nullptr;
+    if (byOrdinal) return nullptr;  // ordinals need a table
+    return reinterpret_cast<FARPROC>(orva::kernel::ownLibraryExport(d, procName));
 }
 
 WINAPI_EXPORT HMODULE WINAPI GetModuleHandle(LPCSTR moduleName) {

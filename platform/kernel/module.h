@@ -12,6 +12,9 @@
 
 namespace orva::kernel {
 
+// The catalogue's module of a module name ("ORVAX") or file name ("ORVAX.DLL"), loaded or not; null when
+// the process has none.
+const ModuleDescriptor* catalogueModule(const char* nameOrFile);
 // The descriptor of the module that an instance or module handle of the current session belongs to, or null.
 const ModuleDescriptor* moduleDescriptorOf(HINSTANCE instanceOrModule);
 

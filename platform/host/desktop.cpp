@@ -1,4 +1,6 @@
-#include "viewer.h"
+// The desktop as a person sees it (OrvaHostRunDesktop): the session's screen in an SDL2 window with the
+// host's mouse and keyboard going into it, or the session running on its own for a while.
+#include <orvahost.h>
 
 #include <SDL.h>
 #include <unistd.h>
@@ -11,8 +13,12 @@
 #include <vector>
 
 #include "gdi/gdi_internal.h"
+#include "gdi/surface.h"
+#include "host_state.h"
+#include "kernel/session.h"
+#include "user/user_internal.h"
 
-namespace orva::app {
+namespace orva::host {
 
 namespace {
 
@@ -135,7 +141,10 @@ int clampTo(int v, int limit) {
     return v < 0 ? 0 : (v >= limit ? limit - 1 : v);
 }
 
-}  // namespace
+// True while the desktop should go on: the session has not ended and the watched task (if any) runs.
+bool keepRunning(HTASK task) {
+    return !sessionEnded() && (task == 0 || IsTask(task));
+}
 
 bool displayPresent() {
     const char* x = std::getenv("DISPLAY");
@@ -143,24 +152,19 @@ bool displayPresent() {
     return (x && *x) || (wayland && *wayland);
 }
 
-bool showDesktop(Desk& desk, int scale, std::string& error) {
+// Shows the screen in a window until it is closed or the desktop should stop. False with the reason
+// recorded when no window can be opened.
+bool showDesktop(int scale, HTASK task) {
     const gdi::Surface* screen = gdi::screenSurface();
-    if (!screen) {
-        error = "the session has no screen";
-        return false;
-    }
+    if (!screen) return fail("the session has no screen");
     SdlWindow sdl;
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        error = std::string("cannot open a window: ") + SDL_GetError();
-        return false;
-    }
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail(std::string("cannot open a window: ") + SDL_GetError());
     // When no display answers, SDL falls back to drivers that draw nowhere; nobody could see or close
     // such a window, so that counts as having no display.
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
-        error = std::string("no display to show the desktop on (video driver ") + (driver ? driver : "none") +
-                ")";
-        return false;
+        return fail(std::string("no display to show the desktop on (video driver ") +
+                    (driver ? driver : "none") + ")");
     }
     const int width = screen->width(), height = screen->height();
     sdl.window = SDL_CreateWindow("Orva", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width * scale,
@@ -169,14 +173,11 @@ bool showDesktop(Desk& desk, int scale, std::string& error) {
     if (sdl.renderer)
         sdl.texture = SDL_CreateTexture(sdl.renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
                                         width, height);
-    if (!sdl.texture) {
-        error = std::string("cannot open a window: ") + SDL_GetError();
-        return false;
-    }
+    if (!sdl.texture) return fail(std::string("cannot open a window: ") + SDL_GetError());
     SDL_ShowCursor(SDL_ENABLE);
     std::vector<uint8_t> last;
     bool open = true;
-    while (open && !desk.ended()) {
+    while (open && keepRunning(task)) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             switch (event.type) {
@@ -206,7 +207,7 @@ bool showDesktop(Desk& desk, int scale, std::string& error) {
                     break;
             }
         }
-        desk.runUntilIdle();
+        runUntilIdle();
         if (uploadIfChanged(*screen, last, sdl.texture)) {
             SDL_RenderClear(sdl.renderer);
             SDL_RenderCopy(sdl.renderer, sdl.texture, nullptr, nullptr);
@@ -217,28 +218,45 @@ bool showDesktop(Desk& desk, int scale, std::string& error) {
     return true;
 }
 
-void runHeadless(Desk& desk, int seconds) {
+// Lets the session run in real time for `seconds`, with a progress bar when stderr is a terminal.
+void runHeadless(DWORD seconds, HTASK task) {
     const bool bar = isatty(STDERR_FILENO) && seconds > 0;
     const auto start = std::chrono::steady_clock::now();
     const auto end = start + std::chrono::seconds(seconds);
     int shown = -1;
-    desk.runUntilIdle();
-    while (!desk.ended() && std::chrono::steady_clock::now() < end) {
-        desk.runUntilIdle();
+    runUntilIdle();
+    while (keepRunning(task) && std::chrono::steady_clock::now() < end) {
+        runUntilIdle();
         if (bar) {
             const double done =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             const int filled = std::min(40, int(done / seconds * 40));
             if (filled != shown) {
-                std::fprintf(stderr, "\r[%-40.*s] %ds", filled,
-                             "========================================", seconds);
+                std::fprintf(stderr, "\r[%-40.*s] %us", filled,
+                             "========================================", unsigned(seconds));
                 shown = filled;
             }
         }
         std::this_thread::sleep_for(frame);
     }
-    desk.runUntilIdle();
+    runUntilIdle();
     if (bar) std::fputs("\n", stderr);
 }
 
-}  // namespace orva::app
+}  // namespace
+
+}  // namespace orva::host
+
+WINAPI_EXPORT int WINAPI OrvaHostRunDesktop(DWORD seconds, HTASK task) {
+    using namespace orva::host;
+    if (!requireSession()) return 0;
+    const DesktopOptions options = desktopOptions();
+    if (!options.headless) {
+        if (!displayPresent())
+            fail("no display ($DISPLAY and $WAYLAND_DISPLAY are unset)");
+        else if (showDesktop(options.scale, task))
+            return ORVAHOST_RAN_WINDOW;
+    }
+    runHeadless(seconds, task);
+    return ORVAHOST_RAN_HEADLESS;
+}
