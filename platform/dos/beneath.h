@@ -40,6 +40,8 @@ class BeneathRoot {
 
     bool valid() const { return root_.valid(); }
     int rootFd() const { return root_.get(); }
+    // The directory's real path, for callers that name a file to the host rather than open it.
+    const std::string& path() const { return rootPath_; }
 
     // Opens `relative` ('/'-separated, "" for the directory itself) with open(2) flags and mode. Fails
     // with errno EXDEV where the path, or a link on it, leads out; ELOOP after too many links.

@@ -422,8 +422,8 @@ DosError HostDirectoryDrive::hostPathOf(const std::string& path, std::string& ou
     Resolved r;
     if (DosError e = resolve(path, r); e != DOSERR_NONE) return e;
     // A name not there yet keeps its DOS spelling, which is how the drive would create it.
-    out = r.isRoot ? root_
-                   : hostPath(joinRelative(r.parentRelative, r.exists ? r.hostName : oemToUtf8(r.dosName)));
+    out = root_.path();
+    if (!r.isRoot) out += "/" + joinRelative(r.parentRelative, r.exists ? r.hostName : oemToUtf8(r.dosName));
     return DOSERR_NONE;
 }
 

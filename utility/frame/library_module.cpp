@@ -2,7 +2,6 @@
 // library-wide state that a new session starts afresh.
 #include "library_module.h"
 
-#include <orva2.h>
 #include <orvamodule.h>
 
 #include "library_area.h"
@@ -43,18 +42,8 @@ int wep(int) {
     return 1;
 }
 
-// What a program that loads the library at run time reaches by name.
-const kernel::ModuleExport kExports[] = {
-    {0, "ORVADLLINITIALIZE", reinterpret_cast<void*>(&ORVADLLINITIALIZE)},
-    {0, "ORVADLLTERMINATE", reinterpret_cast<void*>(&ORVADLLTERMINATE)},
-    {0, "ORVADADREGISTERTARGET", reinterpret_cast<void*>(&ORVADADREGISTERTARGET)},
-    {0, "ORVADADUNREGISTERTARGET", reinterpret_cast<void*>(&ORVADADUNREGISTERTARGET)},
-    {0, "ORVADADQUERYREGISTEREDTARGET", reinterpret_cast<void*>(&ORVADADQUERYREGISTEREDTARGET)},
-    {0, nullptr, nullptr},
-};
-
 const kernel::ModuleDescriptor kLibraryModule = {
-    "ORVA2", "C:\\WINDOWS\\SYSTEM\\ORVA2.DLL", true, kExports, &orva_resources_orva2, &libMain, &wep, nullptr,
+    "ORVA2", "C:\\WINDOWS\\SYSTEM\\ORVA2.DLL", true, nullptr, &orva_resources_orva2, &libMain, &wep, nullptr,
 };
 ORVA_BUILTIN_MODULE(kLibraryModule);
 
