@@ -1,4 +1,5 @@
-// LoadIcon: a module's icons, made once per session from the icon group's best image for the display.
+// LoadIcon: a module's icons and the system icons (a null instance), made once per session from the icon
+// group's best image for the display.
 #include <windows.h>
 
 #include <cctype>
@@ -9,6 +10,8 @@
 #include "gdi/gdi_internal.h"
 #include "kernel/resources_internal.h"
 #include "kernel/session.h"
+
+extern const orva::kernel::ResourceTable orva_resources_user;
 
 namespace {
 
@@ -29,11 +32,11 @@ std::string keyOf(LPCSTR name) {
 
 }  // namespace
 
-// The system icons (a null instance) are not drawn yet: they give 0, as a missing icon does.
 WINAPI_EXPORT HICON WINAPI LoadIcon(HINSTANCE instance, LPCSTR name) {
     orva::kernel::Session* session = orva::kernel::Session::current();
-    if (!session || instance == 0 || name == nullptr) return {};
-    const orva::kernel::ResourceTable* table = orva::kernel::resourceTableOf(instance);
+    if (!session || name == nullptr) return {};
+    const orva::kernel::ResourceTable* table =
+        instance == 0 ? &orva_resources_user : orva::kernel::resourceTableOf(instance);
     if (!table) return {};
     auto& icons = session->state<LoadedIcons>().icons;
     const auto key = std::make_pair(table, keyOf(name));

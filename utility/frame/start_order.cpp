@@ -10,6 +10,7 @@ namespace orva::utility {
 extern const LibraryArea kFrameArea, kClassRegistration;
 extern const LibraryArea kTasksArea;
 extern const LibraryArea kFiletoolsArea;
+extern const LibraryArea kIconsArea;
 extern const LibraryArea kCaltimeArea;
 
 namespace {
@@ -19,6 +20,7 @@ const LibraryArea* const kAreas[] = {
     &kClassRegistration,  // every area's classes, in kClassOrder
     &kTasksArea,          // the task list, arrangement, scratch bitmaps
     &kFiletoolsArea,      // file list numbers
+    &kIconsArea,          // the display's icon metrics
     &kCaltimeArea,        // the calendar time's words and [intl] layouts
 };
 

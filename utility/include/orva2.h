@@ -11,6 +11,7 @@
 #include <orva2/caltime.h>
 #include <orva2/filetools.h>
 #include <orva2/frame.h>
+#include <orva2/icons.h>
 #include <orva2/tasks.h>
 
 #endif
