@@ -2,6 +2,23 @@
 
 namespace orva::formats {
 
+namespace {
+
+// The sizes and colours that open an icon's entry in a file and in a group resource alike: width, height
+// and colour count as bytes, a reserved byte, planes, bit count, and the image's size.
+template <class Entry>
+void readIconEntryHead(ByteReader& in, Entry& e) {
+    e.width = in.u8();
+    e.height = in.u8();
+    e.colorCount = in.u8();
+    in.u8();  // reserved
+    e.planes = in.u16();
+    e.bitCount = in.u16();
+    e.bytes = in.u32();
+}
+
+}  // namespace
+
 std::optional<std::uint16_t> iconFileType(Bytes file) {
     ByteReader in(file);
     const std::uint16_t reserved = in.u16At(0), type = in.u16At(2);
@@ -31,13 +48,7 @@ IconFileResult readIconFile(Bytes file) {
     directory.type = *type;
     for (std::size_t i = 0; i < count; ++i) {
         IconFileEntry e;
-        e.width = in.u8();
-        e.height = in.u8();
-        e.colorCount = in.u8();
-        in.u8();  // reserved
-        e.planes = in.u16();
-        e.bitCount = in.u16();
-        e.bytes = in.u32();
+        readIconEntryHead(in, e);
         e.offset = in.u32();
         if (!fits(file.size(), e.offset, e.bytes)) {
             result.error = IconFileError::ImageOutside;
@@ -82,15 +93,12 @@ std::optional<std::vector<IconGroupEntry>> readIconGroup(Bytes group, std::uint1
         if (type == kCursorType) {
             e.width = in.u16();
             e.height = in.u16();
+            e.planes = in.u16();
+            e.bitCount = in.u16();
+            e.bytes = in.u32();
         } else {
-            e.width = in.u8();
-            e.height = in.u8();
-            e.colorCount = in.u8();
-            in.u8();  // reserved
+            readIconEntryHead(in, e);
         }
-        e.planes = in.u16();
-        e.bitCount = in.u16();
-        e.bytes = in.u32();
         e.id = in.u16();
     }
     return entries;

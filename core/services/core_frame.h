@@ -54,7 +54,7 @@ bool startIniPath();  // builds the default INI path (profiles.cpp)
 void stopIniPath();
 bool startDates();  // clears the [intl] cache and registers the WIN.INI change callback (dates.cpp)
 void stopDates();
-// Library-wide state of the profile and date files, reset when the module starts in a session.
+// The resets of the profile and date files' state (core_parts.cpp runs them at LibMain and WEP).
 void resetProfileState();
 void resetDateState();
 

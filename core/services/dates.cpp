@@ -3,6 +3,7 @@
 // WIN.INI's [intl] settings, cached until the section changes.
 #include <orvacore.h>
 #include <orvacrt.h>
+#include <orvamodule.h>
 #include <orvaomem.h>
 
 #include <cstring>
@@ -36,7 +37,9 @@ struct IntlCache {
     char longTime[kPictureSize] = "";
     char shortTime[kPictureSize] = "";
 };
-IntlCache intl;
+IntlCache& intl() {
+    return orva::sessionState<IntlCache>();
+}
 
 std::string intlSection() {
     char section[16] = "";
@@ -54,14 +57,14 @@ void loadPicture(char* picture, int size, const char* key, UINT fallbackId) {
 
 void loadDateSeparator() {
     coreInstance();
-    if (intl.dateSeparator[0] != '\0') return;
-    GetProfileString(intlSection().c_str(), "sDate", "/", intl.dateSeparator, sizeof(intl.dateSeparator));
-    if (intl.dateSeparator[0] == '\0') lstrcpy(intl.dateSeparator, "/");
+    if (intl().dateSeparator[0] != '\0') return;
+    GetProfileString(intlSection().c_str(), "sDate", "/", intl().dateSeparator, sizeof(intl().dateSeparator));
+    if (intl().dateSeparator[0] == '\0') lstrcpy(intl().dateSeparator, "/");
 }
 
 void loadTimeSettings() {
     coreInstance();
-    if (intl.timeLoaded) return;
+    if (intl().timeLoaded) return;
     const std::string section = intlSection();
     const bool twentyFourHour = GetProfileInt(section.c_str(), "iTime", 1) != 0;
     const bool leadingZero = GetProfileInt(section.c_str(), "iTLZero", 1) != 0;
@@ -71,9 +74,9 @@ void loadTimeSettings() {
     if (separator[0] == '\0') lstrcpy(separator, ":");
     const char* lead = leadingZero ? "h" : "";
     const char* hours = twentyFourHour ? "hhh" : "h";
-    wsprintf(intl.longTime, "%s%s%cmm%css%s aa", lead, hours, separator[0], separator[0], "");
-    wsprintf(intl.shortTime, "%s%s%cmm", lead, hours, separator[0]);
-    intl.timeLoaded = true;
+    wsprintf(intl().longTime, "%s%s%cmm%css%s aa", lead, hours, separator[0], separator[0], "");
+    wsprintf(intl().shortTime, "%s%s%cmm", lead, hours, separator[0]);
+    intl().timeLoaded = true;
 }
 
 // The picture of a selector (0, -1, -2, -3), or null for a picture string.
@@ -81,17 +84,17 @@ const char* selectedPicture(intptr_t selector) {
     coreInstance();
     switch (selector) {
         case 0:
-            loadPicture(intl.shortDate, sizeof(intl.shortDate), "sShortDate", kShortDateDefault);
-            return intl.shortDate;
+            loadPicture(intl().shortDate, sizeof(intl().shortDate), "sShortDate", kShortDateDefault);
+            return intl().shortDate;
         case -1:
-            loadPicture(intl.longDate, sizeof(intl.longDate), "sLongDate", kLongDateDefault);
-            return intl.longDate;
+            loadPicture(intl().longDate, sizeof(intl().longDate), "sLongDate", kLongDateDefault);
+            return intl().longDate;
         case -2:
             loadTimeSettings();
-            return intl.longTime;
+            return intl().longTime;
         case -3:
             loadTimeSettings();
-            return intl.shortTime;
+            return intl().shortTime;
         default:
             return nullptr;
     }
@@ -210,7 +213,7 @@ size_t formatToken(const char* p, ORVADATE& date, FormatOutput& out) {
 }  // namespace
 
 void resetDateState() {
-    intl = IntlCache{};
+    orva::resetSessionState<IntlCache>();
 }
 
 bool startDates() {
@@ -342,7 +345,7 @@ WINAPI_EXPORT WORD WINAPI ORVADATEGETMASK(LONG selector, LPSTR buffer, WORD size
 
 WINAPI_EXPORT LPSTR WINAPI ORVADATEGETSEPARATOR(LPSTR buffer, WORD size) {
     loadDateSeparator();
-    if (buffer && OMEMISUSABLEPOINTER(buffer)) copyIfFits(buffer, size, intl.dateSeparator);
+    if (buffer && OMEMISUSABLEPOINTER(buffer)) copyIfFits(buffer, size, intl().dateSeparator);
     return buffer;
 }
 

@@ -6,6 +6,7 @@
 // with the first dialog and destroyed when they become empty.
 #include <orvacore.h>
 #include <orvahook.h>
+#include <orvamodule.h>
 
 #include <vector>
 
@@ -16,10 +17,16 @@ namespace orva::core {
 namespace {
 
 // The hook library's list of task instances, null while no task has a modeless dialog.
-LPVOID taskList = nullptr;
+struct ModelessDialogs {
+    LPVOID taskList = nullptr;
+};
+
+LPVOID& taskList() {
+    return orva::sessionState<ModelessDialogs>().taskList;
+}
 
 HORVAARRAY* arraySlot() {
-    return taskList ? static_cast<HORVAARRAY*>(ORVATASKACCESSINSTANCE(taskList)) : nullptr;
+    return taskList() ? static_cast<HORVAARRAY*>(ORVATASKACCESSINSTANCE(taskList())) : nullptr;
 }
 
 HORVAARRAY listOfCallingTask() {
@@ -34,19 +41,19 @@ WORD indexOf(HORVAARRAY list, HWND window) {
 
 // Drops the calling task's instance, and the list with the last instance.
 void releaseTaskInstance() {
-    if (!taskList) return;
-    ORVATASKDESTROYINSTANCE(taskList);
-    if (ORVATASKGETCOUNT(taskList) == 0) {
-        ORVATASKDESTROYLIST(taskList);
-        taskList = nullptr;
+    if (!taskList()) return;
+    ORVATASKDESTROYINSTANCE(taskList());
+    if (ORVATASKGETCOUNT(taskList()) == 0) {
+        ORVATASKDESTROYLIST(taskList());
+        taskList() = nullptr;
     }
 }
 
 // The calling task's array, made with its instance (and the list) when it has none.
 HORVAARRAY makeListOfCallingTask() {
     if (HORVAARRAY list = listOfCallingTask()) return list;
-    if (!taskList && !(taskList = ORVATASKCREATELIST())) return nullptr;
-    auto* slot = static_cast<HORVAARRAY*>(ORVATASKCREATEINSTANCE(taskList, sizeof(HORVAARRAY)));
+    if (!taskList() && !(taskList() = ORVATASKCREATELIST())) return nullptr;
+    auto* slot = static_cast<HORVAARRAY*>(ORVATASKCREATEINSTANCE(taskList(), sizeof(HORVAARRAY)));
     if (slot) *slot = ORVAARRAYCREATE(sizeof(WORD), FALSE);
     if (!slot || !*slot) {
         releaseTaskInstance();
@@ -63,8 +70,8 @@ bool holdsFocus(HWND dialog) {
 }  // namespace
 
 void resetModelessLists() {
-    // The list belonged to the previous session's hook library, which is gone with it.
-    taskList = nullptr;
+    // The list belongs to the hook library, which forgets it when it stops with the core.
+    orva::resetSessionState<ModelessDialogs>();
 }
 
 }  // namespace orva::core

@@ -1,6 +1,7 @@
 // Private dialog classes: copies of the platform's dialog class with the caller's procedure, instance,
 // icon and name, and the dialog procedures that leave the work to those class procedures.
 #include <orvacore.h>
+#include <orvamodule.h>
 
 #include "core_frame.h"
 #include "window_framework.h"
@@ -12,7 +13,13 @@ namespace {
 constexpr WORD kDialogClassAtom = 0x8002;
 
 // The platform's dialog window procedure, taken from its dialog class on first need in the session.
-WNDPROC systemDialogProc = nullptr;
+struct DialogManagerState {
+    WNDPROC systemDialogProc = nullptr;
+};
+
+WNDPROC& systemDialogProc() {
+    return orva::sessionState<DialogManagerState>().systemDialogProc;
+}
 
 bool dialogClassInfo(WNDCLASS& wc) {
     return GetClassInfo(0, MAKEINTATOM(kDialogClassAtom), &wc) != 0;
@@ -20,8 +27,8 @@ bool dialogClassInfo(WNDCLASS& wc) {
 
 WNDPROC systemDialogProcedure() {
     WNDCLASS wc{};
-    if (!systemDialogProc && dialogClassInfo(wc)) systemDialogProc = wc.lpfnWndProc;
-    return systemDialogProc;
+    if (!systemDialogProc() && dialogClassInfo(wc)) systemDialogProc() = wc.lpfnWndProc;
+    return systemDialogProc();
 }
 
 constexpr int kClassNameSize = 128;
@@ -50,7 +57,7 @@ bool prepareDialog(PreparedDialog& d, HINSTANCE instance, UINT classId, UINT ico
 }  // namespace
 
 void resetDialogManager() {
-    systemDialogProc = nullptr;
+    orva::resetSessionState<DialogManagerState>();
 }
 
 }  // namespace orva::core

@@ -10,6 +10,7 @@
 
 #include <orvamodule.h>
 #include "core_frame.h"
+#include "core_parts.h"
 #include "window_framework.h"
 
 extern const orva::kernel::ResourceTable orva_resources_orvacore;
@@ -22,31 +23,38 @@ constexpr int kStringBufferSize = 256;
 constexpr int kFormattedTextSize = 512;
 constexpr UINT kErrorString = 1039;  // "Error!"
 
-// Library-wide state, reset by LibMain in every session.
+// The frame's library-wide state, reset by LibMain and WEP through the table of the core's parts.
 struct FrameState {
     HINSTANCE instance = 0;
     WORD useCount = 0;
     WORD windowsVersion = 0;
     WORD dosVersion = 0;
 };
-FrameState frame;
 
-// Test support: failing steps and the trace of done and undone steps; they outlive sessions.
-bool failingSteps[kStartStepCount] = {};
-std::string trace;
-ShownMessageBox shownBox;
+FrameState& frame() {
+    return orva::sessionState<FrameState>();
+}
+
+// Test support: failing steps, the trace of done and undone steps and the last message box. A test sets
+// them before the library starts, so the library's resets leave them; they go with the session.
+struct FrameTestHooks {
+    bool failingSteps[kStartStepCount] = {};
+    std::string trace;
+    ShownMessageBox shownBox;
+};
+
+FrameTestHooks& hooks() {
+    return orva::sessionState<FrameTestHooks>();
+}
 
 BOOL libMain(HINSTANCE instance) {
-    frame = FrameState{};
-    frame.instance = instance;
-    resetProfileState();
-    resetDateState();
-    resetWindowFrameworkState();
+    resetCoreParts();
+    frame().instance = instance;
     return TRUE;
 }
 
 int wep(int) {
-    frame = FrameState{};
+    resetCoreParts();
     return 1;
 }
 
@@ -74,9 +82,17 @@ bool dialogManagerStart() {
 }
 void dialogManagerStop() {}
 
+// Adds "+name" (done) or "-name" (undone) to the trace.
+void traceStep(char mark, StartStep step) {
+    std::string& trace = hooks().trace;
+    if (!trace.empty()) trace += ' ';
+    trace += mark;
+    trace += kStepNames[static_cast<int>(step)];
+}
+
 bool doStep(StartStep step) {
     const int index = static_cast<int>(step);
-    if (failingSteps[index]) return false;
+    if (hooks().failingSteps[index]) return false;
     bool done = false;
     switch (step) {
         case StartStep::MemoryLibrary:
@@ -98,7 +114,7 @@ bool doStep(StartStep step) {
             done = dialogManagerStart();
             break;
     }
-    if (done) trace += std::string(trace.empty() ? "" : " ") + "+" + kStepNames[index];
+    if (done) traceStep('+', step);
     return done;
 }
 
@@ -123,7 +139,7 @@ void undoStep(StartStep step) {
             dialogManagerStop();
             break;
     }
-    trace += std::string(trace.empty() ? "" : " ") + "-" + kStepNames[static_cast<int>(step)];
+    traceStep('-', step);
 }
 
 // Runs the steps in order; on a failure undoes the ones done, newest first.
@@ -172,7 +188,7 @@ std::string coreString(UINT id) {
 
 HINSTANCE coreInstance() {
     if (GetModuleHandle("ORVACORE") == 0 && LoadLibrary("ORVACORE") < 32) return 0;
-    return frame.instance;
+    return frame().instance;
 }
 
 int loadCoreString(UINT id, LPSTR buffer, int size) {
@@ -206,20 +222,20 @@ bool hookWinIniCallbackRegistered(WININICHANGEPROC callback) {
 }
 
 void setStartStepFailure(StartStep step, bool fail) {
-    failingSteps[static_cast<int>(step)] = fail;
+    hooks().failingSteps[static_cast<int>(step)] = fail;
 }
 void clearStartStepFailures() {
-    for (bool& failing : failingSteps)
+    for (bool& failing : hooks().failingSteps)
         failing = false;
 }
 const std::string& startTrace() {
-    return trace;
+    return hooks().trace;
 }
 void clearStartTrace() {
-    trace.clear();
+    hooks().trace.clear();
 }
 WORD useCount() {
-    return frame.useCount;
+    return frame().useCount;
 }
 
 MessageBoxTexts messageBoxTexts(HWND window, LPCSTR textOrId, LPCSTR captionOrId, va_list args) {
@@ -257,19 +273,24 @@ MessageBoxTexts messageBoxTexts(HWND window, LPCSTR textOrId, LPCSTR captionOrId
 }
 
 int showMessageBox(HWND window, LPCSTR text, LPCSTR caption, UINT type) {
-    shownBox.window = window;
-    shownBox.text = text ? text : "";
-    shownBox.caption = caption ? caption : "";
-    shownBox.type = type;
-    ++shownBox.count;
+    ShownMessageBox& shown = hooks().shownBox;
+    shown.window = window;
+    shown.text = text ? text : "";
+    shown.caption = caption ? caption : "";
+    shown.type = type;
+    ++shown.count;
     return MessageBox(window, text, caption, type);
 }
 
 const ShownMessageBox& lastMessageBox() {
-    return shownBox;
+    return hooks().shownBox;
 }
 void resetMessageBoxLog() {
-    shownBox = ShownMessageBox{};
+    hooks().shownBox = ShownMessageBox{};
+}
+
+void resetFrameState() {
+    orva::resetSessionState<FrameState>();
 }
 
 }  // namespace orva::core
@@ -278,19 +299,19 @@ using namespace orva::core;
 
 WINAPI_EXPORT BOOL WINAPI ORVACOREDLLINITIALIZE(void) {
     if (!coreInstance()) return FALSE;
-    if (frame.useCount == 0) {
+    if (frame().useCount == 0) {
         // The first client's own registrations are the library-wide memory and hook client steps.
         if (!runSteps(kLibrarySteps, kLibraryStepCount)) return FALSE;
     } else if (!runSteps(kClientSteps, kClientStepCount)) {
         return FALSE;
     }
-    ++frame.useCount;
+    ++frame().useCount;
     return TRUE;
 }
 
 WINAPI_EXPORT void WINAPI ORVACOREDLLTERMINATE(void) {
-    if (!coreInstance() || frame.useCount == 0) return;
-    if (--frame.useCount > 0)
+    if (!coreInstance() || frame().useCount == 0) return;
+    if (--frame().useCount > 0)
         undoSteps(kClientSteps, kClientStepCount);
     else
         undoSteps(kLibrarySteps, kLibraryStepCount);
@@ -302,23 +323,23 @@ WINAPI_EXPORT WORD WINAPI ORVAGETCOREVERSION(void) {
 
 WINAPI_EXPORT WORD WINAPI ORVAGETWINVERSION(void) {
     if (!coreInstance()) return 0;
-    if (frame.windowsVersion == 0) {
+    if (frame().windowsVersion == 0) {
         const WORD version = LOWORD(GetVersion());
-        frame.windowsVersion = static_cast<WORD>((LOBYTE(version) << 8) | HIBYTE(version));
+        frame().windowsVersion = static_cast<WORD>((LOBYTE(version) << 8) | HIBYTE(version));
     }
-    return frame.windowsVersion;
+    return frame().windowsVersion;
 }
 
 WINAPI_EXPORT WORD WINAPI ORVAGETDOSVERSION(void) {
     if (!coreInstance()) return 0;
-    if (frame.dosVersion == 0) {
+    if (frame().dosVersion == 0) {
         DOSREGS regs{};
         regs.setAh(0x30);
         DOS3Call(&regs);
         // Function 30h answers with the major number in AL and the minor in AH.
-        frame.dosVersion = static_cast<WORD>((regs.al() << 8) | regs.ah());
+        frame().dosVersion = static_cast<WORD>((regs.al() << 8) | regs.ah());
     }
-    return frame.dosVersion;
+    return frame().dosVersion;
 }
 
 WINAPI_EXPORT DWORD WINAPI ORVAGETCLOCK(void) {

@@ -1,6 +1,7 @@
 // Typed INI values on the platform's profile functions, the default INI path, window positions and whole
 // sections as string lists.
 #include <orvacore.h>
+#include <orvamodule.h>
 #include <orvaomem.h>
 
 #include <cstdarg>
@@ -22,7 +23,14 @@ constexpr int kFormattedValueSize = 512;
 constexpr WORD kSectionBufferSize = 63488;
 constexpr WORD kHalvingFloor = 2048;
 
-LPSTR defaultIniPath = nullptr;  // a block of the memory manager, between core start and stop
+// The default INI path: a block of the memory manager, between core start and stop.
+struct ProfileState {
+    LPSTR defaultIniPath = nullptr;
+};
+
+LPSTR& defaultIniPath() {
+    return orva::sessionState<ProfileState>().defaultIniPath;
+}
 
 bool isTrue(const char* value) {
     const char first = value[0];
@@ -82,16 +90,16 @@ BOOL writeFormat(LPCSTR section, LPCSTR key, LPCSTR format, LPCSTR file, bool pr
 int readWindowPosition(HINSTANCE instance, UINT sectionId, UINT keyId, int screenMetric) {
     char key[kStringBufferSize];
     char section[kStringBufferSize];
-    if (!coreInstance() || !defaultIniPath || loadCoreString(keyId, key, sizeof(key)) <= 0 ||
+    if (!coreInstance() || !defaultIniPath() || loadCoreString(keyId, key, sizeof(key)) <= 0 ||
         ORVALOADSTRING(instance, sectionId, section, sizeof(section)) <= 0)
         return ORVA_NOPOSITION;
     const int stored =
-        static_cast<SHORT>(GetPrivateProfileInt(section, key, ORVA_NOPOSITION, defaultIniPath));
+        static_cast<SHORT>(GetPrivateProfileInt(section, key, ORVA_NOPOSITION, defaultIniPath()));
     return stored < GetSystemMetrics(screenMetric) ? stored : ORVA_NOPOSITION;
 }
 
 BOOL writeWindowPosition(HWND window, UINT sectionId, UINT keyId, bool left) {
-    if (!coreInstance() || !window || !IsWindow(window) || sectionId == 0 || !defaultIniPath) return FALSE;
+    if (!coreInstance() || !window || !IsWindow(window) || sectionId == 0 || !defaultIniPath()) return FALSE;
     if (IsIconic(window) || IsZoomed(window)) return FALSE;
     char key[kStringBufferSize];
     char section[kStringBufferSize];
@@ -105,13 +113,13 @@ BOOL writeWindowPosition(HWND window, UINT sectionId, UINT keyId, bool left) {
     if (edge >= GetSystemMetrics(left ? SM_CXSCREEN : SM_CYSCREEN)) edge = ORVA_NOPOSITION;
     char value[kNumberBufferSize];
     wsprintf(value, "%d", edge);
-    return WritePrivateProfileString(section, key, value, defaultIniPath);
+    return WritePrivateProfileString(section, key, value, defaultIniPath());
 }
 
 }  // namespace
 
 void resetProfileState() {
-    defaultIniPath = nullptr;
+    orva::resetSessionState<ProfileState>();
 }
 
 bool startIniPath() {
@@ -135,12 +143,12 @@ bool startIniPath() {
     std::strcat(path, fileName);
     // Shrinking never fails the start: the block stays at full size when the manager refuses.
     OMEMREALLOC(&block, static_cast<WORD>(std::strlen(static_cast<char*>(block)) + 1), FALSE);
-    defaultIniPath = static_cast<LPSTR>(block);
+    defaultIniPath() = static_cast<LPSTR>(block);
     return true;
 }
 
 void stopIniPath() {
-    defaultIniPath = static_cast<LPSTR>(OMEMFREE(defaultIniPath));
+    defaultIniPath() = static_cast<LPSTR>(OMEMFREE(defaultIniPath()));
 }
 
 }  // namespace orva::core
@@ -207,7 +215,7 @@ WINAPI_EXPORT BOOL WINAPI _ORVAWRITEPRIVATEPROFILEFORMAT(LPCSTR section, LPCSTR 
 
 WINAPI_EXPORT BOOL WINAPI ORVAINIGETPROFILE(LPSTR buffer, WORD size) {
     if (!coreInstance() || !buffer || !OMEMISUSABLEPOINTER(buffer)) return FALSE;
-    return defaultIniPath && copyIfFits(buffer, size, defaultIniPath) ? TRUE : FALSE;
+    return defaultIniPath() && copyIfFits(buffer, size, defaultIniPath()) ? TRUE : FALSE;
 }
 
 WINAPI_EXPORT int WINAPI ORVAINIGETLEFTWINDOWPOS(HINSTANCE instance, UINT sectionId) {

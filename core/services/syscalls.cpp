@@ -3,6 +3,7 @@
 // timing from the BIOS tick count, program start with readable errors, and the resident component.
 #include <orvacore.h>
 #include <orvacrt.h>
+#include <orvamodule.h>
 #include <orvaomem.h>
 #include <orvatsr.h>
 
@@ -21,9 +22,18 @@ constexpr DWORD kMillisecondsPerTick = 55;
 constexpr DWORD kTicksPerDay = 1572480;
 constexpr UINT kExclamationIcon = 0x30;
 
-// The library's own path buffers, shared by every caller; no call using them yields.
-char firstWorkBuffer[kWorkBufferSize];
-char secondWorkBuffer[kWorkBufferSize];
+// The library's own path buffers, shared by every caller of the session; no call using them yields.
+struct WorkBuffers {
+    char first[kWorkBufferSize] = {};
+    char second[kWorkBufferSize] = {};
+};
+
+char* firstWorkBuffer() {
+    return orva::sessionState<WorkBuffers>().first;
+}
+char* secondWorkBuffer() {
+    return orva::sessionState<WorkBuffers>().second;
+}
 
 // Copies an outside string into a work buffer; false for an unusable pointer or one that does not fit.
 bool toWorkBuffer(LPCSTR text, char* workBuffer) {
@@ -78,23 +88,23 @@ LONG parseDecimal(const char* text) {
 using namespace orva::core;
 
 WINAPI_EXPORT int WINAPI ORVASYSCHDIR(LPCSTR path) {
-    return toWorkBuffer(path, firstWorkBuffer) ? crt::_chdir(firstWorkBuffer) : -1;
+    return toWorkBuffer(path, firstWorkBuffer()) ? crt::_chdir(firstWorkBuffer()) : -1;
 }
 WINAPI_EXPORT int WINAPI ORVASYSMKDIR(LPCSTR path) {
-    return toWorkBuffer(path, firstWorkBuffer) ? crt::_mkdir(firstWorkBuffer) : -1;
+    return toWorkBuffer(path, firstWorkBuffer()) ? crt::_mkdir(firstWorkBuffer()) : -1;
 }
 WINAPI_EXPORT int WINAPI ORVASYSRMDIR(LPCSTR path) {
-    return toWorkBuffer(path, firstWorkBuffer) ? crt::_rmdir(firstWorkBuffer) : -1;
+    return toWorkBuffer(path, firstWorkBuffer()) ? crt::_rmdir(firstWorkBuffer()) : -1;
 }
 WINAPI_EXPORT int WINAPI ORVASYSUNLINK(LPCSTR path) {
-    return toWorkBuffer(path, firstWorkBuffer) ? crt::_unlink(firstWorkBuffer) : -1;
+    return toWorkBuffer(path, firstWorkBuffer()) ? crt::_unlink(firstWorkBuffer()) : -1;
 }
 WINAPI_EXPORT int WINAPI ORVASYSRENAME(LPCSTR oldPath, LPCSTR newPath) {
-    if (!toWorkBuffer(oldPath, firstWorkBuffer) || !toWorkBuffer(newPath, secondWorkBuffer)) return -1;
-    return crt::rename(firstWorkBuffer, secondWorkBuffer);
+    if (!toWorkBuffer(oldPath, firstWorkBuffer()) || !toWorkBuffer(newPath, secondWorkBuffer())) return -1;
+    return crt::rename(firstWorkBuffer(), secondWorkBuffer());
 }
 WINAPI_EXPORT int WINAPI ORVASYSACCESS(LPCSTR path, int mode) {
-    return toWorkBuffer(path, firstWorkBuffer) ? crt::_access(firstWorkBuffer, mode) : -1;
+    return toWorkBuffer(path, firstWorkBuffer()) ? crt::_access(firstWorkBuffer(), mode) : -1;
 }
 WINAPI_EXPORT int WINAPI ORVASYSCHDRIVE(int drive) {
     return crt::_chdrive(drive);
@@ -113,32 +123,32 @@ WINAPI_EXPORT LPSTR WINAPI ORVASYSGETDCWD(int drive, LPSTR buffer, int size) {
 }
 
 WINAPI_EXPORT BOOL WINAPI ORVASYSGETFULLPATH(LPCSTR path, LPSTR buffer, int size) {
-    if (!buffer || size <= 0 || !OMEMISUSABLEPOINTER(buffer) || !toWorkBuffer(path, firstWorkBuffer))
+    if (!buffer || size <= 0 || !OMEMISUSABLEPOINTER(buffer) || !toWorkBuffer(path, firstWorkBuffer()))
         return FALSE;
     // The path and the result share one work buffer: the result gets what the path leaves of it.
-    const int used = static_cast<int>(std::strlen(firstWorkBuffer)) + 1;
+    const int used = static_cast<int>(std::strlen(firstWorkBuffer())) + 1;
     if (used >= kWorkBufferSize) return FALSE;
     const int room = kWorkBufferSize - used;
-    return crt::_fullpath(buffer, firstWorkBuffer, static_cast<size_t>(size < room ? size : room)) ? TRUE
-                                                                                                   : FALSE;
+    return crt::_fullpath(buffer, firstWorkBuffer(), static_cast<size_t>(size < room ? size : room)) ? TRUE
+                                                                                                     : FALSE;
 }
 
 WINAPI_EXPORT UINT WINAPI ORVASYSDOSGETFILEATTR(LPCSTR path, UINT* attributes) {
-    if (!attributes || !toWorkBuffer(path, firstWorkBuffer)) return 2;  // file not found
+    if (!attributes || !toWorkBuffer(path, firstWorkBuffer())) return 2;  // file not found
     DOSREGS regs{};
     regs.ax = 0x4300;
-    regs.dsdx = firstWorkBuffer;
+    regs.dsdx = firstWorkBuffer();
     DOS3Call(&regs);
     if (regs.carry()) return regs.ax;
     *attributes = regs.cx;
     return 0;
 }
 WINAPI_EXPORT UINT WINAPI ORVASYSDOSSETFILEATTR(LPCSTR path, UINT attributes) {
-    if (!toWorkBuffer(path, firstWorkBuffer)) return 2;
+    if (!toWorkBuffer(path, firstWorkBuffer())) return 2;
     DOSREGS regs{};
     regs.ax = 0x4301;
     regs.cx = static_cast<WORD>(attributes);
-    regs.dsdx = firstWorkBuffer;
+    regs.dsdx = firstWorkBuffer();
     DOS3Call(&regs);
     return regs.carry() ? regs.ax : 0;
 }

@@ -1,6 +1,7 @@
 // The window framework: an instance block per window from WM_NCCREATE to WM_NCDESTROY, handlers called
 // with it, a busy count of nested calls and the deferred close that waits for the outermost call.
 #include <orvacore.h>
+#include <orvamodule.h>
 #include <orvaomem.h>
 
 #include "window_framework.h"
@@ -26,8 +27,14 @@ constexpr WORD kDialogFlag = 1;
 constexpr WORD kModelessFlag = 2;
 constexpr WORD kMinimumInstanceSize = 2;  // the window field
 
-// 0 until the data message is registered in this session.
-UINT dataMessage = 0;
+// The framework's own state: the data message, 0 until it is registered in this session.
+struct WindowFrameworkState {
+    UINT dataMessage = 0;
+};
+
+UINT& dataMessage() {
+    return orva::sessionState<WindowFrameworkState>().dataMessage;
+}
 
 InstanceBlock* blockOf(HWND window, int extraIndex) {
     return static_cast<InstanceBlock*>(GetWindowPtr(window, extraIndex));
@@ -42,8 +49,8 @@ LPVOID instanceOf(InstanceBlock* block) {
 }
 
 bool registerDataMessage() {
-    if (dataMessage == 0) dataMessage = RegisterWindowMessage("ORVAWINDOWDATA");
-    return dataMessage != 0;
+    if (dataMessage() == 0) dataMessage() = RegisterWindowMessage("ORVAWINDOWDATA");
+    return dataMessage() != 0;
 }
 
 LRESULT createInstance(HWND window, UINT message, WPARAM wParam, LPARAM lParam, WORD instanceSize,
@@ -85,9 +92,7 @@ void endDialogWindow(HWND window, int result) {
 }
 
 void resetWindowFrameworkState() {
-    dataMessage = 0;
-    resetModelessLists();
-    resetDialogManager();
+    orva::resetSessionState<WindowFrameworkState>();
 }
 
 }  // namespace orva::core
@@ -105,7 +110,7 @@ WINAPI_EXPORT LRESULT WINAPI ORVAWNDPROCHANDLER(HWND window, UINT message, WPARA
         return previous ? CallWindowProc(previous, window, message, wParam, lParam)
                         : DefWindowProc(window, message, wParam, lParam);
     }
-    if (message == dataMessage && dataMessage != 0) return reinterpret_cast<LRESULT>(instanceOf(block));
+    if (message == dataMessage() && dataMessage() != 0) return reinterpret_cast<LRESULT>(instanceOf(block));
     if (!handler) return 0;
 
     ++block->busyCount;
@@ -143,8 +148,8 @@ WINAPI_EXPORT WORD WINAPI ORVAWNDDATADESTROY(HWND window, int extraIndex) {
 }
 
 WINAPI_EXPORT LPVOID WINAPI ORVAWNDPROCACCESSDATA(HWND window) {
-    if (dataMessage == 0 || !IsWindow(window)) return nullptr;
-    return reinterpret_cast<LPVOID>(SendMessage(window, dataMessage, 0, 0));
+    if (dataMessage() == 0 || !IsWindow(window)) return nullptr;
+    return reinterpret_cast<LPVOID>(SendMessage(window, dataMessage(), 0, 0));
 }
 
 WINAPI_EXPORT WORD WINAPI ORVAWNDPROCGETFLAGS(LPVOID instance) {

@@ -6,14 +6,12 @@
 
 namespace orva::core {
 
-// Forgets the registered data message and every task's modeless list; LibMain calls it in each session,
-// whose atoms and memory-manager blocks are new.
+// The resets of the core's parts (core_parts.cpp runs them at LibMain and WEP).
+// Forgets the registered data message (window_framework.cpp).
 void resetWindowFrameworkState();
-
-// Forgets every task's modeless list (dialog_list.cpp); part of the reset above.
+// Forgets every task's modeless list (dialog_list.cpp).
 void resetModelessLists();
-
-// Forgets the platform's dialog procedure (dialog_manager.cpp); part of the reset above.
+// Forgets the platform's dialog procedure (dialog_manager.cpp).
 void resetDialogManager();
 
 // Ends a framework dialog whose deferred close came due, with its stored result.

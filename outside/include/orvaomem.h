@@ -3,6 +3,10 @@
 // Blocks are far pointers; sizes are unsigned 16-bit byte counts and a block is exactly the size asked
 // (never rounded). Flags are 0 or 1. The ordinal of each export is noted beside it; the module registry
 // of the platform resolves ordinals through OmemOrdinalTable().
+//
+// Everything the manager keeps (blocks, pools, clients, fault plans, the census) belongs to the open
+// session and goes with it: a new session starts with none. A program that runs outside any session has
+// one manager of its own for the whole process, which no session sees.
 #ifndef ORVA_ORVAOMEM_H
 #define ORVA_ORVAOMEM_H
 

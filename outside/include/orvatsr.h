@@ -15,7 +15,8 @@
 #define ORVATSR_ANSWER 0x5254
 #define ORVATSR_DEFAULT_ID 169
 
-// presence: 1 present, 0 absent, -1 as the machine says. id: the multiplex id it answers on.
+// presence: 1 present, 0 absent, -1 as the machine says. id: the multiplex id it answers on. Both hold for
+// the open session only: every session starts with the machine's word and id 169.
 WINAPI_EXPORT void WINAPI OrvaTsrConfigure(int presence, BYTE id);
 // The Ctrl+Alt+Del flag functions 2 and 3 set and report (resets with OrvaTsrConfigure).
 WINAPI_EXPORT BOOL WINAPI OrvaTsrCadEnabled(void);

@@ -62,7 +62,9 @@ struct WatcherHotKey {
 };
 
 struct HookState;
-HookState* g_live = nullptr;  // the session's state while it exists; the hooks read only this
+// The session's state while it exists. The hooks read only this: they never make the state, so a hook
+// called while the session ends, after the state went, only passes the event on.
+HookState* live();
 
 LRESULT CALLBACK journalHook(int code, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK keyboardHook(int code, WPARAM wParam, LPARAM lParam);
@@ -78,11 +80,10 @@ struct HookState {
         journal = SetWindowsHookEx(WH_JOURNALRECORD, journalHook, 0, 0);
         keyboard = SetWindowsHookEx(WH_KEYBOARD, keyboardHook, 0, 0);
         windowProcedures = SetWindowsHookEx(WH_CALLWNDPROC, windowProcedureHook, 0, 0);
-        g_live = this;
     }
     // The hooks stay in USER's tables, which go with the session right after this state; they then see
     // no state and only pass events on.
-    ~HookState() { g_live = nullptr; }
+    ~HookState() = default;
     HookState(const HookState&) = delete;
     HookState& operator=(const HookState&) = delete;
 
@@ -121,6 +122,10 @@ struct HookState {
 // The calling session's state, made on first use; null outside a session.
 HookState* hookState() {
     return orva::kernel::sessionIsOpen() ? &orva::sessionState<HookState>() : nullptr;
+}
+
+HookState* live() {
+    return orva::existingSessionState<HookState>();
 }
 
 // ---- Helpers ---------------------------------------------------------------------------------------------
@@ -211,7 +216,7 @@ void notifyWinIniChange(HookState& s, HWND window, LPCSTR section, bool broadcas
 }
 
 LRESULT CALLBACK taskWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    HookState* s = g_live;
+    HookState* s = live();
     if (s && message == kDeferredCallMessage) {
         auto it = s->calls.find(lParam);
         if (it == s->calls.end()) return 0;
@@ -272,7 +277,7 @@ WatcherHotKey* watcherHotKey(HookState& s, WORD handle) {
 // ---- Hooks -----------------------------------------------------------------------------------------------
 
 void taskExited(HTASK task) {
-    HookState* s = g_live;
+    HookState* s = live();
     if (!s) return;
     for (const auto& list : s->lists) {
         std::erase_if(list->instances, [&](const TaskList::Instance& i) { return i.task == task; });
@@ -282,7 +287,7 @@ void taskExited(HTASK task) {
 }
 
 LRESULT CALLBACK journalHook(int code, WPARAM wParam, LPARAM lParam) {
-    HookState* s = g_live;
+    HookState* s = live();
     if (s && code == HC_ACTION && lParam) {
         const auto* event = reinterpret_cast<const EVENTMSG*>(lParam);
         s->lastActivity = GetTickCount();
@@ -303,7 +308,7 @@ LRESULT CALLBACK journalHook(int code, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CALLBACK keyboardHook(int code, WPARAM wParam, LPARAM lParam) {
-    HookState* s = g_live;
+    HookState* s = live();
     if (!s) return 0;
     // A key that is only looked at leaves the queue too when the hook swallows it, so a hot key fires on
     // whichever look comes first, and only once.
@@ -327,7 +332,7 @@ LRESULT CALLBACK keyboardHook(int code, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CALLBACK windowProcedureHook(int code, WPARAM wParam, LPARAM lParam) {
-    HookState* s = g_live;
+    HookState* s = live();
     if (!s) return 0;
     if (code == HC_ACTION && lParam) {
         const CWPSTRUCT cwp = *reinterpret_cast<const CWPSTRUCT*>(lParam);
@@ -345,12 +350,13 @@ LRESULT CALLBACK windowProcedureHook(int code, WPARAM wParam, LPARAM lParam) {
                 if (IsWindow(watcher))
                     SendMessage(watcher, ORVATLM_HOOKNOTIFY, 0, reinterpret_cast<LPARAM>(&record));
             }
-            if (g_live) g_live->notifying = false;
+            if (HookState* still = live()) still->notifying = false;
         }
         // Also while notifying: a window destroyed by a watcher must not stay in the lists.
-        if (cwp.message == WM_DESTROY && g_live) forgetWindow(*g_live, cwp.hwnd);
+        if (HookState* still = live(); still && cwp.message == WM_DESTROY) forgetWindow(*still, cwp.hwnd);
     }
-    return g_live ? CallNextHookEx(g_live->windowProcedures, code, wParam, lParam) : 0;
+    HookState* still = live();
+    return still ? CallNextHookEx(still->windowProcedures, code, wParam, lParam) : 0;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The memory manager: blocks over the C heap with their sizes and flags kept beside them, pools of
 // fixed-size elements, and the fault plan and census that tests use.
+#include <orvamodule.h>
 #include <orvaomem.h>
 
 #include <fcntl.h>
@@ -54,6 +55,31 @@ struct FaultPlan {
     DWORD requests = 0;
 };
 
+// A pipe the kernel copies probed bytes into (see kernelCanRead); made on first use, closed with its owner.
+class ProbePipe {
+  public:
+    ProbePipe() = default;
+    ProbePipe(const ProbePipe&) = delete;
+    ProbePipe& operator=(const ProbePipe&) = delete;
+    ~ProbePipe() {
+        for (int end : ends_)
+            if (end >= 0) close(end);
+    }
+
+    // Asks the kernel to read one byte at the address: a write of it into the pipe fails with EFAULT when
+    // the page is unmapped or unreadable, without raising a signal in this process.
+    bool canRead(const void* pointer) {
+        if (ends_[0] < 0 && pipe2(ends_, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+        if (syscall(SYS_write, ends_[1], pointer, 1) != 1) return false;
+        char sink;
+        [[maybe_unused]] const long drained = syscall(SYS_read, ends_[0], &sink, 1);
+        return true;
+    }
+
+  private:
+    int ends_[2] = {-1, -1};
+};
+
 struct State {
     bool started = false;
     WORD clients = 0;
@@ -66,13 +92,32 @@ struct State {
     std::vector<std::unique_ptr<Pool>> pools;  // handle = index + 1
     std::unordered_map<const void*, WORD> poolElements;
     FaultPlan faults;
-    int probePipe[2] = {-1, -1};
+    ProbePipe probe;
+
+    State() = default;
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
+    // What the session's modules left allocated is returned to the C heap with the session.
+    ~State() {
+        for (const auto& [memory, block] : blocks) {
+            ORVA_UNPOISON(const_cast<void*>(memory), block.capacity);
+            std::free(const_cast<void*>(memory));
+        }
+        for (void* memory : quarantineOrder)
+            std::free(memory);
+    }
 };
 
-// Never destroyed: blocks may be freed by other modules' teardown after static destructors have run.
+// The manager of one session: every block, pool, client and fault plan of it goes with the session, whose
+// state is destroyed after every library's end routine has run.
+//
+// A caller outside any session (a host program written against the SDK) has a manager of its own, never
+// destroyed, as blocks may still be freed by other libraries' teardown after static destructors have run.
+// No session ever sees it.
+State* const outsideSession = new State;
+
 State& state() {
-    static State* const s = new State;
-    return *s;
+    return orva::kernel::sessionIsOpen() ? orva::sessionState<State>() : *outsideSession;
 }
 
 // Decides whether one more request for `newSize` bytes (growing a block of `oldSize`) is to fail.
@@ -118,20 +163,6 @@ bool inQuarantine(uintptr_t address) {
     if (it == q.begin()) return false;
     --it;
     return address < it->first + it->second;
-}
-
-// Asks the kernel to read one byte at the address: a write of it into a pipe fails with EFAULT when the
-// page is unmapped or unreadable, without raising a signal in this process.
-bool kernelCanRead(const void* pointer) {
-    State& s = state();
-    if (s.probePipe[0] < 0 && pipe2(s.probePipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
-    const long written = syscall(SYS_write, s.probePipe[1], pointer, 1);
-    if (written == 1) {
-        char sink;
-        [[maybe_unused]] const long drained = syscall(SYS_read, s.probePipe[0], &sink, 1);
-        return true;
-    }
-    return false;
 }
 
 // Blocks reserve room to grow, so that the many small growth steps of containers mostly stay in place:
@@ -273,7 +304,7 @@ BOOL WINAPI OMEMISUSABLEPOINTER(LPCVOID pointer) {
     State& s = state();
     if (s.blocks.count(pointer) != 0 || s.poolElements.count(pointer) != 0) return TRUE;
     if (inQuarantine(address)) return FALSE;
-    return kernelCanRead(pointer) ? TRUE : FALSE;
+    return s.probe.canRead(pointer) ? TRUE : FALSE;
 }
 
 // ---- Pools -----------------------------------------------------------------------------------------------

@@ -1,15 +1,25 @@
 // The resident component behind multiplex id 169. It keeps one flag (whether Ctrl+Alt+Del is enabled) and
 // reads the time through DOS, so it needs nothing from the platform beyond its public interrupts.
+#include <orvamodule.h>
 #include <orvatsr.h>
 
 namespace {
 
-int g_presence = -1;
-BYTE g_id = ORVATSR_DEFAULT_ID;
-bool g_cadEnabled = true;
+// What a test's OrvaTsrConfigure and the callers of function 2 change, for one session.
+struct TsrState {
+    int presence = -1;  // 1 present, 0 absent, -1 as the machine says
+    BYTE id = ORVATSR_DEFAULT_ID;
+    bool cadEnabled = true;
+};
+
+TsrState& tsr() {
+    return orva::sessionState<TsrState>();
+}
 
 bool present() {
-    return g_presence >= 0 ? g_presence == 1 : DOSIsResidentConfigured("ORVATSR") != FALSE;
+    if (!orva::kernel::sessionIsOpen()) return false;
+    const int presence = tsr().presence;
+    return presence >= 0 ? presence == 1 : DOSIsResidentConfigured("ORVATSR") != FALSE;
 }
 
 BOOL WINAPI answer(LPDOSREGS regs) {
@@ -29,12 +39,12 @@ BOOL WINAPI answer(LPDOSREGS regs) {
             break;
         }
         case 2:
-            g_cadEnabled = regs->bl() != 0;
+            tsr().cadEnabled = regs->bl() != 0;
             regs->ax = ORVATSR_ANSWER;
             break;
         case 3:
             regs->ax = ORVATSR_ANSWER;
-            regs->bx = g_cadEnabled ? 1 : 0;
+            regs->bx = tsr().cadEnabled ? 1 : 0;
             break;
         default:
             return FALSE;
@@ -43,21 +53,22 @@ BOOL WINAPI answer(LPDOSREGS regs) {
     return TRUE;
 }
 
+// Installed on the default id in every session, as the component is loaded before Windows starts.
 const bool kRegistered = [] {
-    DOSSetMultiplexHandler(g_id, answer);
+    DOSSetMultiplexHandler(ORVATSR_DEFAULT_ID, answer);
     return true;
 }();
 
 }  // namespace
 
 WINAPI_EXPORT void WINAPI OrvaTsrConfigure(int presence, BYTE id) {
-    DOSSetMultiplexHandler(g_id, nullptr);
-    g_presence = presence < 0 ? -1 : (presence ? 1 : 0);
-    g_id = id;
-    g_cadEnabled = true;
-    DOSSetMultiplexHandler(g_id, answer);
+    if (!orva::kernel::sessionIsOpen()) return;
+    TsrState& state = tsr();
+    DOSSetMultiplexHandler(state.id, nullptr);
+    state = TsrState{presence < 0 ? -1 : (presence ? 1 : 0), id, true};
+    DOSSetMultiplexHandler(state.id, answer);
 }
 
 WINAPI_EXPORT BOOL WINAPI OrvaTsrCadEnabled(void) {
-    return g_cadEnabled ? TRUE : FALSE;
+    return orva::kernel::sessionIsOpen() && tsr().cadEnabled ? TRUE : FALSE;
 }

@@ -21,6 +21,7 @@ static_assert(ENOENT == 2 && EBADF == 9 && ENOMEM == 12 && EACCES == 13 && EEXIS
 
 constexpr size_t kMaxPath = 260;  // _MAX_PATH
 
+// The error numbers of a caller outside any session (no task, no drives): nothing of a session is kept here.
 int outsideErrno = 0, outsideDosErrno = 0;
 
 DosFiles* dosFiles() {

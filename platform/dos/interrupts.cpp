@@ -15,9 +15,22 @@ namespace orva::dos {
 
 namespace {
 
-std::map<BYTE, MultiplexHandler>& multiplexHandlers() {
+// The resident components built into the process install their handlers as it loads, outside any session:
+// like the module catalogue, this table is process-wide by design and only ever filled then.
+std::map<BYTE, MultiplexHandler>& residentAtLoad() {
     static std::map<BYTE, MultiplexHandler> handlers;
     return handlers;
+}
+
+// The INT 2Fh handlers of the session, by multiplex id: those installed at load, then what the session
+// changes (a component moved to another id, removed, or installed by a program).
+struct MultiplexHandlers {
+    std::map<BYTE, MultiplexHandler> byId = residentAtLoad();
+};
+
+std::map<BYTE, MultiplexHandler>& multiplexHandlers() {
+    kernel::Session* session = kernel::Session::current();
+    return session ? session->state<MultiplexHandlers>().byId : residentAtLoad();
 }
 
 // INT 25h reports the driver's status in AH and DOS's critical-error code in AL.

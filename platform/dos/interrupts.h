@@ -18,7 +18,8 @@ namespace orva::dos {
 // A resident component's answer to INT 2Fh with AH = its multiplex id: returns false to leave the call
 // unanswered (registers unchanged, carry as the caller set it).
 using MultiplexHandler = std::function<bool(DOSREGS& regs)>;
-// Registers the handler of a multiplex id for the whole process; an empty handler removes it.
+// Registers the handler of a multiplex id in the open session; an empty handler removes it. Outside a
+// session (a component's static initialiser) it installs the handler every session starts with.
 void registerMultiplexHandler(BYTE id, MultiplexHandler handler);
 
 // The BIOS clock's midnight flag: set when the local date changed since the last read of the ticks.

@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstdint>
-#include <unordered_map>
 
 namespace orva::dos {
 
@@ -17,15 +16,12 @@ constexpr std::array<unsigned char, 40> kUpperHigh = {
     0x9C, 0x9D, 0x9E, 0x9F, 0x41, 0x49, 0x4F, 0x55, 0xA5, 0xA5, 0xA6, 0xA7,
 };
 
-const std::unordered_map<char32_t, unsigned char>& oemByCodePoint() {
-    static const std::unordered_map<char32_t, unsigned char> table = [] {
-        std::unordered_map<char32_t, unsigned char> t;
-        for (unsigned ch = 0x80; ch < 0x100; ++ch)
-            t.emplace(kernel::charset::unicodeOfOem(static_cast<unsigned char>(ch)),
-                      static_cast<unsigned char>(ch));
-        return t;
-    }();
-    return table;
+// The OEM byte (80h..FFh) that stands for a code point, or 0 when code page 437 has none.
+unsigned char oemOfCodePoint(char32_t cp) {
+    for (unsigned ch = 0x80; ch < 0x100; ++ch)
+        if (kernel::charset::unicodeOfOem(static_cast<unsigned char>(ch)) == cp)
+            return static_cast<unsigned char>(ch);
+    return 0;
 }
 
 // Decodes one UTF-8 sequence at `i`; returns false (and advances one byte) on a malformed one.
@@ -96,8 +92,8 @@ bool utf8ToOem(std::string_view utf8, std::string& out) {
             exact = false;
         } else if (cp < 0x80) {
             out += static_cast<char>(cp);
-        } else if (auto it = oemByCodePoint().find(cp); it != oemByCodePoint().end()) {
-            out += static_cast<char>(it->second);
+        } else if (const unsigned char oem = oemOfCodePoint(cp); oem != 0) {
+            out += static_cast<char>(oem);
         } else {
             out += '_';
             exact = false;

@@ -78,6 +78,10 @@ struct BuiltinModuleRegistration {
 // its tasks); without one the process stops with a message, as a caller outside any session is a fault.
 void* sessionStateSlot(const std::type_info& type, void* (*make)(), void (*destroy)(void*));
 
+// The slot of `type` when the open session made it and has not destroyed it yet, else null. For code that
+// must not make the state (a hook still called while the session ends).
+void* existingSessionStateSlot(const std::type_info& type);
+
 // True while a session is open: exported functions that can be reached without one test it and fail
 // with their failure value.
 bool sessionIsOpen();
@@ -106,6 +110,12 @@ template <class T>
 T& sessionState() {
     return *static_cast<T*>(kernel::sessionStateSlot(
         typeid(T), []() -> void* { return new T(); }, [](void* state) { delete static_cast<T*>(state); }));
+}
+
+// The module's T of the open session when it was made and still lives, else null.
+template <class T>
+T* existingSessionState() {
+    return static_cast<T*>(kernel::existingSessionStateSlot(typeid(T)));
 }
 
 // Puts a module's state back to what a fresh session has (a library's start after its end in one session).

@@ -179,6 +179,8 @@ std::optional<int64_t> fromLocalFields(const TimeZone& zone, crt::tm& inOut) {
 
 namespace crt {
 
+// The runtime's exported variables, read by name as programs read them; tzset rewrites all of them from
+// the zone of the session, and a session's open calls it, so none carries a zone over from the last one.
 int32_t _timezone = 8 * 3600;
 int _daylight = 1;
 
@@ -187,26 +189,30 @@ namespace {
 char standardName[4] = "PST";
 char daylightName[4] = "PDT";
 
-// The runtime's state in one session: fresh with every session, as a newly loaded runtime is.
+// The runtime's state in one session: fresh with every session, as a newly loaded runtime is. It also holds
+// the records that localtime, gmtime and asctime return, which stay valid until the next call.
 struct RuntimeState {
     bool zoneRead = false;
     orva::kernel::crttime::TimeZone zone;
     uint32_t seed = 1;
+    tm localResult{};
+    tm utcResult{};
+    char textResult[96] = {};
 };
 
-uint32_t noSessionSeed = 1;
+// The runtime used outside any session (host tools, tests of the runtime alone): nothing of a session is
+// ever kept here.
+RuntimeState outsideSession;
 
-RuntimeState* runtimeState() {
+RuntimeState& runtimeState() {
     orva::kernel::Session* session = orva::kernel::Session::current();
-    return session ? &session->state<RuntimeState>() : nullptr;
+    return session ? session->state<RuntimeState>() : outsideSession;
 }
 
 const orva::kernel::crttime::TimeZone& currentZone() {
-    static const orva::kernel::crttime::TimeZone kDefault;
-    RuntimeState* state = runtimeState();
-    if (!state) return kDefault;
-    if (!state->zoneRead) tzset();
-    return state->zone;
+    RuntimeState& state = runtimeState();
+    if (!state.zoneRead) tzset();
+    return state.zone;
 }
 
 void copyName(char (&dest)[4], const std::string& name) {
@@ -221,10 +227,9 @@ void tzset() {
     orva::kernel::crttime::TimeZone zone;
     if (orva::kernel::Session* session = orva::kernel::Session::current())
         zone = orva::kernel::crttime::parseTimeZone(session->machine().timeZone);
-    if (RuntimeState* state = runtimeState()) {
-        state->zone = zone;
-        state->zoneRead = true;
-    }
+    RuntimeState& state = runtimeState();
+    state.zone = zone;
+    state.zoneRead = true;
     _timezone = zone.secondsWest;
     _daylight = zone.hasDaylight ? 1 : 0;
     copyName(standardName, zone.standardName);
@@ -243,13 +248,13 @@ time_t time(time_t* timer) {
 }
 
 tm* localtime(const time_t* timer) {
-    static tm result;
+    tm& result = runtimeState().localResult;
     if (!timer || !orva::kernel::crttime::toLocalFields(currentZone(), *timer, result)) return nullptr;
     return &result;
 }
 
 tm* gmtime(const time_t* timer) {
-    static tm result;
+    tm& result = runtimeState().utcResult;
     if (!timer || !orva::kernel::crttime::toUtcFields(*timer, result)) return nullptr;
     return &result;
 }
@@ -261,13 +266,13 @@ time_t mktime(tm* t) {
 }
 
 char* asctime(const tm* t) {
-    static char result[96];
     static constexpr const char* kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
     static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                               "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     if (!t) return nullptr;
     const char* day = t->tm_wday >= 0 && t->tm_wday < 7 ? kDays[t->tm_wday] : "???";
     const char* month = t->tm_mon >= 0 && t->tm_mon < 12 ? kMonths[t->tm_mon] : "???";
+    char(&result)[96] = runtimeState().textResult;
     std::snprintf(result, sizeof result, "%s %s %02d %02d:%02d:%02d %lld\n", day, month, t->tm_mday,
                   t->tm_hour, t->tm_min, t->tm_sec, static_cast<long long>(t->tm_year) + 1900);
     return result;
@@ -279,15 +284,13 @@ char* ctime(const time_t* timer) {
 }
 
 int rand() {
-    RuntimeState* state = runtimeState();
-    uint32_t& seed = state ? state->seed : noSessionSeed;
+    uint32_t& seed = runtimeState().seed;
     seed = seed * 214013u + 2531011u;
     return static_cast<int>((seed >> 16) & 0x7FFF);
 }
 
 void srand(unsigned seed) {
-    RuntimeState* state = runtimeState();
-    (state ? state->seed : noSessionSeed) = seed;
+    runtimeState().seed = seed;
 }
 
 }  // namespace crt

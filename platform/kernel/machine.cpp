@@ -104,7 +104,7 @@ bool parseLocalDateTime(const std::string& s) {
 }
 
 bool parseDriveKind(const std::string& s, DriveKind& out) {
-    static const std::map<std::string, DriveKind> kinds = {
+    static constexpr std::pair<std::string_view, DriveKind> kKinds[] = {
         {"directory", DriveKind::Directory},
         {"image", DriveKind::Image},
         {"cdrom", DriveKind::CdRom},
@@ -112,8 +112,10 @@ bool parseDriveKind(const std::string& s, DriveKind& out) {
         {"substituted", DriveKind::Substituted},
         {"ram", DriveKind::RamDisk},
     };
-    auto it = kinds.find(lower(s));
-    if (it == kinds.end()) return false;
+    const std::string name = lower(s);
+    const auto it = std::find_if(std::begin(kKinds), std::end(kKinds),
+                                 [&](const auto& kind) { return kind.first == name; });
+    if (it == std::end(kKinds)) return false;
     out = it->second;
     return true;
 }
@@ -151,8 +153,9 @@ class Parser {
         if (line[0] == '[') {
             if (line.back() != ']') return fail("a section header must end with ']'");
             section_ = lower(trim(line.substr(1, line.size() - 2)));
-            static const std::set<std::string> known = {"system", "clock", "screen", "memory", "drives"};
-            if (!known.count(section_)) return fail("unknown section [" + section_ + "]");
+            static constexpr std::string_view kSections[] = {"system", "clock", "screen", "memory", "drives"};
+            if (std::find(std::begin(kSections), std::end(kSections), section_) == std::end(kSections))
+                return fail("unknown section [" + section_ + "]");
             return true;
         }
         const size_t eq = line.find('=');

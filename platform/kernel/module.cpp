@@ -294,6 +294,12 @@ const ModuleDescriptor* moduleDescriptorOf(HINSTANCE instanceOrModule) {
     return m ? m->descriptor : nullptr;
 }
 
+HMODULE moduleHandleOf(HINSTANCE instanceOrModule) {
+    Modules* table = modules();
+    LoadedModule* m = table ? table->byHandle(instanceOrModule) : nullptr;
+    return m ? m->module : HMODULE();
+}
+
 HMODULE loadModule(const char* nameOrFile, WORD& error) {
     error = 0;
     const ModuleDescriptor* d = nameOrFile ? findDescriptor(nameOrFile) : nullptr;

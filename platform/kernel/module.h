@@ -15,6 +15,9 @@ namespace orva::kernel {
 // The descriptor of the module that an instance or module handle of the current session belongs to, or null.
 const ModuleDescriptor* moduleDescriptorOf(HINSTANCE instanceOrModule);
 
+// The module handle an instance or module handle of the current session belongs to, or 0.
+HMODULE moduleHandleOf(HINSTANCE instanceOrModule);
+
 // Loads a module into the current session by module name ("ORVAX"), file name ("ORVAX.DLL") or DOS path,
 // as LoadLibrary does, counting one use; returns its module handle, or 0 with `error` set to the Win16 code
 // (2 file not found, 3 path not found, 11 not a module we can run, 0 out of memory or refused by LibMain).

@@ -180,9 +180,8 @@ class CooperativeScheduler final : public Scheduler {
         return task ? task->start.instance : HINSTANCE();
     }
     const std::string& commandTailOf(HTASK handle) const override {
-        static const std::string empty;
         const Task* task = find(handle);
-        return task ? task->start.commandTail : empty;
+        return task ? task->start.commandTail : noCommandTail_;
     }
     WORD showCommandOf(HTASK handle) const override {
         const Task* task = find(handle);
@@ -351,6 +350,7 @@ class CooperativeScheduler final : public Scheduler {
     std::vector<std::function<void(HTASK, HTASK)>> startListeners_;
     WORD nextHandle_ = kFirstTaskHandle;
     bool shuttingDown_ = false;
+    const std::string noCommandTail_;  // the command tail of a handle that is no task
 };
 
 }  // namespace

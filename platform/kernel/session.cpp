@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "internal.h"
+#include "orvacrt.h"
 
 namespace orva::kernel {
 
@@ -110,6 +111,7 @@ std::unique_ptr<Session> Session::open(const SessionOptions& options, std::strin
     session->scheduler_ = createScheduler("session");
     g_current = session.get();
     installKernelTaskCleanup(*session);
+    crt::tzset();  // the runtime's exported zone variables describe this session's zone from the start
     return session;
 }
 
@@ -125,6 +127,16 @@ void* Session::stateSlot(const std::type_info& type, void* (*make)(), void (*des
     stateOrder_.push_back(std::move(owned));
     states_.emplace(std::type_index(type), raw);
     return raw;
+}
+
+void* Session::existingStateSlot(const std::type_info& type) const {
+    auto it = states_.find(std::type_index(type));
+    return it == states_.end() ? nullptr : it->second;
+}
+
+void* existingSessionStateSlot(const std::type_info& type) {
+    Session* session = Session::current();
+    return session ? session->existingStateSlot(type) : nullptr;
 }
 
 void* sessionStateSlot(const std::type_info& type, void* (*make)(), void (*destroy)(void*)) {

@@ -56,6 +56,8 @@ class Session {
     }
     // The untyped form of state<T>(): the object of `type`, made by `make` on first use.
     void* stateSlot(const std::type_info& type, void* (*make)(), void (*destroy)(void*));
+    // The object of `type` when it was made and is not destroyed yet, else null.
+    void* existingStateSlot(const std::type_info& type) const;
 
   private:
     Session() = default;

@@ -763,7 +763,7 @@ int WINAPI dosWindowMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) 
 }
 
 const kernel::ModuleDescriptor kDosWindowModule = {
-    "WINOA386", kDosWindowModuleFile, false, nullptr, &orva_resources_winoa386, nullptr,
+    "WINOLDAP", kDosWindowModuleFile, false, nullptr, &orva_resources_winoa386, nullptr,
     nullptr,    &dosWindowMain,
 };
 ORVA_BUILTIN_MODULE(kDosWindowModule);

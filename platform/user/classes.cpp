@@ -179,10 +179,12 @@ static void fillClassInfo(const WindowClass& c, WNDCLASS* wc) {
 using namespace orva::user;
 
 WINAPI_EXPORT ATOM WINAPI RegisterClass(const WNDCLASS* wc) {
+    if (outsideSession()) return {};
     return registerClass(wc, ClassScope::Local);
 }
 
 WINAPI_EXPORT BOOL WINAPI UnregisterClass(LPCSTR className, HINSTANCE instance) {
+    if (outsideSession()) return {};
     UserState& s = state();
     dropClassesOfGoneModules(s, 0);
     std::shared_ptr<WindowClass> c;
@@ -233,7 +235,8 @@ WINAPI_EXPORT WORD WINAPI GetClassWord(HWND hwnd, int index) {
         case GCW_HICON:
             return c.icon;
         case GCW_HMODULE:
-            return c.instance;
+            // The class keeps the instance it was registered with; a program's copies share one module.
+            return orva::kernel::moduleHandleOf(c.instance);
         case GCW_CBWNDEXTRA:
             return WORD(c.wndExtra);
         case GCW_CBCLSEXTRA:

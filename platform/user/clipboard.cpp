@@ -58,6 +58,7 @@ HANDLE convertedText(UINT format) {
 using namespace orva::user;
 
 WINAPI_EXPORT BOOL WINAPI OpenClipboard(HWND hwnd) {
+    if (outsideSession()) return {};
     auto& c = state().clipboard;
     if (c.open) return FALSE;
     c.open = true;
@@ -67,6 +68,7 @@ WINAPI_EXPORT BOOL WINAPI OpenClipboard(HWND hwnd) {
 }
 
 WINAPI_EXPORT BOOL WINAPI CloseClipboard(void) {
+    if (outsideSession()) return {};
     auto& c = state().clipboard;
     if (!c.open) return FALSE;
     c.open = false;
@@ -75,6 +77,7 @@ WINAPI_EXPORT BOOL WINAPI CloseClipboard(void) {
 }
 
 WINAPI_EXPORT BOOL WINAPI EmptyClipboard(void) {
+    if (outsideSession()) return {};
     auto& c = state().clipboard;
     if (!c.open) return FALSE;
     if (c.owner && c.owner != c.openBy) send(c.owner, WM_DESTROYCLIPBOARD, 0, 0);
@@ -86,6 +89,7 @@ WINAPI_EXPORT BOOL WINAPI EmptyClipboard(void) {
 }
 
 WINAPI_EXPORT HANDLE WINAPI SetClipboardData(UINT format, HANDLE data) {
+    if (outsideSession()) return {};
     auto& c = state().clipboard;
     if (!c.open || format == 0) return 0;
     if (ClipboardEntry* e = entry(format)) {
@@ -107,6 +111,7 @@ WINAPI_EXPORT HANDLE WINAPI SetClipboardData(UINT format, HANDLE data) {
 }
 
 WINAPI_EXPORT HANDLE WINAPI GetClipboardData(UINT format) {
+    if (outsideSession()) return {};
     auto& c = state().clipboard;
     if (!c.open) return 0;
     if (ClipboardEntry* e = entry(format)) {
@@ -127,10 +132,12 @@ WINAPI_EXPORT BOOL WINAPI IsClipboardFormatAvailable(UINT format) {
 }
 
 WINAPI_EXPORT int WINAPI CountClipboardFormats(void) {
+    if (outsideSession()) return {};
     return int(state().clipboard.entries.size());
 }
 
 WINAPI_EXPORT UINT WINAPI EnumClipboardFormats(UINT format) {
+    if (outsideSession()) return {};
     auto& c = state().clipboard;
     if (!c.open) return 0;
     bool next = format == 0;
@@ -152,10 +159,12 @@ WINAPI_EXPORT int WINAPI GetClipboardFormatName(UINT format, LPSTR buffer, int s
 }
 
 WINAPI_EXPORT HWND WINAPI GetClipboardOwner(void) {
+    if (outsideSession()) return {};
     return state().clipboard.owner;
 }
 
 WINAPI_EXPORT HWND WINAPI GetOpenClipboardWindow(void) {
+    if (outsideSession()) return {};
     auto& c = state().clipboard;
     return c.open ? c.openBy : HWND();
 }

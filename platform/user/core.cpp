@@ -209,6 +209,10 @@ UserState& state() {
     return s;
 }
 
+bool outsideSession() {
+    return kernel::Session::current() == nullptr;
+}
+
 // Every export that takes a window looks it up here first, so outside a session it finds none and fails.
 Window* find(HWND hwnd) {
     if (hwnd == 0 || !kernel::Session::current()) return nullptr;

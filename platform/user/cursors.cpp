@@ -235,6 +235,7 @@ WINAPI_EXPORT HCURSOR WINAPI LoadCursor(HINSTANCE instance, LPCSTR name) {
 }
 
 WINAPI_EXPORT HCURSOR WINAPI SetCursor(HCURSOR cursor) {
+    if (outsideSession()) return {};
     UserState& s = state();
     const HCURSOR old = s.cursor;
     s.cursor = cursor;
@@ -242,10 +243,12 @@ WINAPI_EXPORT HCURSOR WINAPI SetCursor(HCURSOR cursor) {
 }
 
 WINAPI_EXPORT HCURSOR WINAPI GetCursor(void) {
+    if (outsideSession()) return {};
     return state().cursor;
 }
 
 WINAPI_EXPORT int WINAPI ShowCursor(BOOL show) {
+    if (outsideSession()) return {};
     UserState& s = state();
     s.cursorShowCount += show ? 1 : -1;
     return s.cursorShowCount;
@@ -272,6 +275,7 @@ bool caretShown() {
 }  // namespace
 
 WINAPI_EXPORT void WINAPI CreateCaret(HWND hwnd, HBITMAP bitmap, int width, int height) {
+    if (outsideSession()) return;
     UserState& s = state();
     if (!find(hwnd)) return;
     (void)bitmap;
@@ -284,6 +288,7 @@ WINAPI_EXPORT void WINAPI CreateCaret(HWND hwnd, HBITMAP bitmap, int width, int 
 }
 
 WINAPI_EXPORT void WINAPI DestroyCaret(void) {
+    if (outsideSession()) return;
     UserState& s = state();
     if (caretShown()) invertCaret();
     s.caret.hwnd = 0;
@@ -291,18 +296,21 @@ WINAPI_EXPORT void WINAPI DestroyCaret(void) {
 }
 
 WINAPI_EXPORT void WINAPI ShowCaret(HWND hwnd) {
+    if (outsideSession()) return;
     UserState& s = state();
     if (s.caret.hwnd == 0 || (hwnd != 0 && hwnd != s.caret.hwnd) || s.caret.hideCount == 0) return;
     if (--s.caret.hideCount == 0) invertCaret();
 }
 
 WINAPI_EXPORT void WINAPI HideCaret(HWND hwnd) {
+    if (outsideSession()) return;
     UserState& s = state();
     if (s.caret.hwnd == 0 || (hwnd != 0 && hwnd != s.caret.hwnd)) return;
     if (s.caret.hideCount++ == 0) invertCaret();
 }
 
 WINAPI_EXPORT void WINAPI SetCaretPos(int x, int y) {
+    if (outsideSession()) return;
     UserState& s = state();
     if (s.caret.hwnd == 0) return;
     const bool shown = caretShown();
@@ -312,13 +320,16 @@ WINAPI_EXPORT void WINAPI SetCaretPos(int x, int y) {
 }
 
 WINAPI_EXPORT void WINAPI GetCaretPos(POINT* point) {
+    if (outsideSession()) return;
     if (point) *point = state().caret.pos;
 }
 
 WINAPI_EXPORT void WINAPI SetCaretBlinkTime(UINT ms) {
+    if (outsideSession()) return;
     if (ms) state().caret.blinkMs = ms;
 }
 
 WINAPI_EXPORT UINT WINAPI GetCaretBlinkTime(void) {
+    if (outsideSession()) return {};
     return state().caret.blinkMs;
 }

@@ -9,12 +9,6 @@ namespace orva::user {
 
 namespace {
 
-WORD sizeType(const Window& w) {
-    if (w.style & WS_MINIMIZE) return SIZE_MINIMIZED;
-    if (w.style & WS_MAXIMIZE) return SIZE_MAXIMIZED;
-    return SIZE_RESTORED;
-}
-
 LRESULT onSysCommand(HWND hwnd, WPARAM command, LPARAM lParam) {
     Window* w = find(hwnd);
     if (!w) return 0;
@@ -231,6 +225,15 @@ WINAPI_EXPORT LRESULT WINAPI DefWindowProc(HWND hwnd, UINT message, WPARAM wPara
             SetTextColor(HDC(wParam), GetSysColor(COLOR_WINDOWTEXT));
             // Scroll bar shafts take the scroll bar colour; everything else the window's.
             return sysColorBrush(HIWORD(lParam) == CTLCOLOR_SCROLLBAR ? COLOR_SCROLLBAR : COLOR_WINDOW);
+        case WM_WINDOWPOSCHANGING: {
+            // A sizeable or overlapped window being sized keeps within the limits it answers.
+            auto* pos = reinterpret_cast<WINDOWPOS*>(lParam);
+            if (!pos || (pos->flags & SWP_NOSIZE) || (w->style & WS_MINIMIZE) || !hasSizeLimits(*w)) return 0;
+            const MINMAXINFO mmi = queryMinMaxInfo(hwnd);
+            pos->cx = std::max(std::min(pos->cx, mmi.ptMaxTrackSize.x), mmi.ptMinTrackSize.x);
+            pos->cy = std::max(std::min(pos->cy, mmi.ptMaxTrackSize.y), mmi.ptMinTrackSize.y);
+            return 0;
+        }
         case WM_WINDOWPOSCHANGED: {
             auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
             if (!pos) return 0;

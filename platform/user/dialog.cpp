@@ -226,9 +226,10 @@ HWND createFromTemplate(HINSTANCE instance, const BYTE* data, size_t size, HWND 
     if (state.font) SendMessage(dialog, WM_SETFONT, WPARAM(state.font.value), FALSE);
     for (const ItemTemplate& item : t->items) {
         const RECT ir = unitsToPixels(state.baseUnits, item.x, item.y, item.cx, item.cy);
-        HWND control = CreateWindowEx(0, item.className.c_str(), item.text.c_str(), item.style | WS_CHILD,
-                                      ir.left, ir.top, ir.right - ir.left, ir.bottom - ir.top, dialog,
-                                      HMENU(item.id), instance, nullptr);
+        // A dialog's controls do not tell it of their creation and destruction.
+        HWND control = CreateWindowEx(WS_EX_NOPARENTNOTIFY, item.className.c_str(), item.text.c_str(),
+                                      item.style | WS_CHILD, ir.left, ir.top, ir.right - ir.left,
+                                      ir.bottom - ir.top, dialog, HMENU(item.id), instance, nullptr);
         if (!control) {
             DestroyWindow(dialog);
             return 0;
@@ -245,10 +246,19 @@ HWND createFromTemplate(HINSTANCE instance, const BYTE* data, size_t size, HWND 
     return dialog;
 }
 
-int runModal(HWND dialog, HWND owner) {
-    if (!dialog) return -1;
-    const bool ownerWasEnabled = owner && IsWindowEnabled(owner);
-    if (ownerWasEnabled) EnableWindow(owner, FALSE);
+// Disables an enabled owner before its modal dialog is made, so the dialog's WM_INITDIALOG already finds it
+// disabled; true when runModal must enable it again.
+bool disableOwner(HWND owner) {
+    const bool enabled = owner && IsWindowEnabled(owner);
+    if (enabled) EnableWindow(owner, FALSE);
+    return enabled;
+}
+
+int runModal(HWND dialog, HWND owner, bool ownerWasEnabled) {
+    if (!dialog) {
+        if (ownerWasEnabled) EnableWindow(owner, TRUE);
+        return -1;
+    }
     DialogState* s = &dialogs().states[dialog.value];
     if (!s->ended) ShowWindow(dialog, SW_SHOWNORMAL);
     MSG msg;
@@ -364,6 +374,7 @@ WINAPI_EXPORT BOOL WINAPI EndDialog(HWND dialog, int result) {
 
 WINAPI_EXPORT HWND WINAPI CreateDialogIndirectParam(HINSTANCE instance, const void* dialogTemplate,
                                                     HWND owner, DLGPROC proc, LPARAM param) {
+    if (orva::user::outsideSession()) return {};
     // A template in the caller's own memory carries no length: its item count bounds the reading.
     return createFromTemplate(instance, static_cast<const BYTE*>(dialogTemplate), SIZE_MAX, owner, proc,
                               param);
@@ -382,12 +393,15 @@ WINAPI_EXPORT HWND WINAPI CreateDialog(HINSTANCE instance, LPCSTR name, HWND own
 
 WINAPI_EXPORT int WINAPI DialogBoxIndirectParam(HINSTANCE instance, const void* dialogTemplate, HWND owner,
                                                 DLGPROC proc, LPARAM param) {
-    return runModal(CreateDialogIndirectParam(instance, dialogTemplate, owner, proc, param), owner);
+    const bool ownerWasEnabled = disableOwner(owner);
+    return runModal(CreateDialogIndirectParam(instance, dialogTemplate, owner, proc, param), owner,
+                    ownerWasEnabled);
 }
 
 WINAPI_EXPORT int WINAPI DialogBoxParam(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc,
                                         LPARAM param) {
-    return runModal(CreateDialogParam(instance, name, owner, proc, param), owner);
+    const bool ownerWasEnabled = disableOwner(owner);
+    return runModal(CreateDialogParam(instance, name, owner, proc, param), owner, ownerWasEnabled);
 }
 
 WINAPI_EXPORT int WINAPI DialogBox(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc) {

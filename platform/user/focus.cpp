@@ -28,7 +28,7 @@ void setFocusWindow(HWND hwnd) {
     UserState& s = state();
     const HWND old = s.focus;
     if (old == hwnd) return;
-    if (hwnd != 0 && hasHook(WH_CBT)) {
+    if (hasHook(WH_CBT)) {
         bool called = false;
         if (callHooks(WH_CBT, HCBT_SETFOCUS, hwnd, old.value, called) && called) return;
     }
@@ -148,6 +148,7 @@ void windowGone(Window& w) {
 using namespace orva::user;
 
 WINAPI_EXPORT HWND WINAPI SetCapture(HWND hwnd) {
+    if (outsideSession()) return {};
     UserState& s = state();
     const HWND old = s.capture;
     if (find(hwnd)) s.capture = hwnd;
@@ -155,14 +156,17 @@ WINAPI_EXPORT HWND WINAPI SetCapture(HWND hwnd) {
 }
 
 WINAPI_EXPORT void WINAPI ReleaseCapture(void) {
+    if (outsideSession()) return;
     state().capture = 0;
 }
 
 WINAPI_EXPORT HWND WINAPI GetCapture(void) {
+    if (outsideSession()) return {};
     return state().capture;
 }
 
 WINAPI_EXPORT HWND WINAPI SetFocus(HWND hwnd) {
+    if (outsideSession()) return {};
     UserState& s = state();
     const HWND old = s.focus;
     if (hwnd == 0) {
@@ -181,10 +185,12 @@ WINAPI_EXPORT HWND WINAPI SetFocus(HWND hwnd) {
 }
 
 WINAPI_EXPORT HWND WINAPI GetFocus(void) {
+    if (outsideSession()) return {};
     return state().focus;
 }
 
 WINAPI_EXPORT HWND WINAPI SetActiveWindow(HWND hwnd) {
+    if (outsideSession()) return {};
     UserState& s = state();
     const HWND old = s.active;
     Window* w = find(hwnd);
@@ -194,6 +200,7 @@ WINAPI_EXPORT HWND WINAPI SetActiveWindow(HWND hwnd) {
 }
 
 WINAPI_EXPORT HWND WINAPI GetActiveWindow(void) {
+    if (outsideSession()) return {};
     return state().active;
 }
 
@@ -207,6 +214,7 @@ WINAPI_EXPORT HWND WINAPI GetLastActivePopup(HWND hwnd) {
 }
 
 WINAPI_EXPORT BOOL WINAPI EnableWindow(HWND hwnd, BOOL enable) {
+    if (outsideSession()) return {};
     UserState& s = state();
     Window* w = find(hwnd);
     if (!w) return FALSE;
@@ -218,8 +226,8 @@ WINAPI_EXPORT BOOL WINAPI EnableWindow(HWND hwnd, BOOL enable) {
         send(hwnd, WM_CANCELMODE, 0, 0);
         if (!(w = find(hwnd))) return FALSE;
         w->style |= WS_DISABLED;
-        // A disabled window loses the focus.
-        if (Window* f = find(s.focus); f && (f == w || IsChild(hwnd, f->handle))) setFocusWindow(0);
+        // A disabled window loses the focus; a child of it that has the focus keeps it.
+        if (s.focus == hwnd) SetFocus(0);
         send(hwnd, WM_ENABLE, FALSE, 0);
     }
     return wasDisabled;

@@ -35,6 +35,7 @@ LRESULT callHooks(int kind, int code, WPARAM wParam, LPARAM lParam, bool& called
 using namespace orva::user;
 
 WINAPI_EXPORT HHOOK WINAPI SetWindowsHookEx(int kind, HOOKPROC proc, HINSTANCE instance, HTASK task) {
+    if (outsideSession()) return {};
     (void)instance;
     if (!proc || kind < WH_MSGFILTER || kind > WH_SHELL) return 0;
     UserState& s = state();
@@ -49,6 +50,7 @@ WINAPI_EXPORT HHOOK WINAPI SetWindowsHookEx(int kind, HOOKPROC proc, HINSTANCE i
 }
 
 WINAPI_EXPORT BOOL WINAPI UnhookWindowsHookEx(HHOOK hook) {
+    if (outsideSession()) return {};
     UserState& s = state();
     const size_t before = s.hooks.size();
     std::erase_if(s.hooks, [&](const Hook& h) { return h.handle == hook; });
@@ -56,6 +58,7 @@ WINAPI_EXPORT BOOL WINAPI UnhookWindowsHookEx(HHOOK hook) {
 }
 
 WINAPI_EXPORT LRESULT WINAPI CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam) {
+    if (outsideSession()) return {};
     UserState& s = state();
     bool after = false;
     int kind = 0;
@@ -78,6 +81,7 @@ WINAPI_EXPORT LRESULT WINAPI CallNextHookEx(HHOOK hook, int code, WPARAM wParam,
 // The old interface: SetWindowsHook returns the procedure installed before, which the new one calls through
 // DefHookProc to pass the event on.
 WINAPI_EXPORT HOOKPROC WINAPI SetWindowsHook(int kind, HOOKPROC proc) {
+    if (outsideSession()) return {};
     UserState& s = state();
     HOOKPROC previous = nullptr;
     for (const Hook& h : s.hooks) {
@@ -91,6 +95,7 @@ WINAPI_EXPORT HOOKPROC WINAPI SetWindowsHook(int kind, HOOKPROC proc) {
 }
 
 WINAPI_EXPORT BOOL WINAPI UnhookWindowsHook(int kind, HOOKPROC proc) {
+    if (outsideSession()) return {};
     UserState& s = state();
     for (auto it = s.hooks.begin(); it != s.hooks.end(); ++it) {
         if (it->kind == kind && it->proc == proc) {

@@ -263,6 +263,7 @@ HWND windowAt(Window& parent, POINT pt) {
 }  // namespace
 
 WINAPI_EXPORT HWND WINAPI WindowFromPoint(POINT point) {
+    if (outsideSession()) return {};
     UserState& s = state();
     Window* d = find(s.desktop);
     if (!d) return 0;
@@ -284,11 +285,13 @@ WINAPI_EXPORT HWND WINAPI ChildWindowFromPoint(HWND parent, POINT point) {
 }
 
 WINAPI_EXPORT int WINAPI GetKeyState(int virtualKey) {
+    if (outsideSession()) return {};
     const BYTE k = state().keyState[BYTE(virtualKey)];
     return int16_t(((k & 0x80) ? 0xFF80 : 0) | (k & 0x01));
 }
 
 WINAPI_EXPORT int WINAPI GetAsyncKeyState(int virtualKey) {
+    if (outsideSession()) return {};
     UserState& s = state();
     const BYTE vk = BYTE(virtualKey);
     const int result = int16_t(((s.asyncKeyState[vk] & 0x80) ? 0x8000 : 0) | s.asyncPressed[vk]);
@@ -297,22 +300,26 @@ WINAPI_EXPORT int WINAPI GetAsyncKeyState(int virtualKey) {
 }
 
 WINAPI_EXPORT void WINAPI GetKeyboardState(BYTE* keys) {
+    if (outsideSession()) return;
     if (!keys) return;
     const auto& k = state().keyState;
     std::copy(k.begin(), k.end(), keys);
 }
 
 WINAPI_EXPORT void WINAPI SetKeyboardState(const BYTE* keys) {
+    if (outsideSession()) return;
     if (!keys) return;
     auto& k = state().keyState;
     std::copy(keys, keys + k.size(), k.begin());
 }
 
 WINAPI_EXPORT void WINAPI GetCursorPos(POINT* point) {
+    if (outsideSession()) return;
     if (point) *point = state().cursorPos;
 }
 
 WINAPI_EXPORT void WINAPI SetCursorPos(int x, int y) {
+    if (outsideSession()) return;
     UserState& s = state();
     x = std::clamp(x, 0, s.metrics[SM_CXSCREEN] - 1);
     y = std::clamp(y, 0, s.metrics[SM_CYSCREEN] - 1);
@@ -320,9 +327,11 @@ WINAPI_EXPORT void WINAPI SetCursorPos(int x, int y) {
 }
 
 WINAPI_EXPORT UINT WINAPI GetDoubleClickTime(void) {
+    if (outsideSession()) return {};
     return state().doubleClickTime;
 }
 
 WINAPI_EXPORT void WINAPI SetDoubleClickTime(UINT ms) {
+    if (outsideSession()) return;
     state().doubleClickTime = ms == 0 ? 500 : ms;
 }

@@ -13,8 +13,6 @@ kernel::Scheduler& scheduler() {
     return orva::kernel::Session::current()->scheduler();
 }
 
-HTASK exitingTask = 0;  // the task whose windows are being destroyed at its end (set by the exit listener)
-
 bool inRange(UINT message, UINT first, UINT last) {
     if (first == 0 && last == 0) return true;
     return message >= first && message <= last;
@@ -69,7 +67,7 @@ struct PendingSend {
 
 LRESULT sendAcrossTasks(Window& w, UINT message, WPARAM wParam, LPARAM lParam) {
     const HTASK me = currentTask();
-    if (me == exitingTask) return 0;  // an ending task waits for no one
+    if (me == state().exitingTask) return 0;  // an ending task waits for no one
     SentMessage m;
     m.hwnd = w.handle;
     m.message = message;
@@ -162,7 +160,7 @@ Window* windowToPaint(Window& root, HTASK task, HWND filter) {
 }  // namespace
 
 void setExitingTask(HTASK task) {
-    exitingTask = task;
+    state().exitingTask = task;
 }
 
 LRESULT send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -287,6 +285,7 @@ bool otherTaskHasWork(HTASK except) {
 using namespace orva::user;
 
 WINAPI_EXPORT LRESULT WINAPI SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (outsideSession()) return {};
     UserState& s = state();
     if (hwnd == HWND_BROADCAST) {
         std::vector<HWND> tops = find(s.desktop)->children;
@@ -298,6 +297,7 @@ WINAPI_EXPORT LRESULT WINAPI SendMessage(HWND hwnd, UINT message, WPARAM wParam,
 }
 
 WINAPI_EXPORT BOOL WINAPI PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (outsideSession()) return {};
     UserState& s = state();
     if (hwnd == HWND_BROADCAST) {
         std::vector<HWND> tops = find(s.desktop)->children;
@@ -317,6 +317,7 @@ WINAPI_EXPORT BOOL WINAPI PostAppMessage(HTASK task, UINT message, WPARAM wParam
 }
 
 WINAPI_EXPORT void WINAPI PostQuitMessage(int exitCode) {
+    if (outsideSession()) return;
     TaskQueue& q = queueOf(currentTask());
     q.quit = true;
     q.quitCode = exitCode;
@@ -431,6 +432,7 @@ bool keyForChar(BYTE ch, BYTE& vk, bool& shift) {
 }  // namespace orva::user
 
 WINAPI_EXPORT BOOL WINAPI TranslateMessage(const MSG* msg) {
+    if (outsideSession()) return {};
     if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
     UserState& s = state();
     const int ch = charForKey(BYTE(msg->wParam), s.keyState);
@@ -464,19 +466,23 @@ WINAPI_EXPORT UINT WINAPI RegisterWindowMessage(LPCSTR name) {
 }
 
 WINAPI_EXPORT DWORD WINAPI GetMessagePos(void) {
+    if (outsideSession()) return {};
     const MSG& m = queueOf(currentTask()).last;
     return DWORD(MAKELONG(m.pt.x, m.pt.y));
 }
 
 WINAPI_EXPORT LONG WINAPI GetMessageTime(void) {
+    if (outsideSession()) return {};
     return LONG(queueOf(currentTask()).last.time);
 }
 
 WINAPI_EXPORT BOOL WINAPI InSendMessage(void) {
+    if (outsideSession()) return {};
     return !queueOf(currentTask()).receiving.empty();
 }
 
 WINAPI_EXPORT void WINAPI ReplyMessage(LRESULT result) {
+    if (outsideSession()) return;
     TaskQueue& q = queueOf(currentTask());
     if (q.receiving.empty() || q.receiving.back() == nullptr) return;
     SentMessage* m = q.receiving.back();
@@ -487,6 +493,7 @@ WINAPI_EXPORT void WINAPI ReplyMessage(LRESULT result) {
 }
 
 WINAPI_EXPORT BOOL WINAPI SetMessageQueue(int size) {
+    if (outsideSession()) return {};
     if (size < 1 || size > 120) return FALSE;
     TaskQueue& q = queueOf(currentTask());
     q.posted.clear();
@@ -495,5 +502,6 @@ WINAPI_EXPORT BOOL WINAPI SetMessageQueue(int size) {
 }
 
 WINAPI_EXPORT BOOL WINAPI GetInputState(void) {
+    if (outsideSession()) return {};
     return !queueOf(currentTask()).input.empty();
 }

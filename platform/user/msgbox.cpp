@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "kernel/session.h"
+
 namespace orva::user {
 namespace {
 
@@ -48,11 +50,6 @@ std::vector<ButtonSpec> buttonsFor(UINT type) {
     }
 }
 
-std::function<void(const MessageBoxShown&)>& observer() {
-    static std::function<void(const MessageBoxShown&)> current;
-    return current;
-}
-
 struct BoxData {
     std::string text;
     std::string caption;
@@ -61,10 +58,23 @@ struct BoxData {
     RECT iconRect{};
 };
 
-// The open boxes and their data (boxes can nest: a box's owner may open another).
+// The session's open boxes and their data (boxes can nest: a box's owner may open another), and the
+// observer that sees each box open.
+struct MessageBoxes {
+    std::map<HWND, BoxData*> open;
+    std::function<void(const MessageBoxShown&)> observer;
+};
+
+MessageBoxes& messageBoxes() {
+    return kernel::Session::current()->state<MessageBoxes>();
+}
+
 std::map<HWND, BoxData*>& openBoxes() {
-    static std::map<HWND, BoxData*> boxes;
-    return boxes;
+    return messageBoxes().open;
+}
+
+std::function<void(const MessageBoxShown&)>& observer() {
+    return messageBoxes().observer;
 }
 
 BoxData* boxOf(HWND box) {
@@ -286,6 +296,7 @@ struct DisabledWindows {
 }  // namespace
 
 void setMessageBoxObserver(std::function<void(const MessageBoxShown&)> observerFunction) {
+    if (!kernel::Session::current()) return;  // the session went first: its observer went with it
     observer() = std::move(observerFunction);
 }
 
@@ -309,5 +320,7 @@ WINAPI_EXPORT int WINAPI MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UIN
     }
     MessageBeep(type & kIconMask);
     const std::vector<BYTE> dialogTemplate = emptyTemplate(data.caption, mode == kSystemModal);
-    return DialogBoxIndirectParam(0, dialogTemplate.data(), owner, boxProc, LPARAM(&data));
+    // A box that cannot be made (no memory, no session) answers 0, as MessageBox does for no memory.
+    const int answer = DialogBoxIndirectParam(0, dialogTemplate.data(), owner, boxProc, LPARAM(&data));
+    return answer == -1 ? 0 : answer;
 }

@@ -437,16 +437,19 @@ void registerSystemClasses(UserState& s) {
 using namespace orva::user;
 
 WINAPI_EXPORT int WINAPI GetSystemMetrics(int index) {
+    if (outsideSession()) return {};
     if (index < 0 || index >= SM_CMETRICS) return 0;
     return state().metrics[size_t(index)];
 }
 
 WINAPI_EXPORT COLORREF WINAPI GetSysColor(int index) {
+    if (outsideSession()) return {};
     if (index < 0 || index >= COLOR_COUNT) return 0;
     return state().sysColors[size_t(index)];
 }
 
 WINAPI_EXPORT void WINAPI SetSysColors(int count, const int* indexes, const COLORREF* colours) {
+    if (outsideSession()) return;
     if (count <= 0 || !indexes || !colours) return;
     UserState& s = state();
     for (int i = 0; i < count; ++i) {

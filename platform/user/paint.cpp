@@ -135,6 +135,7 @@ Region clientArea(Window& w, const RECT* rect) {
 }  // namespace
 
 WINAPI_EXPORT void WINAPI InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
+    if (outsideSession()) return;
     if (hwnd == 0) {
         for (auto& [h, w] : state().windows)
             invalidateWhole(*w, erase);
@@ -291,6 +292,7 @@ WINAPI_EXPORT void WINAPI EndPaint(HWND hwnd, const PAINTSTRUCT* paint) {
 }
 
 WINAPI_EXPORT HDC WINAPI GetDC(HWND hwnd) {
+    if (outsideSession()) return {};
     UserState& s = state();
     if (hwnd == 0) {
         const Box screen{0, 0, s.metrics[SM_CXSCREEN], s.metrics[SM_CYSCREEN]};

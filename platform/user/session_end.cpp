@@ -13,6 +13,7 @@ const std::vector<UINT>& exitWindowsCalls() {
 using namespace orva::user;
 
 WINAPI_EXPORT BOOL WINAPI ExitWindows(DWORD reserved, UINT returnCode) {
+    if (outsideSession()) return {};
     (void)reserved;
     UserState& s = state();
     s.exitCalls.push_back(returnCode);

@@ -54,6 +54,7 @@ void deliverDueTimers() {
 using namespace orva::user;
 
 WINAPI_EXPORT UINT WINAPI SetTimer(HWND hwnd, UINT id, UINT elapseMs, TIMERPROC proc) {
+    if (outsideSession()) return {};
     UserState& s = state();
     Window* w = find(hwnd);
     if (hwnd != 0 && !w) return 0;
@@ -95,6 +96,7 @@ WINAPI_EXPORT UINT WINAPI SetTimer(HWND hwnd, UINT id, UINT elapseMs, TIMERPROC 
 }
 
 WINAPI_EXPORT BOOL WINAPI KillTimer(HWND hwnd, UINT id) {
+    if (outsideSession()) return {};
     UserState& s = state();
     const size_t before = s.timers.size();
     std::erase_if(s.timers, [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });

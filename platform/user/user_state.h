@@ -95,6 +95,7 @@ struct Window {
     bool restoreToMaximized = false;
     HWND lastActivePopup = 0;
     bool hiddenWithOwner = false;  // ShowOwnedPopups(FALSE) hid it
+    bool sizeMovePending = false;  // an overlapped window gets WM_SIZE and WM_MOVE when first shown
     HCURSOR dragIcon = 0;
     ScrollBarState hscroll, vscroll;  // the window's own bars (WS_HSCROLL, WS_VSCROLL)
 };
@@ -211,9 +212,17 @@ struct UserState {
     UINT exitCode = 0;
 
     std::vector<HCURSOR> systemCursors;  // indexes of kSystemCursorIds
+
+    int cascadeCount = 0;  // default-position top-level windows placed so far (the cascade steps through 8)
+    HTASK exitingTask =
+        0;  // the task whose windows are being destroyed at its end (set by the exit listener)
 };
 
+// The session's USER state; only on a thread of a session.
 UserState& state();
+// True on a thread of no session. An export that reads the state before any window lookup (find fails
+// there on its own) returns its failure value first: 0, FALSE or null as its Win16 contract has it.
+bool outsideSession();
 // The window of a handle, or null for 0, a dead or never-used handle.
 Window* find(HWND hwnd);
 TaskQueue& queueOf(HTASK task);
@@ -266,6 +275,18 @@ void setFocusWindow(HWND hwnd);
 // Picks another window to activate when `leaving` is hidden, minimized or destroyed.
 void activateOtherThan(HWND leaving);
 void windowGone(Window& w);  // focus, capture, activation cleanup before destruction
+
+// Window states (winpos.cpp)
+// Sizeable and overlapped windows are asked their limits (WM_GETMINMAXINFO) when created and sized.
+bool hasSizeLimits(const Window& w);
+// The limits a window answers, from defaults maximized over its parent's client area (the screen for a
+// top-level window) with the frame outside.
+MINMAXINFO queryMinMaxInfo(HWND hwnd);
+WORD sizeType(const Window& w);  // the SIZE_ code of WM_SIZE for the window's state
+// WM_SIZE and WM_MOVE for the window's present client area.
+void sendSizeAndMove(Window& w);
+// A window created with WS_MINIMIZE or WS_MAXIMIZE takes the state (HCBT_MINMAX first) before any show.
+void applyCreationState(HWND hwnd, DWORD style);
 
 // Geometry and painting
 void invalidate(Window& w, const Region& screenArea, bool erase, bool children);

@@ -53,7 +53,6 @@ void linkIntoParent(Window& w) {
 }
 
 void defaultPlacement(UserState& s, DWORD style, int& x, int& y, int& cx, int& cy) {
-    static int cascade = 0;
     const int sw = s.metrics[SM_CXSCREEN], sh = s.metrics[SM_CYSCREEN];
     if (x == CW_USEDEFAULT) {
         if (style & (WS_CHILD | WS_POPUP)) {
@@ -61,7 +60,7 @@ void defaultPlacement(UserState& s, DWORD style, int& x, int& y, int& cx, int& c
             y = 0;
         } else {
             const int step = s.metrics[SM_CYCAPTION] + s.metrics[SM_CYFRAME];
-            const int n = cascade++ % 8;
+            const int n = s.cascadeCount++ % 8;
             x = step * n;
             y = step * n;
         }
@@ -210,14 +209,8 @@ HWND createWindow(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD styl
     }
 
     // Sizeable and overlapped windows learn their limits first.
-    if ((style & WS_THICKFRAME) || !(style & (WS_POPUP | WS_CHILD))) {
-        MINMAXINFO mmi{};
-        const int fx = s.metrics[SM_CXFRAME], fy = s.metrics[SM_CYFRAME];
-        mmi.ptMaxSize = {int16_t(s.metrics[SM_CXSCREEN] + 2 * fx), int16_t(s.metrics[SM_CYSCREEN] + 2 * fy)};
-        mmi.ptMaxPosition = {int16_t(-fx), int16_t(-fy)};
-        mmi.ptMinTrackSize = {int16_t(s.metrics[SM_CXMINTRACK]), int16_t(s.metrics[SM_CYMINTRACK])};
-        mmi.ptMaxTrackSize = mmi.ptMaxSize;
-        send(handle, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+    if (Window* early = find(handle); early && hasSizeLimits(*early)) {
+        const MINMAXINFO mmi = queryMinMaxInfo(handle);
         Window* live = find(handle);
         if (!live) return 0;
         if (cx > mmi.ptMaxTrackSize.x) cs.cx = mmi.ptMaxTrackSize.x;
@@ -247,25 +240,22 @@ HWND createWindow(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD styl
     if (!(live = find(handle))) return 0;
     live->created = true;
 
-    send(handle, WM_SIZE, SIZE_RESTORED,
-         MAKELPARAM(live->client.right - live->client.left, live->client.bottom - live->client.top));
+    // An overlapped window hears its size and place when it is first shown, the others now.
+    if (style & (WS_POPUP | WS_CHILD))
+        sendSizeAndMove(*live);
+    else
+        live->sizeMovePending = true;
     if (!(live = find(handle))) return 0;
-    send(handle, WM_MOVE, 0,
-         MAKELPARAM(live->rect.left + live->client.left, live->rect.top + live->client.top));
-    if (!(live = find(handle))) return 0;
+    if (style & (WS_MINIMIZE | WS_MAXIMIZE)) {
+        applyCreationState(handle, style);
+        if (!(live = find(handle))) return 0;
+    }
 
     notifyParent(*live, WM_CREATE);
     if (!(live = find(handle))) return 0;
     if (isTopLevel(*live) && live->owner == 0) callShellHook(HSHELL_WINDOWCREATED, handle);
 
-    if (style & WS_MINIMIZE) {
-        ShowWindow(handle, (style & WS_VISIBLE) ? SW_SHOWMINNOACTIVE : SW_MINIMIZE);
-        if ((live = find(handle)) && !(style & WS_VISIBLE)) live->style &= ~DWORD(WS_VISIBLE);
-    } else if (style & WS_MAXIMIZE) {
-        if (style & WS_VISIBLE) ShowWindow(handle, SW_SHOWMAXIMIZED);
-    } else if (style & WS_VISIBLE) {
-        ShowWindow(handle, SW_SHOW);
-    }
+    if (style & WS_VISIBLE) ShowWindow(handle, (style & WS_MINIMIZE) ? SW_SHOWMINNOACTIVE : SW_SHOW);
     return find(handle) ? handle : HWND();
 }
 
@@ -295,10 +285,12 @@ WINAPI_EXPORT HWND WINAPI CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR
 WINAPI_EXPORT HWND WINAPI CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
                                        int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
                                        void* param) {
+    if (outsideSession()) return {};
     return createWindow(0, className, windowName, style, x, y, width, height, parent, menu, instance, param);
 }
 
 WINAPI_EXPORT BOOL WINAPI DestroyWindow(HWND hwnd) {
+    if (outsideSession()) return {};
     UserState& s = state();
     Window* w = find(hwnd);
     if (!w || hwnd == s.desktop || w->destroying) return w && w->destroying;
@@ -308,9 +300,16 @@ WINAPI_EXPORT BOOL WINAPI DestroyWindow(HWND hwnd) {
     }
     w->destroying = true;
 
+    // The parent hears first; a child is hidden as ShowWindow hides it (WM_SHOWWINDOW, the focus to the
+    // parent), a top-level window without WM_SHOWWINDOW.
+    notifyParent(*w, WM_DESTROY);
+    if (!(w = find(hwnd))) return TRUE;
     if (w->style & WS_VISIBLE) {
-        SetWindowPos(hwnd, 0, 0, 0, 0, 0,
-                     SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
+        if (isTopLevel(*w))
+            SetWindowPos(hwnd, 0, 0, 0, 0, 0,
+                         SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
+        else
+            ShowWindow(hwnd, SW_HIDE);
         if (!(w = find(hwnd))) return TRUE;
     }
     if (s.active == hwnd || (isTopLevel(*w) && s.active == 0)) activateOtherThan(hwnd);
@@ -324,8 +323,6 @@ WINAPI_EXPORT BOOL WINAPI DestroyWindow(HWND hwnd) {
         DestroyWindow(o);
     if (!(w = find(hwnd))) return TRUE;
 
-    notifyParent(*w, WM_DESTROY);
-    if (!(w = find(hwnd))) return TRUE;
     if (isTopLevel(*w) && w->owner == 0) {
         bool called = false;
         callHooks(WH_SHELL, HSHELL_WINDOWDESTROYED, hwnd, 0, called);
@@ -357,6 +354,7 @@ WINAPI_EXPORT HWND WINAPI GetParent(HWND hwnd) {
 }
 
 WINAPI_EXPORT HWND WINAPI SetParent(HWND hwnd, HWND parent) {
+    if (outsideSession()) return {};
     UserState& s = state();
     Window* w = find(hwnd);
     if (!w || hwnd == s.desktop) return 0;
@@ -411,6 +409,7 @@ WINAPI_EXPORT HWND WINAPI GetNextWindow(HWND hwnd, UINT relation) {
 }
 
 WINAPI_EXPORT HWND WINAPI GetDesktopWindow(void) {
+    if (outsideSession()) return {};
     return state().desktop;
 }
 
@@ -453,6 +452,7 @@ WINAPI_EXPORT BOOL WINAPI EnumTaskWindows(HTASK task, WNDENUMPROC proc, LPARAM l
 }
 
 WINAPI_EXPORT HWND WINAPI FindWindow(LPCSTR className, LPCSTR windowName) {
+    if (outsideSession()) return {};
     Window* d = find(state().desktop);
     if (!d) return 0;
     for (HWND h : d->children) {

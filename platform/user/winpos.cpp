@@ -129,88 +129,121 @@ bool hookMinMax(HWND hwnd, int command) {
     return !(callHooks(WH_CBT, HCBT_MINMAX, hwnd, command, called) && called);
 }
 
-void placeState(HWND hwnd, const Box& r, bool show) {
-    SetWindowPos(hwnd, 0, r.left, r.top, r.right - r.left, r.bottom - r.top,
-                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED | (show ? SWP_SHOWWINDOW : 0));
+// What a state change did: the CBT hook refused it, the window already was in the state, or it changed.
+enum class StateChange { Refused, Unchanged, Changed };
+
+// The place a maximized window takes, after asking it with WM_GETMINMAXINFO; false when it went away.
+bool maximizedPlace(HWND hwnd, Box& place) {
+    const MINMAXINFO mmi = queryMinMaxInfo(hwnd);
+    if (!find(hwnd)) return false;
+    place = {mmi.ptMaxPosition.x, mmi.ptMaxPosition.y, mmi.ptMaxPosition.x + mmi.ptMaxSize.x,
+             mmi.ptMaxPosition.y + mmi.ptMaxSize.y};
+    return true;
 }
 
-void minimize(HWND hwnd, bool show) {
+// The three state changes put the window into its state (style bits, the saved normal place, the icon
+// slot) and give the rectangle it takes there; the caller moves it with one SetWindowPos. The CBT hook
+// hears of every minimize and maximize, even of a window already in that state.
+StateChange minimizeState(HWND hwnd, Box& place) {
+    if (!hookMinMax(hwnd, SW_MINIMIZE)) return StateChange::Refused;
     Window* w = find(hwnd);
-    if (!w || (w->style & WS_MINIMIZE)) return;
-    if (!hookMinMax(hwnd, SW_MINIMIZE)) return;
+    if (!w) return StateChange::Refused;
+    if (w->style & WS_MINIMIZE) return StateChange::Unchanged;
     saveNormal(*w);
     w->restoreToMaximized = (w->style & WS_MAXIMIZE) != 0;
     if (w->iconPos.x < 0 || slotOf(iconArea(w->parent), w->iconPos) < 0) w->iconPos = freeIconPosition(*w);
     w->style = (w->style & ~DWORD(WS_MAXIMIZE)) | WS_MINIMIZE;
     if (Window* f = find(state().focus); f && (f == w || IsChild(hwnd, f->handle))) setFocusWindow(0);
+    if (!(w = find(hwnd))) return StateChange::Refused;
     const auto& m = state().metrics;
-    placeState(hwnd, {w->iconPos.x, w->iconPos.y, w->iconPos.x + m[SM_CXICON], w->iconPos.y + m[SM_CYICON]},
-               show);
-    if ((w = find(hwnd))) repaintIconTitle(*w);
+    place = {w->iconPos.x, w->iconPos.y, w->iconPos.x + m[SM_CXICON], w->iconPos.y + m[SM_CYICON]};
+    return StateChange::Changed;
 }
 
-void maximize(HWND hwnd, bool show) {
-    UserState& s = state();
+StateChange maximizeState(HWND hwnd, Box& place) {
+    if (!hookMinMax(hwnd, SW_MAXIMIZE)) return StateChange::Refused;
     Window* w = find(hwnd);
-    if (!w || (w->style & WS_MAXIMIZE)) return;
-    if (!hookMinMax(hwnd, SW_MAXIMIZE)) return;
+    if (!w) return StateChange::Refused;
+    if (w->style & WS_MAXIMIZE) return StateChange::Unchanged;
     saveNormal(*w);
-    const bool wasIcon = (w->style & WS_MINIMIZE) != 0;
-    if (wasIcon) repaintIconTitle(*w);
+    if (w->style & WS_MINIMIZE) repaintIconTitle(*w);
+    if (!maximizedPlace(hwnd, place) || !(w = find(hwnd))) return StateChange::Refused;
+    w->style = (w->style & ~DWORD(WS_MINIMIZE)) | WS_MAXIMIZE;
+    w->restoreToMaximized = false;
+    return StateChange::Changed;
+}
+
+StateChange restoreState(HWND hwnd, Box& place) {
+    Window* w = find(hwnd);
+    if (!w) return StateChange::Refused;
+    if (!(w->style & (WS_MINIMIZE | WS_MAXIMIZE))) return StateChange::Unchanged;
+    if (!hookMinMax(hwnd, SW_RESTORE) || !(w = find(hwnd))) return StateChange::Refused;
+    if (w->style & WS_MINIMIZE) repaintIconTitle(*w);
+    // An icon that was maximized before opens maximized again.
+    if ((w->style & WS_MINIMIZE) && w->restoreToMaximized) {
+        if (!maximizedPlace(hwnd, place) || !(w = find(hwnd))) return StateChange::Refused;
+        w->style = (w->style & ~DWORD(WS_MINIMIZE)) | WS_MAXIMIZE;
+        w->restoreToMaximized = false;
+        return StateChange::Changed;
+    }
+    w->style &= ~DWORD(WS_MINIMIZE | WS_MAXIMIZE);
+    place = w->hasNormalRect ? w->normalRect : w->rect;
+    return StateChange::Changed;
+}
+
+// A state change's SetWindowPos flags: the frame is laid out again when the state changed, else the
+// window keeps its place.
+UINT placeFlags(StateChange change) {
+    return change == StateChange::Changed ? UINT(SWP_FRAMECHANGED) : UINT(SWP_NOMOVE | SWP_NOSIZE);
+}
+
+}  // namespace
+
+bool hasSizeLimits(const Window& w) {
+    return (w.style & WS_THICKFRAME) || !(w.style & (WS_POPUP | WS_CHILD));
+}
+
+MINMAXINFO queryMinMaxInfo(HWND hwnd) {
+    UserState& s = state();
     MINMAXINFO mmi{};
+    Window* w = find(hwnd);
+    if (!w) return mmi;
     int fx = 0, fy = 0, caption = 0;
     ncHitMetrics(*w, fx, fy, caption);
-    Box area{0, 0, s.metrics[SM_CXSCREEN], s.metrics[SM_CYSCREEN]};
-    if (!isTopLevel(*w)) {
-        if (Window* p = find(w->parent))
-            area = {0, 0, p->client.right - p->client.left, p->client.bottom - p->client.top};
-    }
-    mmi.ptMaxSize = {int16_t(area.right + 2 * fx), int16_t(area.bottom + 2 * fy)};
+    const SIZE area = isTopLevel(*w) ? SIZE{int16_t(s.metrics[SM_CXSCREEN]), int16_t(s.metrics[SM_CYSCREEN])}
+                                     : iconArea(w->parent);
+    mmi.ptMaxSize = {int16_t(area.cx + 2 * fx), int16_t(area.cy + 2 * fy)};
     mmi.ptMaxPosition = {int16_t(-fx), int16_t(-fy)};
     mmi.ptMinTrackSize = {int16_t(s.metrics[SM_CXMINTRACK]), int16_t(s.metrics[SM_CYMINTRACK])};
     mmi.ptMaxTrackSize = mmi.ptMaxSize;
     send(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
-    if (!(w = find(hwnd))) return;
-    w->style = (w->style & ~DWORD(WS_MINIMIZE)) | WS_MAXIMIZE;
-    w->restoreToMaximized = false;
-    placeState(hwnd,
-               {mmi.ptMaxPosition.x, mmi.ptMaxPosition.y, mmi.ptMaxPosition.x + mmi.ptMaxSize.x,
-                mmi.ptMaxPosition.y + mmi.ptMaxSize.y},
-               show);
+    return mmi;
 }
 
-void restore(HWND hwnd, bool show) {
-    Window* w = find(hwnd);
-    if (!w) return;
-    if (!(w->style & (WS_MINIMIZE | WS_MAXIMIZE))) {
-        if (show)
-            SetWindowPos(hwnd, 0, 0, 0, 0, 0,
-                         SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-        return;
-    }
-    if (!hookMinMax(hwnd, SW_RESTORE)) return;
-    if ((w->style & WS_MINIMIZE) && w->restoreToMaximized) {
-        repaintIconTitle(*w);
-        maximize(hwnd, show);
-        return;
-    }
-    if (w->style & WS_MINIMIZE) repaintIconTitle(*w);
-    w->style &= ~DWORD(WS_MINIMIZE | WS_MAXIMIZE);
-    placeState(hwnd, w->hasNormalRect ? w->normalRect : w->rect, show);
+WORD sizeType(const Window& w) {
+    if (w.style & WS_MINIMIZE) return SIZE_MINIMIZED;
+    if (w.style & WS_MAXIMIZE) return SIZE_MAXIMIZED;
+    return SIZE_RESTORED;
 }
 
-// Show commands that activate do so for top-level windows only.
-void activateIfTopLevel(HWND hwnd) {
-    Window* w = find(hwnd);
-    if (w && isTopLevel(*w)) activateWindow(hwnd, WA_ACTIVE, true);
+void sendSizeAndMove(Window& w) {
+    const HWND hwnd = w.handle;
+    w.sizeMovePending = false;
+    send(hwnd, WM_SIZE, sizeType(w),
+         MAKELPARAM(w.client.right - w.client.left, w.client.bottom - w.client.top));
+    if (Window* live = find(hwnd))
+        send(hwnd, WM_MOVE, 0,
+             MAKELPARAM(live->rect.left + live->client.left, live->rect.top + live->client.top));
 }
 
-bool activeWithin(HWND hwnd) {
-    UserState& s = state();
-    return s.active == hwnd;
+void applyCreationState(HWND hwnd, DWORD style) {
+    Box place;
+    const StateChange change =
+        (style & WS_MINIMIZE) ? minimizeState(hwnd, place) : maximizeState(hwnd, place);
+    if (change != StateChange::Changed) return;
+    SetWindowPos(hwnd, 0, place.left, place.top, place.right - place.left, place.bottom - place.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
-
-}  // namespace
 
 }  // namespace orva::user
 
@@ -218,6 +251,7 @@ using namespace orva::user;
 
 WINAPI_EXPORT BOOL WINAPI SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy,
                                        UINT flags) {
+    if (outsideSession()) return {};
     UserState& s = state();
     Window* w = find(hwnd);
     if (!w || hwnd == s.desktop) return FALSE;
@@ -232,44 +266,56 @@ WINAPI_EXPORT BOOL WINAPI SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y
         pos.cy = int16_t(w->rect.bottom - w->rect.top);
     }
     const bool visible = (w->style & WS_VISIBLE) != 0;
-    if (pos.x == w->rect.left && pos.y == w->rect.top) pos.flags |= SWP_NOMOVE;
-    if (pos.cx == w->rect.right - w->rect.left && pos.cy == w->rect.bottom - w->rect.top)
-        pos.flags |= SWP_NOSIZE;
     if ((pos.flags & SWP_SHOWWINDOW) && visible) pos.flags &= ~UINT(SWP_SHOWWINDOW);
     if ((pos.flags & SWP_HIDEWINDOW) && !visible) pos.flags &= ~UINT(SWP_HIDEWINDOW);
+    auto markUnchanged = [&] {
+        if (pos.x == w->rect.left && pos.y == w->rect.top) pos.flags |= SWP_NOMOVE;
+        if (pos.cx == w->rect.right - w->rect.left && pos.cy == w->rect.bottom - w->rect.top)
+            pos.flags |= SWP_NOSIZE;
+    };
+    markUnchanged();
     send(hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
     if (!(w = find(hwnd))) return FALSE;
+    markUnchanged();  // the window may have kept its size or place after all
     flags = pos.flags;
 
     const VisibilitySnapshot before = snapshotVisibility();
-    bool moved = false;
+    const Box oldClient = w->client;
     const Box newRect{pos.x, pos.y, pos.x + pos.cx, pos.y + pos.cy};
-    if (!(flags & SWP_NOMOVE) || !(flags & SWP_NOSIZE) || (flags & SWP_FRAMECHANGED)) {
-        const Box oldClient = w->client;
-        w->rect = newRect;
+    if (!(flags & SWP_NOSIZE) || (flags & SWP_FRAMECHANGED)) {
+        // The window lays out its frame for the new size: the new window rectangle in, the client
+        // rectangle out, with the old window and client rectangles beside it (parent coordinates).
         NCCALCSIZE_PARAMS calc{};
         calc.rgrc[0] = newRect.rect();
-        send(hwnd, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&calc.rgrc[0]));
+        calc.rgrc[1] = w->rect.rect();
+        calc.rgrc[2] = oldClient.offset(w->rect.left, w->rect.top).rect();
+        calc.lppos = &pos;
+        w->rect = newRect;
+        send(hwnd, WM_NCCALCSIZE, TRUE, reinterpret_cast<LPARAM>(&calc));
         if (!(w = find(hwnd))) return FALSE;
         w->client = Box::of(calc.rgrc[0]).offset(-newRect.left, -newRect.top);
-        moved = !(flags & SWP_NOMOVE) || !(flags & SWP_NOSIZE) || oldClient != w->client ||
-                (flags & SWP_FRAMECHANGED);
         // A frame change that resizes the client area (a bar or a menu shown or hidden) is a size change to
         // the window: WM_WINDOWPOSCHANGED says so and DefWindowProc sends WM_SIZE.
         const bool clientResized = oldClient.right - oldClient.left != w->client.right - w->client.left ||
                                    oldClient.bottom - oldClient.top != w->client.bottom - w->client.top;
         if (clientResized) pos.flags &= ~UINT(SWP_NOSIZE);
+    } else {
+        w->rect = newRect;  // a move keeps the frame, and the client area's place in it
     }
+    // Activation raises a top-level window as part of this change.
+    const bool activates =
+        !(flags & (SWP_NOACTIVATE | SWP_HIDEWINDOW)) && ((w->style & WS_VISIBLE) || (flags & SWP_SHOWWINDOW));
+    if (activates && isTopLevel(*w) && s.active != hwnd && (flags & SWP_NOZORDER)) {
+        pos.flags &= ~UINT(SWP_NOZORDER);
+        pos.hwndInsertAfter = HWND_TOP;
+        flags = pos.flags;
+    }
+    const bool moved = !(flags & SWP_NOMOVE) || !(flags & SWP_NOSIZE) || oldClient != w->client ||
+                       (flags & SWP_FRAMECHANGED);
     if (!(flags & SWP_NOZORDER)) reorder(*w, pos.hwndInsertAfter);
-    bool shown = false, hidden = false;
-    if (flags & SWP_SHOWWINDOW) {
-        w->style |= WS_VISIBLE;
-        shown = true;
-    }
-    if (flags & SWP_HIDEWINDOW) {
-        w->style &= ~DWORD(WS_VISIBLE);
-        hidden = true;
-    }
+    const bool shown = (flags & SWP_SHOWWINDOW) != 0, hidden = (flags & SWP_HIDEWINDOW) != 0;
+    if (shown) w->style |= WS_VISIBLE;
+    if (hidden) w->style &= ~DWORD(WS_VISIBLE);
     if (!(flags & SWP_NOREDRAW)) {
         exposeChanges(before, (moved || shown) ? hwnd : HWND());
         if (moved || shown) {
@@ -277,75 +323,98 @@ WINAPI_EXPORT BOOL WINAPI SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y
             wakeTask(w->task);
         }
     }
+    // Activation comes before WM_WINDOWPOSCHANGED: a top-level window is activated, a child is told
+    // WM_CHILDACTIVATE.
+    if (activates) {
+        if (isTopLevel(*w))
+            activateWindow(hwnd, WA_ACTIVE, false);
+        else
+            send(hwnd, WM_CHILDACTIVATE, 0, 0);
+        if (!(w = find(hwnd))) return TRUE;
+    }
     send(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
     if (!(w = find(hwnd))) return TRUE;
-    if (hidden) {
-        if (Window* f = find(s.focus); f && (f == w || IsChild(hwnd, f->handle))) {
-            if (!isTopLevel(*w)) SetFocus(w->parent);
-        }
-        if (s.active == hwnd) activateOtherThan(hwnd);
-    } else if (!(flags & SWP_NOACTIVATE) && isTopLevel(*w) && (w->style & WS_VISIBLE) &&
-               (shown || !(flags & SWP_NOZORDER))) {
-        activateWindow(hwnd, WA_ACTIVE, false);
+    // A hidden child gives the focus to its parent; a hidden top-level window stays active until its
+    // caller (ShowWindow, DestroyWindow) picks another.
+    if (hidden && !isTopLevel(*w)) {
+        if (Window* f = find(s.focus); f && (f == w || IsChild(hwnd, f->handle))) SetFocus(w->parent);
     }
     return TRUE;
 }
 
 WINAPI_EXPORT BOOL WINAPI ShowWindow(HWND hwnd, int command) {
+    if (outsideSession()) return {};
     UserState& s = state();
     Window* w = find(hwnd);
     if (!w || hwnd == s.desktop) return FALSE;
     const bool wasVisible = (w->style & WS_VISIBLE) != 0;
-    const bool willShow = command != SW_HIDE;
-    if (willShow != wasVisible) {
-        send(hwnd, WM_SHOWWINDOW, willShow ? TRUE : FALSE, 0);
-        if (!(w = find(hwnd))) return FALSE;
-    }
+    const bool show = command != SW_HIDE;
+    UINT flags = 0;
+    Box place = w->rect;
+    StateChange change = StateChange::Unchanged;
     switch (command) {
         case SW_HIDE:
-            if (wasVisible) {
-                SetWindowPos(hwnd, 0, 0, 0, 0, 0,
-                             SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-                if ((w = find(hwnd)) && (w->style & WS_MINIMIZE)) repaintIconTitle(*w);
-            }
+            if (!wasVisible) return FALSE;
+            flags = SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE;
             break;
         case SW_MINIMIZE:
-            minimize(hwnd, true);
-            if (activeWithin(hwnd)) activateOtherThan(hwnd);
-            break;
-        case SW_SHOWMINIMIZED:
-            minimize(hwnd, true);
-            activateIfTopLevel(hwnd);
-            break;
         case SW_SHOWMINNOACTIVE:
-            minimize(hwnd, true);
+        case SW_SHOWMINIMIZED:
+            change = minimizeState(hwnd, place);
+            flags = SWP_SHOWWINDOW | SWP_NOZORDER | SWP_FRAMECHANGED | placeFlags(change) |
+                    (command == SW_SHOWMINIMIZED ? 0 : SWP_NOACTIVATE);
             break;
         case SW_SHOWMAXIMIZED:
-            maximize(hwnd, true);
-            activateIfTopLevel(hwnd);
-            break;
-        case SW_SHOWNORMAL:
-        case SW_RESTORE:
-            restore(hwnd, true);
-            activateIfTopLevel(hwnd);
-            // An icon that was active gets the focus back when it opens.
-            if (s.active == hwnd && s.focus == 0) SetFocus(hwnd);
+            change = maximizeState(hwnd, place);
+            flags = SWP_SHOWWINDOW | SWP_NOZORDER | placeFlags(change);
             break;
         case SW_SHOWNOACTIVATE:
-            restore(hwnd, true);
+        case SW_SHOWNORMAL:
+        case SW_RESTORE:
+            change = restoreState(hwnd, place);
+            if (change != StateChange::Changed && wasVisible) return TRUE;
+            flags = SWP_SHOWWINDOW | SWP_NOZORDER | placeFlags(change) |
+                    (command == SW_SHOWNOACTIVATE ? SWP_NOACTIVATE : 0);
             break;
         case SW_SHOW:
-            SetWindowPos(hwnd, 0, 0, 0, 0, 0,
-                         SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-            activateIfTopLevel(hwnd);
+            if (wasVisible) return TRUE;
+            flags = SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER;
             break;
         case SW_SHOWNA:
-            SetWindowPos(hwnd, 0, 0, 0, 0, 0,
-                         SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            flags = SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE;
             break;
         default:
             return wasVisible;
     }
+    if (change == StateChange::Refused || !(w = find(hwnd))) return wasVisible;
+    // A child is never activated by being shown.
+    if (!isTopLevel(*w)) flags |= SWP_NOACTIVATE;
+    if (show != wasVisible) {
+        send(hwnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
+        if (!(w = find(hwnd))) return wasVisible;
+    }
+    Window* parent = isTopLevel(*w) ? nullptr : find(w->parent);
+    if (parent && !reallyVisible(*parent) && change != StateChange::Changed) {
+        // Under a hidden parent only the style changes; the window is placed when the parent shows.
+        if (show)
+            w->style |= WS_VISIBLE;
+        else
+            w->style &= ~DWORD(WS_VISIBLE);
+    } else {
+        SetWindowPos(hwnd, 0, place.left, place.top, place.right - place.left, place.bottom - place.top,
+                     flags);
+    }
+    if (!(w = find(hwnd))) return wasVisible;
+    if (change == StateChange::Changed && (w->style & WS_MINIMIZE)) repaintIconTitle(*w);
+    if (command == SW_HIDE) {
+        if (w->style & WS_MINIMIZE) repaintIconTitle(*w);
+        if (s.active == hwnd) activateOtherThan(hwnd);
+    } else if (command == SW_MINIMIZE && s.active == hwnd) {
+        activateOtherThan(hwnd);
+    } else if ((command == SW_SHOWNORMAL || command == SW_RESTORE) && s.active == hwnd && s.focus == 0) {
+        SetFocus(hwnd);  // an icon that was active gets the focus back when it opens
+    }
+    if ((w = find(hwnd)) && w->sizeMovePending && show) sendSizeAndMove(*w);
     return wasVisible;
 }
 
@@ -365,6 +434,7 @@ WINAPI_EXPORT BOOL WINAPI IsZoomed(HWND hwnd) {
 }
 
 WINAPI_EXPORT void WINAPI ShowOwnedPopups(HWND owner, BOOL show) {
+    if (outsideSession()) return;
     UserState& s = state();
     std::vector<HWND> owned;
     for (auto& [h, w] : s.windows) {
@@ -397,6 +467,7 @@ WINAPI_EXPORT BOOL WINAPI BringWindowToTop(HWND hwnd) {
 }
 
 WINAPI_EXPORT UINT WINAPI ArrangeIconicWindows(HWND parent) {
+    if (outsideSession()) return {};
     UserState& s = state();
     Window* p = find(parent ? parent : s.desktop);
     if (!p) return 0;
@@ -503,6 +574,7 @@ WINAPI_EXPORT BOOL WINAPI FlashWindow(HWND hwnd, BOOL invert) {
 }
 
 WINAPI_EXPORT void WINAPI MessageBeep(UINT type) {
+    if (outsideSession()) return;
     state().beeps.push_back(type);
 }
 

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,7 @@ struct ColorScheme {
     const char* name;
     COLORREF colors[COLOR_COUNT];
 };
-const std::vector<ColorScheme>& colorSchemes();
+std::span<const ColorScheme> colorSchemes();
 // Writes the scheme to WIN.INI [colors] (and its name to CONTROL.INI) and sets the system's colours.
 void applyColorScheme(const ColorScheme& scheme);
 // Registers the preview control of the Color dialog for the instance.

@@ -1,6 +1,7 @@
 // The Color applet: a list of colour schemes with a picture of a window in each, applied to WIN.INI
 // [colors] and to the system's colours so that every window repaints in them.
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 #include <win16pp/gdi.h>
@@ -29,7 +30,7 @@ constexpr COLORREF kBlack = RGB(0, 0, 0), kWhite = RGB(255, 255, 255), kGray = R
 // Schemes list the colours in COLOR_ order: scroll bar, background, active and inactive title, menu,
 // window, frame, menu text, window text, title text, active and inactive border, workspace, highlight and its
 // text, button face, shadow, grey text, button text, inactive title text, button highlight.
-const std::vector<ColorScheme> kSchemes = {
+constexpr ColorScheme kSchemes[] = {
     {"Default",
      {kGray, kGray,  RGB(0, 0, 128), kWhite, kWhite, kWhite,    kBlack,    kBlack, kBlack, kWhite, kGray,
       kGray, kWhite, RGB(0, 0, 128), kWhite, kGray,  kDarkGray, kDarkGray, kBlack, kBlack, kWhite}},
@@ -132,7 +133,7 @@ struct ColorDialog {
 
 const ColorScheme& schemeOf(HWND dialog) {
     auto* state = static_cast<ColorDialog*>(GetWindowPtr(dialog, DWL_USER));
-    return kSchemes[state ? std::min(state->selected, kSchemes.size() - 1) : 0];
+    return kSchemes[state ? std::min(state->selected, std::size(kSchemes) - 1) : 0];
 }
 
 void fill(HDC dc, int left, int top, int right, int bottom, COLORREF color) {
@@ -198,7 +199,7 @@ LRESULT CALLBACK previewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
 size_t currentScheme() {
     char name[64] = "";
     GetPrivateProfileString("current", "color schemes", "", name, sizeof name, "CONTROL.INI");
-    for (size_t i = 0; i < kSchemes.size(); ++i)
+    for (size_t i = 0; i < std::size(kSchemes); ++i)
         if (lstrcmpi(kSchemes[i].name, name) == 0) return i;
     return 0;
 }
@@ -219,7 +220,7 @@ BOOL CALLBACK colorProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
             if (!state) return FALSE;
             if (wParam == IDC_SCHEMES && HIWORD(lParam) == CBN_SELCHANGE) {
                 const LRESULT index = SendDlgItemMessage(dialog, IDC_SCHEMES, CB_GETCURSEL, 0, 0);
-                if (index >= 0 && size_t(index) < kSchemes.size()) state->selected = size_t(index);
+                if (index >= 0 && size_t(index) < std::size(kSchemes)) state->selected = size_t(index);
                 InvalidateRect(GetDlgItem(dialog, IDC_PREVIEW), nullptr, TRUE);
                 return TRUE;
             }
@@ -235,7 +236,7 @@ BOOL CALLBACK colorProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 
 }  // namespace
 
-const std::vector<ColorScheme>& colorSchemes() {
+std::span<const ColorScheme> colorSchemes() {
     return kSchemes;
 }
 

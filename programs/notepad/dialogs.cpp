@@ -3,6 +3,9 @@
 #include <commdlg.h>
 
 #include <algorithm>
+#include <memory>
+
+#include <win16pp/window.h>
 
 #include "notepad_ids.h"
 
@@ -30,50 +33,56 @@ std::string itemText(HWND dialog, int id) {
     return buffer;
 }
 
-struct FindState {
-    FindRequest* request;
-    std::function<void()> findNext;
+// The Find dialog's object, adopted by the dialog once it exists and freed with it.
+class FindDialog final : public win16pp::Window {
+  public:
+    FindDialog(FindRequest& request, std::function<void()> findNext)
+        : request_(request), findNext_(std::move(findNext)) {}
+
+    // Places the dialog and shows the request in its controls.
+    void show() const {
+        const HWND dialog = hwnd();
+        keepOnScreen(dialog);
+        SetDlgItemText(dialog, IDC_FINDTEXT, request_.what.c_str());
+        CheckDlgButton(dialog, IDC_MATCHCASE, request_.matchCase);
+        CheckRadioButton(dialog, IDC_UP, IDC_DOWN, request_.down ? IDC_DOWN : IDC_UP);
+        EnableWindow(GetDlgItem(dialog, IDOK), !request_.what.empty());
+    }
+
+  private:
+    LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_COMMAND && command(wParam, lParam)) return 0;
+        return defaultProcedure(message, wParam, lParam);
+    }
+
+    bool command(WPARAM id, LPARAM lParam) {
+        const HWND dialog = hwnd();
+        if (id == IDC_FINDTEXT && HIWORD(lParam) == EN_CHANGE) {
+            EnableWindow(GetDlgItem(dialog, IDOK), GetWindowTextLength(GetDlgItem(dialog, IDC_FINDTEXT)) > 0);
+            return true;
+        }
+        if (id == IDOK) {
+            request_.what = itemText(dialog, IDC_FINDTEXT);
+            request_.matchCase = IsDlgButtonChecked(dialog, IDC_MATCHCASE) != 0;
+            request_.down = IsDlgButtonChecked(dialog, IDC_UP) == 0;
+            if (!request_.what.empty()) findNext_();
+            return true;
+        }
+        if (id == IDCANCEL) {
+            DestroyWindow(dialog);
+            return true;
+        }
+        return false;
+    }
+
+    FindRequest& request_;
+    std::function<void()> findNext_;
 };
 
-BOOL CALLBACK findProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* state = static_cast<FindState*>(GetWindowPtr(dialog, DWL_USER));
-    switch (message) {
-        case WM_INITDIALOG: {
-            state = reinterpret_cast<FindState*>(lParam);
-            SetWindowPtr(dialog, DWL_USER, state);
-            keepOnScreen(dialog);
-            SetDlgItemText(dialog, IDC_FINDTEXT, state->request->what.c_str());
-            CheckDlgButton(dialog, IDC_MATCHCASE, state->request->matchCase);
-            CheckRadioButton(dialog, IDC_UP, IDC_DOWN, state->request->down ? IDC_DOWN : IDC_UP);
-            EnableWindow(GetDlgItem(dialog, IDOK), !state->request->what.empty());
-            return TRUE;
-        }
-        case WM_COMMAND:
-            if (!state) return FALSE;
-            if (wParam == IDC_FINDTEXT && HIWORD(lParam) == EN_CHANGE) {
-                EnableWindow(GetDlgItem(dialog, IDOK),
-                             GetWindowTextLength(GetDlgItem(dialog, IDC_FINDTEXT)) > 0);
-                return TRUE;
-            }
-            if (wParam == IDOK) {
-                state->request->what = itemText(dialog, IDC_FINDTEXT);
-                state->request->matchCase = IsDlgButtonChecked(dialog, IDC_MATCHCASE) != 0;
-                state->request->down = IsDlgButtonChecked(dialog, IDC_UP) == 0;
-                if (!state->request->what.empty()) state->findNext();
-                return TRUE;
-            }
-            if (wParam == IDCANCEL) {
-                DestroyWindow(dialog);
-                return TRUE;
-            }
-            return FALSE;
-        case WM_NCDESTROY:
-            delete state;
-            SetWindowPtr(dialog, DWL_USER, nullptr);
-            return FALSE;
-        default:
-            return FALSE;
-    }
+// The dialog procedure the Find dialog is made with: the focus to its first control, the rest is its
+// object's.
+BOOL CALLBACK findProc(HWND, UINT message, WPARAM, LPARAM) {
+    return message == WM_INITDIALOG;
 }
 
 BOOL CALLBACK aboutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
@@ -126,10 +135,15 @@ bool askSaveFileName(HWND owner, std::string& path) {
 }
 
 HWND openFindDialog(HWND owner, FindRequest& request, std::function<void()> findNext) {
-    auto* state = new FindState{&request, std::move(findNext)};
-    const HWND dialog =
-        CreateDialogParam(instanceOf(owner), MAKEINTRESOURCE(IDD_FIND), owner, findProc, LPARAM(state));
-    if (!dialog) delete state;
+    auto object = std::make_unique<FindDialog>(request, std::move(findNext));
+    const HWND dialog = CreateDialog(instanceOf(owner), MAKEINTRESOURCE(IDD_FIND), owner, findProc);
+    if (!dialog) return 0;
+    FindDialog* find = win16pp::adopt<DWL_USER>(dialog, std::move(object));
+    if (!find) {
+        DestroyWindow(dialog);
+        return 0;
+    }
+    find->show();
     return dialog;
 }
 

@@ -81,11 +81,8 @@ void setDocument(Notepad& n, const std::string& path, const std::string& text) {
 }
 
 WNDPROC editClassProcedure() {
-    static const WNDPROC procedure = [] {
-        WNDCLASS wc{};
-        return GetClassInfo(0, "Edit", &wc) ? wc.lpfnWndProc : WNDPROC(nullptr);
-    }();
-    return procedure;
+    WNDCLASS wc{};
+    return GetClassInfo(0, "Edit", &wc) ? wc.lpfnWndProc : WNDPROC(nullptr);
 }
 
 // The edit as Notepad uses it: the keyboard's way into the menu bar (Alt, Alt with a mnemonic, F10) reaches

@@ -4,10 +4,14 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cstdlib>
+#include <memory>
 #include <string>
 
+#include <win16pp/gdi.h>
+#include <win16pp/window.h>
+
 #include "common/program.h"
+#include "group_window.h"
 #include "progman_ids.h"
 #include "program_manager.h"
 
@@ -17,12 +21,23 @@ namespace orva::progman {
 
 namespace {
 
-ProgramManager* current = nullptr;
+// The running Program Manager of the session (for the dialogs, the hook and the group windows).
+struct ProgmanSession {
+    ProgramManager* current = nullptr;
+};
+
+ProgramManager*& current() {
+    return orva::sessionState<ProgmanSession>().current;
+}
+
+std::string text(HINSTANCE instance, UINT id) {
+    char buffer[256] = {};
+    LoadString(instance, id, buffer, sizeof(buffer));
+    return buffer;
+}
 
 std::string loadText(UINT id) {
-    char buffer[256] = {};
-    LoadString(current ? current->instance() : HINSTANCE(0), id, buffer, sizeof(buffer));
-    return buffer;
+    return text(current() ? current()->instance() : HINSTANCE(0), id);
 }
 
 std::string dialogText(HWND dialog, int id) {
@@ -39,38 +54,9 @@ std::string trimmed(const std::string& text) {
 
 // ---- Painting ------------------------------------------------------------------------------------------
 
-void drawTitle(HDC dc, const RECT& r, RECT wrap, const std::string& text, bool selected) {
-    SetBkMode(dc, TRANSPARENT);
-    if (selected) {
-        HBRUSH highlight = CreateSolidBrush(GetSysColor(COLOR_HIGHLIGHT));
-        FillRect(dc, &r, highlight);
-        DeleteObject(highlight);
-    }
-    SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-    DrawText(dc, text.c_str(), -1, &wrap, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX);
-}
-
-void paintGroup(ProgramManager& pm, ShownGroup& group) {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(group.window, &ps);
-    HGDIOBJ oldFont = SelectObject(dc, GetStockObject(ANSI_VAR_FONT));
-    SetWindowOrg(dc, group.scrollX, group.scrollY);
-    const bool focused = GetFocus() == group.window;
-    for (size_t slot = 0; slot < group.data.slots.size(); ++slot) {
-        if (!group.data.slots[slot]) continue;
-        const GroupItem& item = *group.data.slots[slot];
-        if (group.icons[slot]) DrawIcon(dc, item.x, item.y, group.icons[slot]);
-        drawTitle(dc, pm.titleRect(dc, item), pm.titleWrapRect(item), item.name,
-                  focused && group.selected == int(slot));
-    }
-    SelectObject(dc, oldFont);
-    EndPaint(group.window, &ps);
-}
-
 void paintClient(ProgramManager& pm, HWND hwnd) {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd, &ps);
-    HGDIOBJ oldFont = SelectObject(dc, GetStockObject(ANSI_VAR_FONT));
+    const win16pp::PaintDC dc(hwnd);
+    const win16pp::Selected font(dc, GetStockObject(ANSI_VAR_FONT));
     HICON groupIcon = LoadIcon(pm.instance(), MAKEINTRESOURCE(IDI_GROUP));
     int index = 0;
     for (const auto& group : pm.groups()) {
@@ -84,8 +70,6 @@ void paintClient(ProgramManager& pm, HWND hwnd) {
         drawTitle(dc, pm.titleRect(dc, asItem), pm.titleWrapRect(asItem), group->data.name,
                   group.get() == pm.active());
     }
-    SelectObject(dc, oldFont);
-    EndPaint(hwnd, &ps);
 }
 
 // ---- Dialogs -------------------------------------------------------------------------------------------
@@ -116,7 +100,14 @@ struct ItemDialog {
 
 // ---- The shortcut key field: a key pressed in it becomes the item's shortcut, shown by its name ----------
 
-WNDPROC editProc = nullptr;
+// The shortcut field's own edit procedure, replaced by shortcutFieldProc.
+struct ShortcutField {
+    WNDPROC editProc = nullptr;
+};
+
+WNDPROC& editProc() {
+    return orva::sessionState<ShortcutField>().editProc;
+}
 
 std::string shortcutText(uint16_t hotKey) {
     if (!hotKey) return "None";
@@ -160,7 +151,7 @@ LRESULT CALLBACK shortcutFieldProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
         default:
             break;
     }
-    return CallWindowProc(editProc, hwnd, message, wParam, lParam);
+    return CallWindowProc(editProc(), hwnd, message, wParam, lParam);
 }
 
 BOOL CALLBACK newProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -187,7 +178,7 @@ BOOL CALLBACK runProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
             if (wParam == IDOK) {
                 const std::string command = trimmed(dialogText(dialog, IDC_COMMAND));
                 if (command.empty()) return TRUE;
-                if (current->run(command, IsDlgButtonChecked(dialog, IDC_MINIMIZED) != 0))
+                if (current()->run(command, IsDlgButtonChecked(dialog, IDC_MINIMIZED) != 0))
                     EndDialog(dialog, IDOK);
             } else if (wParam == IDC_BROWSE) {
                 browseForProgram(dialog, IDC_COMMAND);
@@ -220,11 +211,11 @@ BOOL CALLBACK groupPropertiesProc(HWND dialog, UINT message, WPARAM wParam, LPAR
                 if (group) {
                     group->data.name = name;
                     SetWindowText(group->window, name.c_str());
-                    current->save(*group, true);
-                    current->refreshWindowMenu();
-                    InvalidateRect(current->client(), nullptr, TRUE);
+                    current()->save(*group, true);
+                    current()->refreshWindowMenu();
+                    InvalidateRect(current()->client(), nullptr, TRUE);
                 } else {
-                    current->createGroup(name, trimmed(dialogText(dialog, IDC_GROUPFILE)), true);
+                    current()->createGroup(name, trimmed(dialogText(dialog, IDC_GROUPFILE)), true);
                 }
                 EndDialog(dialog, IDOK);
             } else if (wParam == IDCANCEL) {
@@ -245,7 +236,7 @@ BOOL CALLBACK itemPropertiesProc(HWND dialog, UINT message, WPARAM wParam, LPARA
             SetDlgItemText(dialog, IDC_COMMAND, item.command.c_str());
             SetDlgItemText(dialog, IDC_DIRECTORY, item.directory.c_str());
             SetDlgItemText(dialog, IDC_SHORTCUT, shortcutText(item.hotKey).c_str());
-            editProc = SetWindowProc(GetDlgItem(dialog, IDC_SHORTCUT), shortcutFieldProc);
+            editProc() = SetWindowProc(GetDlgItem(dialog, IDC_SHORTCUT), shortcutFieldProc);
             CheckDlgButton(dialog, IDC_MINIMIZED, item.minimized ? 1 : 0);
             return TRUE;
         }
@@ -286,7 +277,7 @@ BOOL CALLBACK moveCopyProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
             SetDlgItemText(dialog, IDC_ITEMNAME,
                            ((job->copy ? "Copy Program Item: " : "Move Program Item: ") + item.name).c_str());
             SetDlgItemText(dialog, IDC_FROMGROUP, ("From Program Group: " + job->from->data.name).c_str());
-            for (const auto& group : current->groups())
+            for (const auto& group : current()->groups())
                 SendDlgItemMessage(dialog, IDC_TOGROUP, CB_ADDSTRING, 0,
                                    reinterpret_cast<LPARAM>(group->data.name.c_str()));
             SendDlgItemMessage(dialog, IDC_TOGROUP, CB_SETCURSEL, 0, 0);
@@ -296,8 +287,8 @@ BOOL CALLBACK moveCopyProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
             if (wParam == IDOK) {
                 auto* job = static_cast<MoveCopy*>(GetWindowPtr(dialog, DWL_USER));
                 const LRESULT chosen = SendDlgItemMessage(dialog, IDC_TOGROUP, CB_GETCURSEL, 0, 0);
-                if (chosen >= 0 && size_t(chosen) < current->groups().size())
-                    job->to = current->groups()[size_t(chosen)].get();
+                if (chosen >= 0 && size_t(chosen) < current()->groups().size())
+                    job->to = current()->groups()[size_t(chosen)].get();
                 EndDialog(dialog, job->to ? IDOK : IDCANCEL);
             } else if (wParam == IDCANCEL) {
                 EndDialog(dialog, IDCANCEL);
@@ -487,17 +478,24 @@ void initMenu(ProgramManager& pm, HMENU menu) {
 
 // ---- Shortcut keys -------------------------------------------------------------------------------------
 
-HHOOK keyboardHook = 0;
+// The shortcut key hook, set while Program Manager runs.
+struct ShortcutHook {
+    HHOOK hook = 0;
+};
+
+HHOOK& keyboardHook() {
+    return orva::sessionState<ShortcutHook>().hook;
+}
 
 // An item's shortcut key (Ctrl with Alt or Shift, and a key) starts it from whatever program has the
 // keyboard: the key is taken from that program and Program Manager is asked to start the item.
 LRESULT CALLBACK shortcutKeys(int code, WPARAM wParam, LPARAM lParam) {
-    if (code == HC_ACTION && current) {
+    if (code == HC_ACTION && current()) {
         const bool ctrl = GetKeyState(VK_CONTROL) < 0, alt = GetKeyState(VK_MENU) < 0,
                    shift = GetKeyState(VK_SHIFT) < 0;
         const unsigned modifiers =
             (shift ? kHotKeyShift : 0) | (ctrl ? kHotKeyControl : 0) | (alt ? kHotKeyAlt : 0);
-        const auto& groups = current->groups();
+        const auto& groups = current()->groups();
         for (size_t g = 0; ctrl && (alt || shift) && g < groups.size(); ++g) {
             const auto& slots = groups[g]->data.slots;
             for (size_t slot = 0; slot < slots.size(); ++slot) {
@@ -507,231 +505,81 @@ LRESULT CALLBACK shortcutKeys(int code, WPARAM wParam, LPARAM lParam) {
                 // The press starts it; its release is taken too, so the program with the keyboard sees
                 // neither.
                 if (!(lParam & 0x80000000L))
-                    PostMessage(current->frame(), kStartItem, WPARAM(g), LPARAM(slot));
+                    PostMessage(current()->frame(), kStartItem, WPARAM(g), LPARAM(slot));
                 return 1;
             }
         }
     }
-    return CallNextHookEx(keyboardHook, code, wParam, lParam);
+    return CallNextHookEx(keyboardHook(), code, wParam, lParam);
 }
 
 // ---- Window procedures ---------------------------------------------------------------------------------
 
-// Moves the selection among a group's items in the order they are shown: by rows, then columns.
-void moveSelection(ProgramManager& pm, ShownGroup& group, UINT key) {
-    std::vector<int> order;
-    for (size_t slot = 0; slot < group.data.slots.size(); ++slot) {
-        if (group.data.slots[slot]) order.push_back(int(slot));
-    }
-    if (order.empty()) return;
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        const GroupItem &x = *group.data.slots[size_t(a)], &y = *group.data.slots[size_t(b)];
-        return x.y != y.y ? x.y < y.y : x.x < y.x;
-    });
-    const auto at = std::find(order.begin(), order.end(), group.selected);
-    int index = at == order.end() ? -1 : int(at - order.begin());
-    if (key == VK_RIGHT || key == VK_DOWN)
-        index = std::min(int(order.size()) - 1, index + 1);
-    else if (key == VK_LEFT || key == VK_UP)
-        index = std::max(0, index - 1);
-    else if (key == VK_HOME)
-        index = 0;
-    else if (key == VK_END)
-        index = int(order.size()) - 1;
-    group.selected = order[size_t(std::max(0, index))];
-    pm.scrollIntoView(group, group.selected);
-    InvalidateRect(group.window, nullptr, TRUE);
-}
+// The client area: the icons of minimized groups, with the group windows as its children.
+class ClientArea final : public win16pp::Window {
+  public:
+    explicit ClientArea(ProgramManager& manager) : pm_(manager) {}
 
-// An item being dragged with the mouse: where from, and whether it moved far enough to be a drag.
-struct Drag {
-    ShownGroup* from = nullptr;
-    int slot = -1;
-    POINT start{};
-    bool moved = false;
+  private:
+    LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    ProgramManager& pm_;
 };
-Drag dragging;
 
-// An item dropped at a screen point: on its own group it moves there; on another group's window or icon it
-// moves to that group, or is copied with Ctrl held.
-void dropItem(ProgramManager& pm, ShownGroup& from, int slot, POINT screen) {
-    if (slot < 0 || size_t(slot) >= from.data.slots.size() || !from.data.slots[size_t(slot)]) return;
-    ShownGroup* to = nullptr;
-    for (HWND w = WindowFromPoint(screen); w && !to; w = GetParent(w))
-        to = pm.findByWindow(w);
-    if (!to) {
-        POINT inClient = screen;
-        ScreenToClient(pm.client(), &inClient);
-        to = pm.groupIconAt(inClient);
-    }
-    if (!to) return;
-    GroupItem item = *from.data.slots[size_t(slot)];
-    POINT at = screen;
-    ScreenToClient(to->window, &at);
-    item.x = int16_t(std::max(0, at.x - 16 + to->scrollX));
-    item.y = int16_t(std::max(0, at.y - 16 + to->scrollY));
-    if (to->iconic) item.x = item.y = 0;  // the next free place
-    if (to == &from) {
-        from.data.slots[size_t(slot)]->x = item.x;
-        from.data.slots[size_t(slot)]->y = item.y;
-        if (pm.autoArrange) pm.arrange(from);
-        pm.updateScrollBars(from);
-        InvalidateRect(from.window, nullptr, TRUE);
-        pm.save(from, true);
-        return;
-    }
-    const bool copy = GetKeyState(VK_CONTROL) < 0;
-    if (pm.addItem(*to, item) && !copy) pm.deleteItem(from, slot);
-}
-
-// Files dropped on a group (from File Manager) become its items, where they were dropped.
-void addDroppedFiles(ProgramManager& pm, ShownGroup& group, HDROP drop) {
-    POINT at{};
-    DragQueryPoint(drop, &at);
-    const UINT count = DragQueryFile(drop, 0xFFFF, nullptr, 0);
-    for (UINT i = 0; i < count; ++i) {
-        char file[144] = {};
-        if (!DragQueryFile(drop, i, file, sizeof(file))) continue;
-        GroupItem item;
-        item.command = file;
-        item.name = itemNameFor(file);
-        item.x = int16_t(std::max(0, at.x - 16 + int(i) * kCellWidth));
-        item.y = int16_t(std::max(0, at.y - 16));
-        if (!pm.addItem(group, item)) break;
-    }
-    DragFinish(drop);
-}
-
-LRESULT CALLBACK groupProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    ProgramManager* pm = current;
-    ShownGroup* group = pm ? pm->findByWindow(hwnd) : nullptr;
-    if (!group) return DefWindowProc(hwnd, message, wParam, lParam);
+LRESULT ClientArea::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    const HWND hwnd = this->hwnd();
     switch (message) {
         case WM_PAINT:
-            paintGroup(*pm, *group);
-            return 0;
-        case WM_MOUSEACTIVATE:
-        case WM_NCLBUTTONDOWN:
-            pm->activate(group);
-            break;
-        case WM_LBUTTONDOWN:
-        case WM_LBUTTONDBLCLK: {
-            pm->activate(group);
-            SetFocus(hwnd);
-            const int slot = pm->itemAt(*group, POINT{int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam))});
-            if (slot != group->selected) {
-                group->selected = slot;
-                InvalidateRect(hwnd, nullptr, TRUE);
-            }
-            if (message == WM_LBUTTONDBLCLK && slot >= 0) pm->start(*group, slot);
-            if (message == WM_LBUTTONDOWN && slot >= 0) {
-                dragging = {group, slot, POINT{int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam))}, false};
-                SetCapture(hwnd);
-            }
-            return 0;
-        }
-        case WM_MOUSEMOVE:
-            if (dragging.from == group && GetCapture() == hwnd) {
-                const int dx = int16_t(LOWORD(lParam)) - dragging.start.x,
-                          dy = int16_t(HIWORD(lParam)) - dragging.start.y;
-                if (std::abs(dx) > 3 || std::abs(dy) > 3) dragging.moved = true;
-            }
-            return 0;
-        case WM_LBUTTONUP:
-            if (dragging.from == group && GetCapture() == hwnd) {
-                ReleaseCapture();
-                const Drag drag = dragging;
-                dragging = Drag{};
-                if (drag.moved) {
-                    POINT at{int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam))};
-                    ClientToScreen(hwnd, &at);
-                    dropItem(*pm, *group, drag.slot, at);
-                }
-            }
-            return 0;
-        case WM_CANCELMODE:
-            if (GetCapture() == hwnd) ReleaseCapture();
-            dragging = Drag{};
-            break;
-        case WM_KEYDOWN:
-            if (wParam == VK_RETURN) {
-                if (group->selected >= 0) pm->start(*group, group->selected);
-            } else if (wParam == VK_LEFT || wParam == VK_RIGHT || wParam == VK_UP || wParam == VK_DOWN ||
-                       wParam == VK_HOME || wParam == VK_END) {
-                moveSelection(*pm, *group, UINT(wParam));
-            }
-            return 0;
-        case WM_SETFOCUS:
-        case WM_KILLFOCUS:
-            if (group->selected < 0 && message == WM_SETFOCUS) moveSelection(*pm, *group, VK_HOME);
-            InvalidateRect(hwnd, nullptr, TRUE);
-            return 0;
-        case WM_SIZE:
-            if (pm->autoArrange && wParam != SIZE_MINIMIZED)
-                pm->arrange(*group);
-            else
-                pm->updateScrollBars(*group);
-            break;
-        case WM_VSCROLL:
-        case WM_HSCROLL:
-            pm->scroll(*group, message == WM_VSCROLL ? SB_VERT : SB_HORZ, int(wParam),
-                       int16_t(LOWORD(lParam)));
-            return 0;
-        case WM_DROPFILES:
-            addDroppedFiles(*pm, *group, HDROP(wParam));
-            return 0;
-        case WM_SYSCOMMAND:
-            // A group minimizes into the client area; closing a group only minimizes it.
-            if ((wParam & 0xFFF0) == SC_MINIMIZE || (wParam & 0xFFF0) == SC_CLOSE) {
-                pm->show(*group, SW_MINIMIZE);
-                return 0;
-            }
-            break;
-        default:
-            break;
-    }
-    return DefWindowProc(hwnd, message, wParam, lParam);
-}
-
-LRESULT CALLBACK clientProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    ProgramManager* pm = current;
-    if (!pm) return DefWindowProc(hwnd, message, wParam, lParam);
-    switch (message) {
-        case WM_PAINT:
-            paintClient(*pm, hwnd);
+            paintClient(pm_, hwnd);
             return 0;
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK: {
-            ShownGroup* group = pm->groupIconAt(POINT{int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam))});
+            ShownGroup* group = pm_.groupIconAt(POINT{int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam))});
             if (!group) return 0;
-            pm->activate(group);
+            pm_.activate(group);
             SetFocus(hwnd);
-            if (message == WM_LBUTTONDBLCLK) pm->show(*group, SW_RESTORE);
+            if (message == WM_LBUTTONDBLCLK) pm_.show(*group, SW_RESTORE);
             return 0;
         }
         case WM_KEYDOWN:
-            if (wParam == VK_RETURN && pm->active() && pm->active()->iconic)
-                pm->show(*pm->active(), SW_RESTORE);
+            if (wParam == VK_RETURN && pm_.active() && pm_.active()->iconic)
+                pm_.show(*pm_.active(), SW_RESTORE);
             return 0;
         default:
-            return DefWindowProc(hwnd, message, wParam, lParam);
+            return defaultProcedure(message, wParam, lParam);
     }
 }
 
-LRESULT CALLBACK frameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    ProgramManager* pm = current;
-    if (message >= WM_DDE_FIRST && message <= WM_DDE_LAST && pm)
-        return serveDde(*pm, hwnd, message, wParam, lParam);
+// The frame owns the manager: the group windows, its grandchildren, are destroyed before it, so no window
+// of Program Manager outlives the state it shows, however its task ends.
+class Frame final : public win16pp::Window {
+  public:
+    explicit Frame(std::unique_ptr<ProgramManager> manager) : pm_(std::move(manager)) {
+        current() = pm_.get();
+    }
+    ~Frame() override { current() = nullptr; }
+
+    ProgramManager& manager() const { return *pm_; }
+
+  private:
+    LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    std::unique_ptr<ProgramManager> pm_;
+};
+
+LRESULT Frame::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    ProgramManager& pm = *pm_;
+    const HWND hwnd = this->hwnd();
+    if (message >= WM_DDE_FIRST && message <= WM_DDE_LAST) return serveDde(pm, hwnd, message, wParam, lParam);
     switch (message) {
         case WM_CREATE: {
-            const HWND client = CreateWindow(kClientClass, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
-                                             0, 0, 0, 0, hwnd, 0, pm->instance(), nullptr);
+            const HWND client = win16pp::createWindow(std::make_unique<ClientArea>(pm), kClientClass, nullptr,
+                                                      WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 0, 0,
+                                                      hwnd, 0, pm.instance());
             if (!client) return -1;
-            pm->setWindows(hwnd, client);
+            pm.setWindows(hwnd, client);
             return 0;
         }
         case WM_SIZE:
-            if (pm && pm->client()) MoveWindow(pm->client(), 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
+            if (pm.client()) MoveWindow(pm.client(), 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
             return 0;
         case WM_ACTIVATE:
             // The focus goes to the active group once the activation is over: taking it here would ask the
@@ -740,54 +588,53 @@ LRESULT CALLBACK frameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
                 PostMessage(hwnd, kFocusActiveGroup, 0, 0);
                 return 0;
             }
-            return DefWindowProc(hwnd, message, wParam, lParam);
+            return defaultProcedure(message, wParam, lParam);
         case kFocusActiveGroup:
             if (GetActiveWindow() == hwnd) SetFocus(hwnd);
             return 0;
         case WM_SETFOCUS:
-            if (pm && pm->active() && !pm->active()->iconic)
-                SetFocus(pm->active()->window);
-            else if (pm && pm->client())
-                SetFocus(pm->client());
+            if (pm.active() && !pm.active()->iconic)
+                SetFocus(pm.active()->window);
+            else if (pm.client())
+                SetFocus(pm.client());
             return 0;
         case WM_INITMENUPOPUP:
-            if (pm && !HIWORD(lParam)) initMenu(*pm, HMENU(wParam));
+            if (!HIWORD(lParam)) initMenu(pm, HMENU(wParam));
             return 0;
         case WM_COMMAND:
-            if (pm) command(*pm, UINT(wParam));
+            command(pm, UINT(wParam));
             return 0;
         case WM_CLOSE:
-            if (pm) exitWindows(*pm);
+            exitWindows(pm);
             return 0;
         case kCloseProgman:
             DestroyWindow(hwnd);
             return 0;
         case kStartItem:
-            if (pm && wParam < pm->groups().size()) pm->start(*pm->groups()[wParam], int(lParam));
+            if (wParam < pm.groups().size()) pm.start(*pm.groups()[wParam], int(lParam));
             return 0;
         case WM_QUERYENDSESSION:
             return TRUE;
         case WM_ENDSESSION:
-            if (wParam && pm) pm->saveSettings();
+            if (wParam) pm.saveSettings();
             return 0;
         case WM_DESTROY:
-            if (keyboardHook) UnhookWindowsHookEx(keyboardHook);
-            keyboardHook = 0;
-            if (pm) {
-                endDdeConversations(*pm, hwnd);
-                pm->saveSettings();
-            }
+            if (keyboardHook()) UnhookWindowsHookEx(keyboardHook());
+            keyboardHook() = 0;
+            endDdeConversations(pm, hwnd);
+            pm.saveSettings();
             PostQuitMessage(0);
             return 0;
         default:
-            return DefWindowProc(hwnd, message, wParam, lParam);
+            return defaultProcedure(message, wParam, lParam);
     }
 }
 
 bool registerClasses(HINSTANCE instance) {
     WNDCLASS wc{};
     wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = frameProc;
+    wc.lpfnWndProc = &win16pp::procedure<Frame>;
+    wc.cbWndExtra = win16pp::kObjectExtraBytes;
     wc.hInstance = instance;
     wc.hIcon = LoadIcon(instance, MAKEINTRESOURCE(IDI_PROGMAN));
     wc.hCursor = LoadCursor(0, IDC_ARROW);
@@ -795,12 +642,12 @@ bool registerClasses(HINSTANCE instance) {
     wc.lpszClassName = kFrameClass;
     if (!RegisterClass(&wc)) return false;
 
-    wc.lpfnWndProc = clientProc;
+    wc.lpfnWndProc = &win16pp::procedure<ClientArea>;
     wc.hIcon = 0;
     wc.lpszClassName = kClientClass;
     if (!RegisterClass(&wc)) return false;
 
-    wc.lpfnWndProc = groupProc;
+    wc.lpfnWndProc = &win16pp::procedure<GroupWindow>;
     wc.hIcon = LoadIcon(instance, MAKEINTRESOURCE(IDI_GROUP));
     wc.hbrBackground = HBRUSH(COLOR_WINDOW + 1);
     wc.lpszClassName = kGroupClass;
@@ -854,25 +701,23 @@ int WINAPI progmanMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
         return 0;
     }
     if (!registerClasses(instance)) return 1;
-    ProgramManager manager(instance);
-    current = &manager;
-    // However the task ends, its windows (destroyed after it) must not reach the manager any more.
-    struct Forget {
-        ~Forget() { current = nullptr; }
-    } forget;
-    manager.readSettings();
+    auto made = std::make_unique<ProgramManager>(instance);
+    made->readSettings();
     int x, y, cx, cy;
     bool maximized;
     frameRect(x, y, cx, cy, maximized);
+    const std::string title = text(instance, IDS_APPTITLE);
     const HWND frame =
-        CreateWindow(kFrameClass, loadText(IDS_APPTITLE).c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, x, y,
-                     cx, cy, 0, LoadMenu(instance, MAKEINTRESOURCE(IDM_PROGMAN)), instance, nullptr);
+        win16pp::createWindow(std::make_unique<Frame>(std::move(made)), kFrameClass, title.c_str(),
+                              WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, x, y, cx, cy, 0,
+                              LoadMenu(instance, MAKEINTRESOURCE(IDM_PROGMAN)), instance);
     if (!frame) return 1;
+    ProgramManager& manager = win16pp::objectOf<Frame>(frame)->manager();
     ShowWindow(frame, maximized && (showCommand == SW_SHOWNORMAL || showCommand == SW_SHOW) ? SW_SHOWMAXIMIZED
                                                                                             : showCommand);
     UpdateWindow(frame);
     manager.loadGroups();
-    keyboardHook = SetWindowsHookEx(WH_KEYBOARD, shortcutKeys, instance, 0);
+    keyboardHook() = SetWindowsHookEx(WH_KEYBOARD, shortcutKeys, instance, 0);
     if (ShownGroup* top = manager.active()) SetFocus(top->window);
     manager.runStartupPrograms();
     return programs::runMessageLoop(frame, LoadAccelerators(instance, MAKEINTRESOURCE(IDA_PROGMAN)));
@@ -881,7 +726,7 @@ int WINAPI progmanMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
 }  // namespace
 
 ProgramManager* programManager() {
-    return current;
+    return current();
 }
 
 }  // namespace orva::progman

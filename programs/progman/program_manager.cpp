@@ -5,7 +5,11 @@
 #include <algorithm>
 #include <cctype>
 
+#include <win16pp/gdi.h>
+#include <win16pp/window.h>
+
 #include "group_files.h"
+#include "group_window.h"
 #include "progman_ids.h"
 
 namespace orva::progman {
@@ -49,33 +53,37 @@ HICON extractedIcon(HINSTANCE instance, const GroupItem& item, bool& owned) {
     return LoadIcon(instance, MAKEINTRESOURCE(isDosProgram(program) ? IDI_DOS : IDI_WINDOW));
 }
 
+// The colour format of the display, which icons stored in a group file are compared with.
+struct DisplayFormat {
+    int planes = 0;
+    int bitsPerPixel = 0;
+};
+
+DisplayFormat displayFormat() {
+    const win16pp::WindowDC screen(0);
+    return {GetDeviceCaps(screen, PLANES), GetDeviceCaps(screen, BITSPIXEL)};
+}
+
 // The AND mask and XOR image of an icon in the display's format, as a group file stores them: drawn on
 // black the icon leaves its XOR image; the pixels that differ when drawn on white are the mask's.
 bool iconBits(HICON icon, int width, int height, int planes, int bits, std::vector<uint8_t>& andMask,
               std::vector<uint8_t>& xorImage) {
     const size_t planeRow = size_t((width + 15) / 16 * 2);
     const size_t size = planeRow * size_t(planes * bits) * size_t(height);
-    HDC screen = GetDC(0);
-    HDC dc = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
-    ReleaseDC(0, screen);
-    if (!dc || !bitmap) {
-        if (dc) DeleteDC(dc);
-        if (bitmap) DeleteObject(bitmap);
-        return false;
-    }
-    HGDIOBJ old = SelectObject(dc, bitmap);
     std::vector<uint8_t> onBlack(size), onWhite(size);
-    PatBlt(dc, 0, 0, width, height, BLACKNESS);
-    DrawIcon(dc, 0, 0, icon);
-    bool ok = GetBitmapBits(bitmap, LONG(size), onBlack.data()) == LONG(size);
-    PatBlt(dc, 0, 0, width, height, WHITENESS);
-    DrawIcon(dc, 0, 0, icon);
-    ok = ok && GetBitmapBits(bitmap, LONG(size), onWhite.data()) == LONG(size);
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-    if (!ok) return false;
+    {
+        const win16pp::WindowDC screen(0);
+        const win16pp::OwnedDC dc = win16pp::memoryDC(screen);
+        const win16pp::OwnedBitmap bitmap(CreateCompatibleBitmap(screen, width, height));
+        if (!dc || !bitmap) return false;
+        const win16pp::Selected drawing(dc, bitmap);
+        PatBlt(dc, 0, 0, width, height, BLACKNESS);
+        DrawIcon(dc, 0, 0, icon);
+        if (GetBitmapBits(bitmap, LONG(size), onBlack.data()) != LONG(size)) return false;
+        PatBlt(dc, 0, 0, width, height, WHITENESS);
+        DrawIcon(dc, 0, 0, icon);
+        if (GetBitmapBits(bitmap, LONG(size), onWhite.data()) != LONG(size)) return false;
+    }
     // The mask has one plane: the first plane of each row tells it, the others agree.
     const size_t maskRow = size_t(width / 8);
     andMask.assign(maskRow * size_t(height), 0);
@@ -199,10 +207,10 @@ ShownGroup* ProgramManager::addWindow(std::unique_ptr<ShownGroup> owned) {
         loadIcons(group, slot);
     const GroupRect& r = group.data.normal;
     const bool usable = r.right - r.left >= 80 && r.bottom - r.top >= 60;
-    group.window = CreateWindow(kGroupClass, group.data.name.c_str(), kGroupStyle,
-                                usable ? r.left : 16 * int(groups_.size()),
-                                usable ? r.top : 16 * int(groups_.size()), usable ? r.right - r.left : 320,
-                                usable ? r.bottom - r.top : 140, client_, 0, instance_, nullptr);
+    group.window = win16pp::createWindow(
+        std::make_unique<GroupWindow>(*this, group), kGroupClass, group.data.name.c_str(), kGroupStyle,
+        usable ? r.left : 16 * int(groups_.size()), usable ? r.top : 16 * int(groups_.size()),
+        usable ? r.right - r.left : 320, usable ? r.bottom - r.top : 140, client_, 0, instance_);
     if (!group.window) {
         for (size_t slot = 0; slot < group.icons.size(); ++slot)
             freeIcons(group, slot);
@@ -228,9 +236,8 @@ void ProgramManager::loadIcons(ShownGroup& group, size_t slot) {
     const GroupItem& item = *group.data.slots[slot];
     const Group& g = group.data;
     // The icon stored in the file fits when it was made for this display's icon size and colours.
-    HDC screen = GetDC(0);
-    const int planes = GetDeviceCaps(screen, PLANES), bits = GetDeviceCaps(screen, BITSPIXEL);
-    ReleaseDC(0, screen);
+    const DisplayFormat display = displayFormat();
+    const int planes = display.planes, bits = display.bitsPerPixel;
     const size_t andSize = size_t(g.iconWidth) * g.iconHeight / 8;
     if (g.iconWidth == GetSystemMetrics(SM_CXICON) && g.iconHeight == GetSystemMetrics(SM_CYICON) &&
         g.planes == planes && g.bitsPerPixel == bits && item.andMask.size() == andSize &&
@@ -271,10 +278,8 @@ ShownGroup* ProgramManager::find(const std::string& name) const {
 }
 
 ShownGroup* ProgramManager::findByWindow(HWND window) const {
-    for (const auto& group : groups_) {
-        if (group->window == window) return group.get();
-    }
-    return nullptr;
+    const GroupWindow* shown = win16pp::objectOf<GroupWindow>(window);
+    return shown && shown->group().window == window ? &shown->group() : nullptr;
 }
 
 bool ProgramManager::save(ShownGroup& group, bool report) {
@@ -298,10 +303,9 @@ ShownGroup* ProgramManager::createGroup(const std::string& name, const std::stri
     } else {
         group->data = Group{};
         group->data.name = name;
-        HDC screen = GetDC(0);
-        group->data.planes = uint8_t(GetDeviceCaps(screen, PLANES));
-        group->data.bitsPerPixel = uint8_t(GetDeviceCaps(screen, BITSPIXEL));
-        ReleaseDC(0, screen);
+        const DisplayFormat display = displayFormat();
+        group->data.planes = uint8_t(display.planes);
+        group->data.bitsPerPixel = uint8_t(display.bitsPerPixel);
         group->data.iconWidth = uint16_t(GetSystemMetrics(SM_CXICON));
         group->data.iconHeight = uint16_t(GetSystemMetrics(SM_CYICON));
         const int offset = 16 + 20 * int(groups_.size() % 8);
@@ -720,8 +724,8 @@ void ProgramManager::refreshWindowMenu() {
 int ProgramManager::itemAt(const ShownGroup& group, POINT point) const {
     point.x = int16_t(point.x + group.scrollX);
     point.y = int16_t(point.y + group.scrollY);
-    HDC dc = GetDC(group.window);
-    HGDIOBJ old = SelectObject(dc, GetStockObject(ANSI_VAR_FONT));
+    const win16pp::WindowDC dc(group.window);
+    const win16pp::Selected font(dc, GetStockObject(ANSI_VAR_FONT));
     int found = -1;
     for (size_t slot = 0; slot < group.data.slots.size() && found < 0; ++slot) {
         if (!group.data.slots[slot]) continue;
@@ -730,8 +734,6 @@ int ProgramManager::itemAt(const ShownGroup& group, POINT point) const {
         const RECT title = titleRect(dc, item);
         if (PtInRect(&icon, point) || PtInRect(&title, point)) found = int(slot);
     }
-    SelectObject(dc, old);
-    ReleaseDC(group.window, dc);
     return found;
 }
 

@@ -65,6 +65,8 @@ void apply(Options& options, const std::string& name, const std::string& value) 
         options.refuseClose = truth(value);
     else if (key == "popup")
         options.popup = truth(value);
+    else if (key == "dragdrop")
+        options.dragDrop = truth(value);
     else if (key == "ask")
         options.ask = truth(value);
     else if (key == "askdelay")

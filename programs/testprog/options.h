@@ -15,6 +15,7 @@ struct Options {
     DWORD style = 0;  // 0: WS_OVERLAPPEDWINDOW
     bool refuseClose = false;
     bool popup = false;       // an owned pop-up beside the main window
+    bool dragDrop = false;    // the drag-and-drop dialog of the utility library's list boxes
     bool ask = false;         // ask the launcher's "Shell"/"AppProperties" conversation
     UINT askDelayMs = 0;      // ask after this long on the session clock (0: from the message loop at once)
     bool askAtStart = false;  // ask before the first yield, while the launcher is still starting it

@@ -5,8 +5,8 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +14,9 @@
 #include <win16pp/window.h>
 
 #include "common/program.h"
+#include "drag_drop.h"
+#include "formats/bytes.h"
+#include "formats/dde.h"
 #include "options.h"
 
 extern const orva::kernel::ResourceTable orva_resources_testprog;
@@ -24,8 +27,7 @@ namespace {
 
 constexpr UINT kAskTimer = 1;
 constexpr UINT kAskNow = WM_USER + 1;
-constexpr WORD kDdeRelease = 0x2000, kDdeAckRequested = 0x8000;
-constexpr WORD kAckPositive = 0x8000;
+constexpr WORD kAckPositive = formats::packDdeAck({.ack = true});
 
 std::string atomName(ATOM atom) {
     char name[256] = "";
@@ -107,22 +109,18 @@ struct TestProgram : win16pp::Window {
         }
         const std::string name = atomName(item);
         const BYTE* bytes = static_cast<const BYTE*>(GlobalLock(block));
-        const DWORD size = GlobalSize(block);
-        WORD flags = 0;
-        if (bytes && size >= 4) {
-            flags = WORD(bytes[0] | (bytes[1] << 8));
-            if (lstrcmpi(name.c_str(), "GetIcon") == 0) {
-                record(name, iconSummary(bytes, size));
-            } else {
-                const char* text = reinterpret_cast<const char*>(bytes + 4);
-                record(name, std::string(text, strnlen(text, size - 4)));
-            }
-        } else {
+        const formats::Bytes data = bytes ? formats::Bytes(bytes, GlobalSize(block)) : formats::Bytes();
+        const std::optional<formats::DdeBlockHeader> header = formats::unpackDdeHeader(data);
+        const WORD flags = header ? header->flags : 0;
+        if (!header)
             record(name, "empty data");
-        }
+        else if (lstrcmpi(name.c_str(), "GetIcon") == 0)
+            record(name, iconSummary(data));
+        else
+            record(name, formats::ddeBlockText(data));
         if (bytes) GlobalUnlock(block);
-        if (flags & kDdeRelease) GlobalFree(block);
-        if (flags & kDdeAckRequested) {
+        if (flags & formats::kDdeRelease) GlobalFree(block);
+        if (flags & formats::kDdeAckRequested) {
             if (!PostMessage(server, WM_DDE_ACK, hwnd(), MAKELPARAM(kAckPositive, item)))
                 GlobalDeleteAtom(item);
         } else {
@@ -133,15 +131,16 @@ struct TestProgram : win16pp::Window {
 
     // "32x32 planes 4 bpp 1 and 128 xor 512": the icon header of the block, and its mask sizes as the
     // offsets give them (checked against the block).
-    static std::string iconSummary(const BYTE* bytes, DWORD size) {
-        if (size < 18) return "short icon data";
-        auto word = [&](DWORD at) { return WORD(bytes[at] | (bytes[at + 1] << 8)); };
-        const WORD width = word(4), height = word(6), andOffset = word(10), xorOffset = word(14);
-        if (andOffset > xorOffset || xorOffset > size) return "bad icon offsets";
+    static std::string iconSummary(formats::Bytes block) {
+        if (block.size() < 18) return "short icon data";
+        formats::ByteReader in(block);
+        const WORD width = in.u16At(4), height = in.u16At(6), andOffset = in.u16At(10),
+                   xorOffset = in.u16At(14);
+        if (andOffset > xorOffset || xorOffset > block.size()) return "bad icon offsets";
         char text[96];
-        std::snprintf(text, sizeof(text), "%ux%u planes %u bpp %u and %u xor %lu", width, height, bytes[8],
-                      bytes[9], unsigned(xorOffset - andOffset),
-                      static_cast<unsigned long>(size - xorOffset));
+        std::snprintf(text, sizeof(text), "%ux%u planes %u bpp %u and %u xor %lu", width, height, in.u8At(8),
+                      in.u8At(9), unsigned(xorOffset - andOffset),
+                      static_cast<unsigned long>(block.size() - xorOffset));
         return text;
     }
 
@@ -279,6 +278,8 @@ int WINAPI testProgramMain(HINSTANCE instance, HINSTANCE previous, LPSTR command
     }
     ShowWindow(window, showCommand);
     if (program->popup) ShowWindow(program->popup, SW_SHOWNOACTIVATE);
+    if (options.dragDrop)
+        program->record("DragDrop", std::to_string(WORD(openDragDropDialog(instance, window))));
     UpdateWindow(window);
     // The questions are asked from the message loop, once the launcher has its answer from the start,
     // unless they are to reach it while it is still starting the program.

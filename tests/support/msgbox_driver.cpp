@@ -35,6 +35,10 @@ void tap(BYTE key) {
 }  // namespace
 
 MessageBoxDriver::MessageBoxDriver() {
+    listen();
+}
+
+void MessageBoxDriver::listen() {
     user::setMessageBoxObserver([this](const user::MessageBoxShown& box) { answer(box); });
 }
 

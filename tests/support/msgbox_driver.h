@@ -22,6 +22,10 @@ class MessageBoxDriver {
     MessageBoxDriver(const MessageBoxDriver&) = delete;
     MessageBoxDriver& operator=(const MessageBoxDriver&) = delete;
 
+    // Watches the boxes of the open session. The observer belongs to the session, so a driver made before
+    // its session opens (a fixture's member) calls this once it is open; the constructor does it otherwise.
+    void listen();
+
     // The next box is answered by pressing its button with this id, or with this label ("&" optional), or
     // by this key (VK_ESCAPE, VK_RETURN). A box with no scripted answer left, or whose scripted button does
     // not exist, gets Enter (its default button), so a test never hangs on it; unanswered() counts those.

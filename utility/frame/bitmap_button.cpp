@@ -2,6 +2,7 @@
 // that created the button; pressing shifts the picture one pixel and frames it in the button face colour,
 // and a release over the button tells the parent as a button's click does.
 #include <orva2.h>
+#include <orvamodule.h>
 
 #include "frame_classes.h"
 
@@ -14,7 +15,14 @@ constexpr int kBitmapWord = 0;
 constexpr int kPressedWord = 2;
 constexpr int kPressedBorder = 5;
 
-char className[128] = "";
+// The class name from the library's string table while the class is registered.
+struct BitmapButtonClassState {
+    char className[128] = "";
+};
+
+BitmapButtonClassState& bitmapButtonClass() {
+    return orva::sessionState<BitmapButtonClassState>();
+}
 
 void paint(HWND button) {
     PAINTSTRUCT ps;
@@ -67,22 +75,28 @@ void release(HWND button, LPARAM lParam) {
 }  // namespace
 
 bool registerBitmapButtonClass(HINSTANCE library) {
-    if (!loadLibraryString(library, kClassNameId, className, sizeof className)) return false;
+    if (!loadLibraryString(library, kClassNameId, bitmapButtonClass().className,
+                           sizeof bitmapButtonClass().className))
+        return false;
     WNDCLASS wc{};
     wc.style = CS_GLOBALCLASS | CS_DBLCLKS;
     wc.lpfnWndProc = PXBITMAPPROC;
     wc.cbWndExtra = 4;
     wc.hInstance = library;
     wc.hCursor = LoadCursor(0, IDC_ARROW);
-    wc.lpszClassName = className;
+    wc.lpszClassName = bitmapButtonClass().className;
     if (RegisterClass(&wc)) return true;
-    className[0] = '\0';
+    bitmapButtonClass().className[0] = '\0';
     return false;
 }
 
 void unregisterBitmapButtonClass(HINSTANCE library) {
-    if (className[0]) UnregisterClass(className, library);
-    className[0] = '\0';
+    if (bitmapButtonClass().className[0]) UnregisterClass(bitmapButtonClass().className, library);
+    bitmapButtonClass().className[0] = '\0';
+}
+
+void resetBitmapButtonClass() {
+    orva::resetSessionState<BitmapButtonClassState>();
 }
 
 }  // namespace orva::utility

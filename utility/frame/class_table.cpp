@@ -2,6 +2,8 @@
 // looked up among the areas' class steps; a name no area offers yet registers nothing.
 #include "class_table.h"
 
+#include <orvamodule.h>
+
 #include <string_view>
 
 #include "library_area.h"
@@ -10,10 +12,20 @@ namespace orva::utility {
 
 namespace {
 
-std::string failingClass;
-std::string trace;
+// Test support: the class whose registration is to fail and the trace of registered ("+name") and
+// unregistered ("-name") classes. A test sets them before the library starts, so the library's resets
+// leave them; they go with the session.
+struct ClassTableHooks {
+    std::string failingClass;
+    std::string trace;
+};
+
+ClassTableHooks& hooks() {
+    return orva::sessionState<ClassTableHooks>();
+}
 
 void note(char sign, const char* name) {
+    std::string& trace = hooks().trace;
     if (!trace.empty()) trace += ' ';
     trace += sign;
     trace += name;
@@ -33,7 +45,7 @@ ClassStep classStep(const char* name) {
 }
 
 bool runStep(const ClassStep& step, HINSTANCE library) {
-    if (!failingClass.empty() && lstrcmpi(failingClass.c_str(), step.name) == 0) return false;
+    if (!hooks().failingClass.empty() && lstrcmpi(hooks().failingClass.c_str(), step.name) == 0) return false;
     if (!step.registerClass(library)) return false;
     note('+', step.name);
     return true;
@@ -67,15 +79,15 @@ extern const LibraryArea kClassRegistration = {"classes", registerClasses, unreg
                                                nullptr,   nullptr,         {}};
 
 void failClassStep(const std::string& className) {
-    failingClass = className;
+    hooks().failingClass = className;
 }
 
 const std::string& classTrace() {
-    return trace;
+    return hooks().trace;
 }
 
 void clearClassTrace() {
-    trace.clear();
+    hooks().trace.clear();
 }
 
 }  // namespace orva::utility

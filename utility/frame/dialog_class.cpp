@@ -3,6 +3,7 @@
 // block and a user value, flash its icon to ask for attention, and carries out the edit commands.
 #include <orva2.h>
 #include <orvahook.h>
+#include <orvamodule.h>
 #include <orvaomem.h>
 
 #include "frame_classes.h"
@@ -19,7 +20,14 @@ constexpr UINT kFlashTimer = 1;
 constexpr DWORD kFlashInterval = 400;
 constexpr WORD kDialogIconId = 99;
 
-char className[128] = "";
+// The class name from the library's string table while the class is registered.
+struct DialogClassState {
+    char className[128] = "";
+};
+
+DialogClassState& dialogClass() {
+    return orva::sessionState<DialogClassState>();
+}
 
 LPORVADIALOGDATA dataOf(HWND dialog) {
     auto* data = static_cast<LPORVADIALOGDATA>(GetWindowPtr(dialog, ORVA_DIALOGDATAINDEX));
@@ -78,7 +86,7 @@ bool loadLibraryString(HINSTANCE library, UINT id, LPSTR buffer, int size) {
 
 bool registerDialogClass(HINSTANCE library) {
     // The class is a convenience: without it the library still starts, with a beep.
-    if (!loadLibraryString(library, kClassNameId, className, sizeof className)) {
+    if (!loadLibraryString(library, kClassNameId, dialogClass().className, sizeof dialogClass().className)) {
         MessageBeep(0);
         return true;
     }
@@ -90,17 +98,21 @@ bool registerDialogClass(HINSTANCE library) {
     wc.hIcon = LoadIcon(library, "DRAG");
     wc.hCursor = LoadCursor(0, IDC_ARROW);
     wc.hbrBackground = HBRUSH(GetStockObject(LTGRAY_BRUSH));
-    wc.lpszClassName = className;
+    wc.lpszClassName = dialogClass().className;
     if (!RegisterClass(&wc)) {
-        className[0] = '\0';
+        dialogClass().className[0] = '\0';
         MessageBeep(0);
     }
     return true;
 }
 
 void unregisterDialogClass(HINSTANCE library) {
-    if (className[0]) UnregisterClass(className, library);
-    className[0] = '\0';
+    if (dialogClass().className[0]) UnregisterClass(dialogClass().className, library);
+    dialogClass().className[0] = '\0';
+}
+
+void resetDialogClass() {
+    orva::resetSessionState<DialogClassState>();
 }
 
 }  // namespace orva::utility

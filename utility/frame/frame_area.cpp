@@ -25,12 +25,16 @@ void stopFrame(HINSTANCE) {
 }
 
 // Whatever a missing ORVADLLTERMINATE left behind goes: the 3-D library is freed and the settings table's
-// callback removed, then the frame's state is that of a new session.
+// callback removed, then the frame's state is that of a new session. The registered message numbers stay,
+// as their atoms do for the whole session.
 void resetFrame() {
     freeThreeDLibrary();
     settingsStop();
     resetSettingsState();
     resetLibraryStart();
+    resetDialogClass();
+    resetBitmapButtonClass();
+    resetDigitsEditClass();
 }
 
 const ClassStep kFrameClasses[] = {

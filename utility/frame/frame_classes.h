@@ -15,6 +15,10 @@ bool registerBitmapButtonClass(HINSTANCE library);
 void unregisterBitmapButtonClass(HINSTANCE library);
 bool registerDigitsEditClass(HINSTANCE library);
 void unregisterDigitsEditClass(HINSTANCE library);
+// Forget the class names and the saved edit procedure (the frame's reset at LibMain and WEP).
+void resetDialogClass();
+void resetBitmapButtonClass();
+void resetDigitsEditClass();
 
 // The library's string `id` into `buffer`, or false (buffer empty) when it is missing.
 bool loadLibraryString(HINSTANCE library, UINT id, LPSTR buffer, int size);

@@ -2,7 +2,9 @@
 // library-wide state that a new session starts afresh.
 #include "library_module.h"
 
+#include <orva2.h>
 #include <orvamodule.h>
+
 #include "library_area.h"
 
 extern const orva::kernel::ResourceTable orva_resources_orva2;
@@ -11,7 +13,14 @@ namespace orva::utility {
 
 namespace {
 
-HINSTANCE instance = 0;
+// The module's instance in the session, between its LibMain and its WEP.
+struct LibraryModuleState {
+    HINSTANCE instance = 0;
+};
+
+HINSTANCE& instance() {
+    return orva::sessionState<LibraryModuleState>().instance;
+}
 
 // Every area starts from the state of a new session, whether the module is loaded for the first time in
 // this session or again after its last program freed it.
@@ -23,31 +32,41 @@ void resetAreas() {
 
 BOOL libMain(HINSTANCE moduleInstance) {
     resetAreas();
-    instance = moduleInstance;
+    instance() = moduleInstance;
     return TRUE;
 }
 
 // The last program is gone: whatever the areas still hold goes with the module.
 int wep(int) {
     resetAreas();
-    instance = 0;
+    instance() = 0;
     return 1;
 }
 
+// What a program that loads the library at run time reaches by name.
+const kernel::ModuleExport kExports[] = {
+    {0, "ORVADLLINITIALIZE", reinterpret_cast<void*>(&ORVADLLINITIALIZE)},
+    {0, "ORVADLLTERMINATE", reinterpret_cast<void*>(&ORVADLLTERMINATE)},
+    {0, "ORVADADREGISTERTARGET", reinterpret_cast<void*>(&ORVADADREGISTERTARGET)},
+    {0, "ORVADADUNREGISTERTARGET", reinterpret_cast<void*>(&ORVADADUNREGISTERTARGET)},
+    {0, "ORVADADQUERYREGISTEREDTARGET", reinterpret_cast<void*>(&ORVADADQUERYREGISTEREDTARGET)},
+    {0, nullptr, nullptr},
+};
+
 const kernel::ModuleDescriptor kLibraryModule = {
-    "ORVA2", "C:\\WINDOWS\\SYSTEM\\ORVA2.DLL", true, nullptr, &orva_resources_orva2, &libMain, &wep, nullptr,
+    "ORVA2", "C:\\WINDOWS\\SYSTEM\\ORVA2.DLL", true, kExports, &orva_resources_orva2, &libMain, &wep, nullptr,
 };
 ORVA_BUILTIN_MODULE(kLibraryModule);
 
 }  // namespace
 
 HINSTANCE libraryInstance() {
-    return instance;
+    return orva::kernel::sessionIsOpen() ? instance() : HINSTANCE(0);
 }
 
 HINSTANCE loadedLibraryInstance() {
     if (GetModuleHandle("ORVA2") == 0 && WORD(LoadLibrary("ORVA2")) <= 32) return 0;
-    return instance;
+    return instance();
 }
 
 }  // namespace orva::utility

@@ -3,6 +3,8 @@
 // their own, so that the core's use count always equals this library's.
 #include "library_start.h"
 
+#include <orvamodule.h>
+
 #include <orva2.h>
 
 #include "library_area.h"
@@ -13,7 +15,14 @@ namespace orva::utility {
 
 namespace {
 
-WORD useCount = 0;
+// The clients that started the library and have not stopped it yet.
+struct LibraryStartState {
+    WORD useCount = 0;
+};
+
+WORD& useCount() {
+    return orva::sessionState<LibraryStartState>().useCount;
+}
 
 bool startLibrary(HINSTANCE library) {
     const auto areas = libraryAreas();
@@ -46,11 +55,11 @@ void releaseTaskData() {
 }  // namespace
 
 WORD libraryUseCount() {
-    return useCount;
+    return useCount();
 }
 
 void resetLibraryStart() {
-    useCount = 0;
+    orva::resetSessionState<LibraryStartState>();
 }
 
 }  // namespace orva::utility
@@ -60,21 +69,21 @@ using namespace orva::utility;
 WINAPI_EXPORT BOOL WINAPI ORVADLLINITIALIZE(void) {
     const HINSTANCE library = loadedLibraryInstance();
     if (!library) return FALSE;
-    if (useCount == 0) {
+    if (useCount() == 0) {
         if (!startLibrary(library)) return FALSE;
     } else if (!ORVACOREDLLINITIALIZE()) {
         return FALSE;
     }
-    ++useCount;
+    ++useCount();
     return TRUE;
 }
 
 WINAPI_EXPORT BOOL WINAPI ORVADLLTERMINATE(void) {
     const HINSTANCE library = libraryInstance();
-    if (!library || useCount == 0) return FALSE;
-    --useCount;
+    if (!library || useCount() == 0) return FALSE;
+    --useCount();
     releaseTaskData();
-    if (useCount > 0)
+    if (useCount() > 0)
         ORVACOREDLLTERMINATE();
     else
         stopLibrary(library);

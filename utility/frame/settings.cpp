@@ -2,6 +2,8 @@
 // resource, read from the file on first use, cached for every program and written only when they change.
 #include "settings.h"
 
+#include <orvamodule.h>
+
 #include <orva2.h>
 #include <orvaomem.h>
 
@@ -44,7 +46,9 @@ struct SettingsState {
     LPSTR iniPath = nullptr;
     bool callbackRegistered = false;
 };
-SettingsState table;
+SettingsState& table() {
+    return orva::sessionState<SettingsState>();
+}
 
 bool usable(LPCVOID pointer) {
     return OMEMISUSABLEPOINTER(pointer) != 0;
@@ -63,17 +67,17 @@ bool loadRecords(HINSTANCE instance) {
         std::memcpy(&count, bytes, sizeof(count));
         const DWORD recordBytes = DWORD(count) * sizeof(Record);
         if (count > 0 && size - 2 >= recordBytes && recordBytes <= 0xFFFF) {
-            table.records = static_cast<Record*>(OMEMALLOC(WORD(recordBytes), TRUE, FALSE));
-            table.texts = static_cast<LPSTR*>(OMEMALLOC(WORD(count * sizeof(LPSTR)), TRUE, TRUE));
-            if (table.records && table.texts) {
-                std::memcpy(table.records, bytes + 2, recordBytes);
-                table.count = count;
+            table().records = static_cast<Record*>(OMEMALLOC(WORD(recordBytes), TRUE, FALSE));
+            table().texts = static_cast<LPSTR*>(OMEMALLOC(WORD(count * sizeof(LPSTR)), TRUE, TRUE));
+            if (table().records && table().texts) {
+                std::memcpy(table().records, bytes + 2, recordBytes);
+                table().count = count;
                 done = true;
             } else {
-                if (table.records) OMEMFREE(table.records);
-                if (table.texts) OMEMFREE(table.texts);
-                table.records = nullptr;
-                table.texts = nullptr;
+                if (table().records) OMEMFREE(table().records);
+                if (table().texts) OMEMFREE(table().texts);
+                table().records = nullptr;
+                table().texts = nullptr;
             }
         }
     }
@@ -83,13 +87,13 @@ bool loadRecords(HINSTANCE instance) {
 }
 
 bool ensureLoaded() {
-    return table.records != nullptr || settingsStart();
+    return table().records != nullptr || settingsStart();
 }
 
 // The entry at index when it exists and is of the kind asked for; null for a bad index.
 Record* entry(int index, bool text) {
-    if (!ensureLoaded() || index < 0 || index >= table.count) return nullptr;
-    Record* record = &table.records[index];
+    if (!ensureLoaded() || index < 0 || index >= table().count) return nullptr;
+    Record* record = &table().records[index];
     if (record->section == 0 || record->key == 0) return nullptr;  // an unassigned index
     return (record->key < 0) == text ? record : nullptr;
 }
@@ -102,7 +106,7 @@ void markAccessed(Record* record) {
     if (record->section < 0) record->section = SHORT(-record->section);
 }
 
-// The entry's section and key names; false when either is missing from the string table.
+// The entry's section and key names; false when either is missing from the string table().
 struct Names {
     char section[kNameSize] = "";
     char key[kNameSize] = "";
@@ -120,8 +124,8 @@ LONG readNumber(Record* record, bool asBool) {
         if (loadNames(record, names)) {
             record->value =
                 asBool
-                    ? ORVAGETPRIVATEPROFILEBOOL(names.section, names.key, record->value != 0, table.iniPath)
-                    : ORVAGETPRIVATEPROFILELONG(names.section, names.key, record->value, table.iniPath);
+                    ? ORVAGETPRIVATEPROFILEBOOL(names.section, names.key, record->value != 0, table().iniPath)
+                    : ORVAGETPRIVATEPROFILELONG(names.section, names.key, record->value, table().iniPath);
         }
     }
     return record->value;
@@ -137,9 +141,9 @@ BOOL writeNumber(int index, LONG value, bool asBool) {
     Names names;
     if (changed && loadNames(record, names)) {
         if (asBool)
-            ORVAWRITEPRIVATEPROFILEBOOL(names.section, names.key, BOOL(value), table.iniPath);
+            ORVAWRITEPRIVATEPROFILEBOOL(names.section, names.key, BOOL(value), table().iniPath);
         else
-            ORVAWRITEPRIVATEPROFILELONG(names.section, names.key, value, table.iniPath);
+            ORVAWRITEPRIVATEPROFILELONG(names.section, names.key, value, table().iniPath);
     }
     return TRUE;
 }
@@ -170,41 +174,41 @@ LPCSTR readText(int index, Record* record) {
         if (loadNames(record, names)) {
             char defaultText[kTextSize];
             std::memcpy(defaultText, text, sizeof(text));
-            GetPrivateProfileString(names.section, names.key, defaultText, text, kTextSize, table.iniPath);
+            GetPrivateProfileString(names.section, names.key, defaultText, text, kTextSize, table().iniPath);
         }
         markAccessed(record);
         bool failed;
-        table.texts[index] = sharedCopy(text, failed);  // no memory: read as empty
+        table().texts[index] = sharedCopy(text, failed);  // no memory: read as empty
     }
-    return table.texts[index];
+    return table().texts[index];
 }
 
 }  // namespace
 
 bool settingsStart() {
-    if (!table.records) {
+    if (!table().records) {
         HINSTANCE instance = libraryInstance();
         if (!instance) return false;
-        if (!table.iniPath) {
-            table.iniPath = static_cast<LPSTR>(OMEMALLOC(kPathSize, TRUE, TRUE));
-            if (!table.iniPath) return false;
-            if (!ORVAINIGETPROFILE(table.iniPath, kPathSize)) {
-                OMEMFREE(table.iniPath);
-                table.iniPath = nullptr;
+        if (!table().iniPath) {
+            table().iniPath = static_cast<LPSTR>(OMEMALLOC(kPathSize, TRUE, TRUE));
+            if (!table().iniPath) return false;
+            if (!ORVAINIGETPROFILE(table().iniPath, kPathSize)) {
+                OMEMFREE(table().iniPath);
+                table().iniPath = nullptr;
                 return false;
             }
         }
         if (!loadRecords(instance)) return false;
     }
     // The table outlives a stop, the callback does not: a start after a stop registers it again.
-    if (!table.callbackRegistered)
-        table.callbackRegistered = ORVAWININICHANGEADDCALLBACK(&settingsWinIniChange) != 0;
+    if (!table().callbackRegistered)
+        table().callbackRegistered = ORVAWININICHANGEADDCALLBACK(&settingsWinIniChange) != 0;
     return true;
 }
 
 void settingsStop() {
-    if (table.callbackRegistered) ORVAWININICHANGEREMOVECALLBACK(&settingsWinIniChange);
-    table.callbackRegistered = false;
+    if (table().callbackRegistered) ORVAWININICHANGEREMOVECALLBACK(&settingsWinIniChange);
+    table().callbackRegistered = false;
 }
 
 void WINAPI settingsWinIniChange(HWND, LPCSTR section) {
@@ -212,7 +216,7 @@ void WINAPI settingsWinIniChange(HWND, LPCSTR section) {
 }
 
 void resetSettingsState() {
-    table = SettingsState{};
+    orva::resetSessionState<SettingsState>();
 }
 
 }  // namespace orva::utility
@@ -265,14 +269,14 @@ WINAPI_EXPORT BOOL WINAPI ORVAINIWRITESTRING(int index, LPCSTR text) {
     bool failed;
     LPSTR copy = sharedCopy(text, failed);
     if (failed) return FALSE;
-    LPSTR old = accessed(record) ? table.texts[index] : nullptr;
+    LPSTR old = accessed(record) ? table().texts[index] : nullptr;
     const bool changed = !accessed(record) || (old ? lstrcmp(old, text) != 0 : *text != 0);
     if (old) OMEMFREE(old);
-    table.texts[index] = copy;
+    table().texts[index] = copy;
     markAccessed(record);
     Names names;
     if (changed && loadNames(record, names))
-        WritePrivateProfileString(names.section, names.key, text, table.iniPath);
+        WritePrivateProfileString(names.section, names.key, text, table().iniPath);
     return TRUE;
 }
 

@@ -8,6 +8,8 @@
 namespace orva::utility {
 
 extern const LibraryArea kFrameArea, kClassRegistration;
+extern const LibraryArea kLaunchArea;
+extern const LibraryArea kControlsArea;
 extern const LibraryArea kTasksArea;
 extern const LibraryArea kFiletoolsArea;
 extern const LibraryArea kIconsArea;
@@ -18,6 +20,8 @@ namespace {
 const LibraryArea* const kAreas[] = {
     &kFrameArea,          // the core's client, the settings table
     &kClassRegistration,  // every area's classes, in kClassOrder
+    &kLaunchArea,         // the launch objects' pool and shared empty string
+    &kControlsArea,       // the drag-and-drop list box and its drop targets
     &kTasksArea,          // the task list, arrangement, scratch bitmaps
     &kFiletoolsArea,      // file list numbers
     &kIconsArea,          // the display's icon metrics

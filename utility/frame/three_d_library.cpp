@@ -2,6 +2,8 @@
 // never stops the library; every call into it goes through an export looked up by name.
 #include "three_d_library.h"
 
+#include <orvamodule.h>
+
 #include <orva2.h>
 
 #include <string>
@@ -23,7 +25,10 @@ struct Binding {
     RegisterProc unregister = nullptr;
     SubclassProc subclass = nullptr;
 };
-Binding binding;
+// The session's 3-D library, loaded by the library's first start.
+Binding& binding() {
+    return orva::sessionState<Binding>();
+}
 
 // The directory part of a path, with its trailing backslash.
 std::string directoryWithBackslash(const std::string& directory) {
@@ -56,37 +61,37 @@ std::string findLibraryFile(HINSTANCE library) {
 }  // namespace
 
 bool loadThreeDLibrary(HINSTANCE library) {
-    if (binding.module) return true;
+    if (binding().module) return true;
     const std::string file = findLibraryFile(library);
     if (file.empty()) return false;
     const HINSTANCE module = LoadLibrary(file.c_str());
     if (WORD(module) <= 32) return false;
-    binding.module = module;
-    binding.unregister = reinterpret_cast<RegisterProc>(GetProcAddress(module, "ORVAXUnregister"));
-    binding.subclass = reinterpret_cast<SubclassProc>(GetProcAddress(module, "ORVAXSubclassDlgEx"));
+    binding().module = module;
+    binding().unregister = reinterpret_cast<RegisterProc>(GetProcAddress(module, "ORVAXUnregister"));
+    binding().subclass = reinterpret_cast<SubclassProc>(GetProcAddress(module, "ORVAXSubclassDlgEx"));
     if (auto registerWith = reinterpret_cast<RegisterProc>(GetProcAddress(module, "ORVAXRegister")))
         registerWith(library);
     return true;
 }
 
 void unloadThreeDLibrary(HINSTANCE library) {
-    if (!binding.module) return;
-    if (binding.unregister) binding.unregister(library);
-    FreeLibrary(binding.module);
-    binding = Binding{};
+    if (!binding().module) return;
+    if (binding().unregister) binding().unregister(library);
+    FreeLibrary(binding().module);
+    orva::resetSessionState<Binding>();
 }
 
 void subclassDialogThreeD(HWND dialog) {
-    if (binding.module && binding.subclass) binding.subclass(dialog, kAllControls);
+    if (binding().module && binding().subclass) binding().subclass(dialog, kAllControls);
 }
 
 HINSTANCE threeDLibrary() {
-    return binding.module;
+    return binding().module;
 }
 
 void freeThreeDLibrary() {
-    if (binding.module) FreeLibrary(binding.module);
-    binding = Binding{};
+    if (binding().module) FreeLibrary(binding().module);
+    orva::resetSessionState<Binding>();
 }
 
 }  // namespace orva::utility

@@ -2,9 +2,12 @@
 // rectangles, relative moves and sizes, visibility, text height, bringing a window forward, posting with
 // retries, the wait cursor and finding the previous instance of a program.
 #include <orva2.h>
+#include <orvamodule.h>
 #include <orvaomem.h>
 
 #include <algorithm>
+#include <map>
+#include <string>
 
 namespace {
 
@@ -12,34 +15,17 @@ bool usable(LPCVOID pointer) {
     return OMEMISUSABLEPOINTER(pointer) != 0;
 }
 
-// A registered message or clipboard format kept after its first registration. Both are global atoms, so
-// the cached number is checked against the atom's name: a number from an earlier session whose atom no
-// longer holds the name is registered again instead of being handed out stale.
-class RegisteredName {
-  public:
-    explicit RegisteredName(LPCSTR name) : name_(name) {}
-    UINT get(UINT(WINAPI* registerName)(LPCSTR)) {
-        if (number_ == 0 || !stillNamed()) number_ = registerName(name_);
-        return number_;
-    }
-
-  private:
-    bool stillNamed() const {
-        char buffer[64];
-        return GlobalGetAtomName(ATOM(number_), buffer, sizeof(buffer)) != 0 && lstrcmpi(buffer, name_) == 0;
-    }
-
-    LPCSTR name_;
-    UINT number_ = 0;
+// The registered messages and clipboard format of the session, kept after their first registration: the
+// atoms behind them live as long as the session.
+struct RegisteredNumbers {
+    std::map<std::string, UINT> byName;
 };
 
-RegisteredName treeRefresh("ORVA_TREE_REFRESH");
-RegisteredName filesRefresh("PX_FILES_REFRESH");
-RegisteredName killApps("PX_KILL_APPS");
-RegisteredName killTaskManApps("ORVA_KILL_TASKMAN_APPS");
-RegisteredName killDosApps("ORVA_KILL_DOS_APPS");
-RegisteredName launchMenuBuild("ORVALAUNCHMENUBUILD");
-RegisteredName fileListFormat("PLANIX_FILE_FORMAT1");
+UINT registeredNumber(LPCSTR name, UINT(WINAPI* registerName)(LPCSTR)) {
+    UINT& number = orva::sessionState<RegisteredNumbers>().byName[name];
+    if (number == 0) number = registerName(name);
+    return number;
+}
 
 // Removes and dispatches one waiting message of the calling task; false when none was waiting.
 bool dispatchOne() {
@@ -81,38 +67,40 @@ struct WaitCursorState {
     bool on = false;
     HCURSOR previous = 0;
 };
-WaitCursorState waitCursor;
+WaitCursorState& waitCursor() {
+    return orva::sessionState<WaitCursorState>();
+}
 
 }  // namespace
 
 // ---- Registered messages --------------------------------------------------------------------------------
 
 WINAPI_EXPORT UINT WINAPI ORVAMSGTREEREFRESH(void) {
-    return treeRefresh.get(RegisterWindowMessage);
+    return registeredNumber("ORVA_TREE_REFRESH", RegisterWindowMessage);
 }
 
 WINAPI_EXPORT UINT WINAPI ORVAMSGFILEREFRESH(void) {
-    return filesRefresh.get(RegisterWindowMessage);
+    return registeredNumber("PX_FILES_REFRESH", RegisterWindowMessage);
 }
 
 WINAPI_EXPORT UINT WINAPI ORVAMSGKILLAPPS(void) {
-    return killApps.get(RegisterWindowMessage);
+    return registeredNumber("PX_KILL_APPS", RegisterWindowMessage);
 }
 
 WINAPI_EXPORT UINT WINAPI ORVAMSGKILLTASKMANAPPS(void) {
-    return killTaskManApps.get(RegisterWindowMessage);
+    return registeredNumber("ORVA_KILL_TASKMAN_APPS", RegisterWindowMessage);
 }
 
 WINAPI_EXPORT UINT WINAPI ORVAMSGKILLDOSAPPS(void) {
-    return killDosApps.get(RegisterWindowMessage);
+    return registeredNumber("ORVA_KILL_DOS_APPS", RegisterWindowMessage);
 }
 
 WINAPI_EXPORT UINT WINAPI ORVAMSGLAUNCHMENUBUILD(void) {
-    return launchMenuBuild.get(RegisterWindowMessage);
+    return registeredNumber("ORVALAUNCHMENUBUILD", RegisterWindowMessage);
 }
 
 WINAPI_EXPORT UINT WINAPI PXGETCLIPFORMAT1(void) {
-    return fileListFormat.get(RegisterClipboardFormat);
+    return registeredNumber("PLANIX_FILE_FORMAT1", RegisterClipboardFormat);
 }
 
 // ---- Window geometry ------------------------------------------------------------------------------------
@@ -239,12 +227,12 @@ WINAPI_EXPORT BOOL WINAPI ORVAPOSTMESSAGE(HWND window, UINT message, WPARAM wPar
 
 WINAPI_EXPORT void WINAPI WAITCURSOR(BOOL on) {
     if (on) {
-        if (waitCursor.on) return;
-        waitCursor.previous = SetCursor(LoadCursor(0, IDC_WAIT));
-        waitCursor.on = true;
-    } else if (waitCursor.on) {
-        SetCursor(waitCursor.previous);
-        waitCursor = {};
+        if (waitCursor().on) return;
+        waitCursor().previous = SetCursor(LoadCursor(0, IDC_WAIT));
+        waitCursor().on = true;
+    } else if (waitCursor().on) {
+        SetCursor(waitCursor().previous);
+        waitCursor() = {};
     }
 }
 

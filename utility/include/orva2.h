@@ -9,9 +9,11 @@
 #include <windows.h>
 
 #include <orva2/caltime.h>
+#include <orva2/controls.h>
 #include <orva2/filetools.h>
 #include <orva2/frame.h>
 #include <orva2/icons.h>
+#include <orva2/launch.h>
 #include <orva2/tasks.h>
 
 #endif

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <orvacore.h>
 #include <orvaomem.h>
+#include <session_test.h>
 
 #include <cstring>
 #include <string>
@@ -13,15 +14,18 @@
 
 #include "array_internal.h"
 
-class Containers : public ::testing::Test {
+// Container blocks come from the memory manager, whose blocks belong to a session: each case has its own.
+class Containers : public orva::test::SessionTest {
   protected:
     void SetUp() override {
+        SessionTest::SetUp();
         OmemTestClearFaults();
         blocksBefore_ = OmemTestLiveBlocks();
     }
     void TearDown() override {
         OmemTestClearFaults();
         EXPECT_EQ(OmemTestLiveBlocks(), blocksBefore_) << "memory blocks leaked";
+        SessionTest::TearDown();
     }
 
   private:

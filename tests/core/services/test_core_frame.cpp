@@ -20,6 +20,10 @@ using orva::test::kSectionId;
 // The message boxes these tests open are answered with their default button.
 class CoreFrameTest : public orva::test::CoreSessionTest {
   protected:
+    void SetUp() override {
+        CoreSessionTest::SetUp();
+        boxes.listen();
+    }
     orva::test::MessageBoxDriver boxes;
 };
 
@@ -123,6 +127,20 @@ TEST_F(CoreFrameTest, ALaterClientWhoseHookRegistrationFailsReleasesItsMemoryCli
     EXPECT_EQ(useCount(), 1);
     EXPECT_EQ(OmemTestClientCount(), 1);
     EXPECT_TRUE(iniPathPresent());
+}
+
+TEST_F(CoreFrameTest, TestSupportSetInOneSessionIsGoneInTheNext) {
+    setStartStepFailure(StartStep::IniPath, true);
+    EXPECT_FALSE(ORVACOREDLLINITIALIZE());
+    _ORVAMESSAGEBOX(0, "text", "caption", 0);
+    ASSERT_EQ(lastMessageBox().count, 1);
+
+    reopenSession([](const std::filesystem::path&) {});
+    boxes.listen();
+    EXPECT_EQ(startTrace(), "");
+    EXPECT_EQ(lastMessageBox().count, 0);
+    startCore();  // no step fails any more
+    EXPECT_EQ(startTrace(), kLibraryStart);
 }
 
 TEST_F(CoreFrameTest, ANewSessionGetsAFreshCoreEvenWhenTheLastOneWasNotStopped) {

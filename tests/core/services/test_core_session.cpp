@@ -44,14 +44,10 @@ LRESULT WINAPI testWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
 
 void CoreSessionTest::SetUp() {
     SessionTest::SetUp();
-    core::clearStartStepFailures();
-    core::clearStartTrace();
-    core::resetMessageBoxLog();
     writeDriveFile("WINDOWS\\SYSTEM\\CORETEST.DLL", "MZ");
 }
 
 void CoreSessionTest::TearDown() {
-    core::clearStartStepFailures();
     while (clients_-- > 0)
         ORVACOREDLLTERMINATE();
     SessionTest::TearDown();

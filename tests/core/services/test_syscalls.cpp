@@ -19,6 +19,7 @@ class SyscallsTest : public orva::test::CoreSessionTest {
     orva::test::MessageBoxDriver boxes;
     void SetUp() override {
         CoreSessionTest::SetUp();
+        boxes.listen();
         startCore();
     }
     void TearDown() override {

@@ -1,6 +1,7 @@
 #include <orvaomem.h>
 
 #include <gtest/gtest.h>
+#include <session_test.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -10,9 +11,11 @@
 
 namespace {
 
-class Omem : public ::testing::Test {
+// The manager's blocks belong to a session, so each case runs in a fresh one.
+class Omem : public orva::test::SessionTest {
   protected:
     void SetUp() override {
+        SessionTest::SetUp();
         OmemTestClearFaults();
         blocksBefore = OmemTestLiveBlocks();
         bytesBefore = OmemTestLiveBytes();
@@ -21,6 +24,7 @@ class Omem : public ::testing::Test {
         OmemTestClearFaults();
         EXPECT_EQ(OmemTestLiveBlocks(), blocksBefore) << "blocks leaked";
         EXPECT_EQ(OmemTestLiveBytes(), bytesBefore) << "bytes leaked";
+        SessionTest::TearDown();
     }
     DWORD blocksBefore = 0;
     DWORD bytesBefore = 0;

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include <session_test.h>
 #include "../../../platform/dos/fat_drive.h"
 #include "../../../platform/dos/interrupts.h"
 #include "fat_test_support.h"
@@ -219,13 +220,15 @@ TEST_F(InterruptsTest, BiosTicksAndTheMidnightFlag) {
     EXPECT_EQ(ticks(), DWORD(2ull * 3600 * kBiosTicksPerDay / 86400));
 }
 
-TEST_F(InterruptsTest, ResidentComponentAnswersOnItsMultiplexId) {
-    configure(false, false, false);
+// The component's settings belong to the session, so its test runs inside one.
+class ResidentComponentTest : public orva::test::SessionTest {};
+
+TEST_F(ResidentComponentTest, AnswersOnItsMultiplexId) {
     auto multiplex = [&](BYTE id, BYTE function, WORD bx = 0) {
         DOSREGS r{WORD((id << 8) | function)};
         r.bx = bx;
         r.setCarry(true);
-        runInt2F(*dos_, machine_, r);
+        runInt2F(*sessionDosFiles(), session().machine(), r);
         return r;
     };
     OrvaTsrConfigure(1, ORVATSR_DEFAULT_ID);
@@ -253,7 +256,7 @@ TEST_F(InterruptsTest, ResidentComponentAnswersOnItsMultiplexId) {
     EXPECT_TRUE(r.carry()) << "absent: carry stays set";
     EXPECT_EQ(r.ax, 0xA900);
     OrvaTsrConfigure(-1, ORVATSR_DEFAULT_ID);
-    EXPECT_TRUE(multiplex(169, 0).carry()) << "outside a session the machine lists nothing";
+    EXPECT_TRUE(multiplex(169, 0).carry()) << "the template's machine lists no resident component";
 }
 
 }  // namespace

@@ -92,6 +92,20 @@ TEST_F(DosWindowTest, ShowsThePromptInTheProgramsDirectoryWithTheProgramEchoed) 
     EXPECT_EQ(ExtractIcon(0, "C:\\WINDOWS\\SYSTEM\\WINOA386.MOD", 0xFFFF), HICON(1));
 }
 
+TEST_F(DosWindowTest, ItsModuleIsWinOldApFromItsOwnFile) {
+    const HWND window = start("C:\\DOS\\EDIT.COM", "EDIT");
+    ASSERT_NE(window, 0);
+    const HMODULE module = GetModuleHandle("winoldap");
+    ASSERT_NE(module, 0);
+    EXPECT_EQ(GetClassWord(window, GCW_HMODULE), WORD(module));
+    const HINSTANCE instance = HINSTANCE(GetWindowWord(window, GWW_HINSTANCE));
+    EXPECT_NE(instance, module);  // the class names the module, not the instance that registered it
+    char file[260] = "";
+    GetModuleFileName(instance, file, sizeof(file));
+    EXPECT_STREQ(file, "C:\\WINDOWS\\SYSTEM\\WINOA386.MOD");
+    EXPECT_EQ(GetModuleHandle("WINOA386.MOD"), module);
+}
+
 TEST_F(DosWindowTest, DirListsTheFilesOfADirectory) {
     const HWND window = start("C:\\DOS\\EDIT.COM", "EDIT");
     ASSERT_NE(window, 0);

@@ -123,7 +123,10 @@ TEST_F(ExtractIconTest, LoadIconMakesAModulesIconOnce) {
     EXPECT_EQ(LoadIcon(library, "appicon"), byName) << "made once, found without regard to case";
     expectLargeTestIcon(LoadIcon(library, MAKEINTRESOURCE(1)));
     EXPECT_EQ(LoadIcon(library, "NOSUCHICON"), 0);
-    EXPECT_NE(LoadIcon(0, IDI_APPLICATION), 0) << "a null instance has the system icons";
+    // The system icons (a null instance) are made once, like a module's.
+    const HICON application = LoadIcon(0, IDI_APPLICATION);
+    EXPECT_NE(application, 0);
+    EXPECT_EQ(LoadIcon(0, IDI_APPLICATION), application);
     FreeLibrary(library);
 }
 

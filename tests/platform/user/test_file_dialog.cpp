@@ -132,6 +132,7 @@ class FileDialogs : public UserTest {
         owner_ = overlapped("Owner", 10, 10, 300, 200);
         ASSERT_TRUE(driver().runUntilIdle());
         dialogDriver_ = std::make_unique<DialogDriver>();
+        boxes_.listen();
     }
     void TearDown() override {
         dialogDriver_.reset();
@@ -656,6 +657,7 @@ class FileDialogDrives : public SessionTest {
         setMachineValue("drives", "D", "directory, drive_d, label=DATA");
         writeDriveFile("DOCS\\LETTER.TXT", "dear");
         dialogs_ = std::make_unique<DialogDriver>();
+        boxes_.listen();
     }
     void TearDown() override {
         dialogs_.reset();

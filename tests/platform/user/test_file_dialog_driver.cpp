@@ -98,6 +98,7 @@ class DialogDriverTest : public UserTest {
     void SetUp() override {
         UserTest::SetUp();
         dialogs_ = std::make_unique<DialogDriver>();
+        boxes_.listen();
     }
     void TearDown() override {
         dialogs_.reset();

@@ -76,11 +76,11 @@ class Mdi : public UserTest {
                               bar_, 0, nullptr);
         ASSERT_NE(frame_, 0);
         ASSERT_NE(theClient, 0);
+        ShowWindow(frame_, SW_SHOWNORMAL);
         RECT inFrame, client;
         GetClientRect(frame_, &inFrame);
         GetClientRect(theClient, &client);
-        ASSERT_EQ(client.right, inFrame.right) << "sized by DefFrameProc's WM_SIZE";
-        ShowWindow(frame_, SW_SHOWNORMAL);
+        ASSERT_EQ(client.right, inFrame.right) << "sized by DefFrameProc's WM_SIZE at the first show";
         ASSERT_TRUE(driver().runUntilIdle());
     }
     void TearDown() override {

@@ -25,8 +25,9 @@ TEST_F(Windows, OverlappedWindowIsCreatedInTheWin31Order) {
     const std::vector<UINT> order =
         only(driver().messageNumbers(w),
              {WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE, WM_SHOWWINDOW});
+    // An overlapped window hears its size and place at its first show.
     const std::vector<UINT> expected{WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE,
-                                     WM_SIZE,          WM_MOVE,     WM_SHOWWINDOW};
+                                     WM_SHOWWINDOW,    WM_SIZE,     WM_MOVE};
     EXPECT_EQ(order, expected) << driver().logText(w);
     char title[16];
     EXPECT_EQ(GetWindowText(w, title, sizeof title), 3);

@@ -172,6 +172,47 @@ TEST_F(TestProgramTest, AnOwnedPopup) {
     EXPECT_EQ(GetParent(popup), windowOf(instance)) << "an owned pop-up's parent is its owner";
 }
 
+std::string itemText(HWND listBox, int index) {
+    char text[64] = "";
+    SendMessage(listBox, LB_GETTEXT, WPARAM(index), reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+TEST_F(TestProgramTest, TheDragDropDialogMovesItemsAndCountsDrops) {
+    const UINT instance = start("/dragdrop");
+    const HWND dialog = HWND(std::stoi(logValue(instance, "DragDrop")));
+    ASSERT_TRUE(IsWindow(dialog));
+    const HWND fruit = GetDlgItem(dialog, 101), basket = GetDlgItem(dialog, 102),
+               counter = GetDlgItem(dialog, 103);
+    ASSERT_EQ(SendMessage(fruit, LB_GETCOUNT, 0, 0), 7);
+    auto centre = [&](HWND window, int index) {
+        RECT r{};
+        if (index >= 0)
+            SendMessage(window, LB_GETITEMRECT, WPARAM(index), reinterpret_cast<LPARAM>(&r));
+        else
+            GetClientRect(window, &r);
+        return driver().screenPoint(window, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    };
+    // Banana into the basket, then Cherry onto the counter: both are moves, as onto any other window.
+    driver().click(centre(fruit, 1));
+    ASSERT_TRUE(driver().advance(1000));  // past the double-click time
+    driver().drag(centre(fruit, 1), centre(basket, -1), 6);
+    EXPECT_EQ(SendMessage(basket, LB_GETCOUNT, 0, 0), 1);
+    EXPECT_EQ(itemText(basket, 0), "Banana");
+    EXPECT_EQ(SendMessage(fruit, LB_GETCOUNT, 0, 0), 6);
+    ASSERT_TRUE(driver().advance(1000));
+    driver().click(centre(fruit, 1));
+    ASSERT_TRUE(driver().advance(1000));
+    driver().drag(centre(fruit, 1), centre(counter, -1), 6);
+    EXPECT_EQ(titleOf(counter), "Dropped 1 time(s)");
+    EXPECT_EQ(itemText(fruit, 1), "Damson");
+    EXPECT_EQ(SendMessage(fruit, LB_GETCOUNT, 0, 0), 5);
+    EXPECT_TRUE(driver().saveScreen(std::filesystem::path(ORVA_TESTPROG_TEST_OUTPUT) / "dragdrop.png"));
+    PostMessage(dialog, WM_CLOSE, 0, 0);
+    settle();
+    EXPECT_FALSE(IsWindow(dialog));
+}
+
 TEST_F(TestProgramTest, OptionsFromAnIniAndTheCommandLineOverIt) {
     writeDriveFile("TP.INI", "[TestProg]\r\nTitle=From Ini\r\nRefuseClose=1\r\nClass=IniClass\r\n");
     const UINT instance = start("/ini=C:\\TP.INI \"/title=From Line\"");

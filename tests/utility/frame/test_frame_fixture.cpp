@@ -4,7 +4,6 @@
 
 #include <filesystem>
 
-#include "../../../utility/frame/class_table.h"
 #include "../../../utility/frame/library_module.h"
 #include "../../../utility/frame/library_start.h"
 #include "kernel/module.h"
@@ -80,13 +79,11 @@ std::vector<BYTE> dialogTemplate(const std::string& className, const std::string
 void FrameTest::SetUp() {
     DesktopTest::SetUp();
     threeDCalls().clear();
-    utility::clearClassTrace();
 }
 
 void FrameTest::TearDown() {
     while (clients_-- > 0)
         ORVADLLTERMINATE();
-    utility::failClassStep("");
     // The stand-in leaves the catalogue again, so that other tests see the real 3-D library.
     if (standIn_ && realThreeD_) kernel::registerBuiltinModule(realThreeD_);
     DesktopTest::TearDown();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <orva2.h>
 #include <orvaomem.h>
+#include <session_test.h>
 
 #include <cstring>
 #include <string>
@@ -9,15 +10,18 @@
 
 namespace {
 
-class Strings : public ::testing::Test {
+// The string lists and reference strings live in memory manager blocks, which belong to a session.
+class Strings : public orva::test::SessionTest {
   protected:
     void SetUp() override {
+        SessionTest::SetUp();
         OmemTestClearFaults();
         blocksBefore_ = OmemTestLiveBlocks();
     }
     void TearDown() override {
         OmemTestClearFaults();
         EXPECT_EQ(OmemTestLiveBlocks(), blocksBefore_) << "memory blocks leaked";
+        SessionTest::TearDown();
     }
 
   private:

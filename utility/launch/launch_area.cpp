@@ -1,0 +1,58 @@
+// Launching as an area of the library: while the library is started it holds the pool every launch object
+// comes from and the shared empty string of objects without texts, which is never freed by a count.
+#include <orvamodule.h>
+#include <orvaomem.h>
+
+#include "../frame/library_area.h"
+#include "launch_internal.h"
+
+namespace orva::utility {
+
+namespace {
+
+constexpr WORD kObjectsPerPoolBlock = 10;
+constexpr SHORT kNeverFreed = -1;
+
+struct LaunchAreaState {
+    WORD pool = 0;
+    HORVASTRREF emptyString = nullptr;
+};
+
+LaunchAreaState& areaState() {
+    return sessionState<LaunchAreaState>();
+}
+
+void stopLaunch(HINSTANCE) {
+    LaunchAreaState& state = areaState();
+    if (state.emptyString) ORVASTRREFDESTROY(state.emptyString);
+    if (state.pool) OMEMPOOLDESTROY(state.pool);
+    state = LaunchAreaState{};
+}
+
+bool startLaunch(HINSTANCE) {
+    LaunchAreaState& state = areaState();
+    state.pool = OMEMPOOLCREATE(WORD(sizeof(CORVALAUNCH)), kObjectsPerPoolBlock, TRUE);
+    state.emptyString = ORVASTRREFCREATE("", TRUE);
+    if (state.emptyString) ORVASTRREFSETCOUNT(state.emptyString, kNeverFreed);
+    if (state.pool && state.emptyString) return true;
+    stopLaunch(0);
+    return false;
+}
+
+void resetLaunch() {
+    stopLaunch(0);
+}
+
+}  // namespace
+
+WORD launchPool() {
+    return areaState().pool;
+}
+
+HORVASTRREF launchEmptyString() {
+    return areaState().emptyString;
+}
+
+extern const LibraryArea kLaunchArea = {"launch", startLaunch, stopLaunch, resetLaunch, nullptr, {}};
+
+}  // namespace orva::utility
