@@ -78,6 +78,22 @@ WINAPI_EXPORT HICON WINAPI ORVACOPYWINDOWICON(HINSTANCE instance, HWND hwnd) {
     return moduleIconOf(instance, hwnd);
 }
 
+// The place is settled as a launch item's icon is: an icon that cannot be extracted falls back to the
+// library's own, and an empty path or a fallback derives the icon from the path's first word.
+WINAPI_EXPORT HICON WINAPI ORVACOPYMODULEICON(HINSTANCE instance, LPCSTR path, SHORT index) {
+    if (!instance || !OMEMISUSABLEPOINTER(path)) return 0;
+    const LPORVALAUNCH record = ORVALAUNCHALLOC(nullptr);
+    if (!record) return 0;
+    lstrcpyn(record->application, path, sizeof record->application);
+    lstrcpyn(record->iconApplication, path, sizeof record->iconApplication);
+    record->iconIndex = index;
+    HICON icon = 0;
+    if (ORVALAUNCHNORMALIZE(record, record))
+        icon = ExtractIcon(instance, record->iconApplication, UINT(WORD(record->iconIndex)));
+    ORVALAUNCHFREE(record);
+    return UINT(icon) >= 2 ? icon : HICON(0);
+}
+
 WINAPI_EXPORT HICON WINAPI ORVACOPYDEFAULTICON(HINSTANCE instance, WORD type) {
     if (type >= std::size(kDefaultIcons)) return 0;
     const HICON icon = LoadIcon(loadedLibraryInstance(), MAKEINTRESOURCE(kDefaultIcons[type]));

@@ -175,3 +175,32 @@ TEST_F(IconCopiesTest, ACursorOfAnotherSizeIsStretched) {
 
 }  // namespace
 }  // namespace orva::test
+
+namespace orva::test {
+namespace {
+
+TEST_F(IconCopiesTest, AModulesIconOrTheLibrarysOwnInItsPlace) {
+    const HICON program = ORVACOPYMODULEICON(HINSTANCE(7), "  C:\\WINDOWS\\TESTPROG.EXE ", 0);
+    ASSERT_NE(program, 0);
+    EXPECT_EQ(drawn(program), drawn(ExtractIcon(0, "C:\\WINDOWS\\TESTPROG.EXE", 0)));
+
+    ASSERT_TRUE(ORVAWRITEICONFILE(testIcon(), "C:\\MINE.ICO"));
+    const HICON file = ORVACOPYMODULEICON(HINSTANCE(7), "C:\\MINE.ICO", 0);
+    ASSERT_NE(file, 0);
+    EXPECT_EQ(drawn(file), drawn(testIcon()));
+
+    // No such file: the library's document icon; a file without icons or association: its program icon.
+    const HICON missing = ORVACOPYMODULEICON(HINSTANCE(7), "C:\\NOPE.EXE", 0);
+    ASSERT_NE(missing, 0);
+    EXPECT_EQ(drawn(missing), drawn(ORVACOPYDEFAULTICON(0, ORVADEFAULTICON_DOCUMENT)));
+    writeDriveFile("NOTES.XYZ", "text");
+    const HICON plain = ORVACOPYMODULEICON(HINSTANCE(7), "C:\\NOTES.XYZ", 0);
+    ASSERT_NE(plain, 0);
+    EXPECT_EQ(drawn(plain), drawn(ORVACOPYDEFAULTICON(0, ORVADEFAULTICON_PROGRAM)));
+
+    EXPECT_EQ(ORVACOPYMODULEICON(0, "C:\\WINDOWS\\TESTPROG.EXE", 0), 0) << "no instance";
+    EXPECT_EQ(ORVACOPYMODULEICON(HINSTANCE(7), nullptr, 0), 0);
+}
+
+}  // namespace
+}  // namespace orva::test

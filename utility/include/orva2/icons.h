@@ -60,6 +60,10 @@ WINAPI_EXPORT HICON WINAPI ORVACOPYICON(HINSTANCE instance, HICON icon);
 // The window's class icon or its drag icon, copied; else its module's first icon, the library's DOS
 // window icon or its program icon. 0 for no instance or no window.
 WINAPI_EXPORT HICON WINAPI ORVACOPYWINDOWICON(HINSTANCE instance, HWND hwnd);
+// The icon at that index of a program, library or icon file, owned by `instance`; a place that has no
+// icon falls back as a launch item's icon does (the library's own, or the icon of the program the path
+// names or is associated with). 0 when there is none.
+WINAPI_EXPORT HICON WINAPI ORVACOPYMODULEICON(HINSTANCE instance, LPCSTR path, SHORT index);
 // A copy of one of the library's default icons (ORVADEFAULTICON_...); 0 for another type.
 WINAPI_EXPORT HICON WINAPI ORVACOPYDEFAULTICON(HINSTANCE instance, WORD type);
 // A cursor of the display's cursor size showing the icon, with the hot spot given.
