@@ -7,6 +7,13 @@ std::size_t DibHeader::colorCount() const {
     return colorsUsed != 0 && (full == 0 || colorsUsed < full) ? colorsUsed : full;
 }
 
+std::uint64_t DibHeader::pixelBytes() const {
+    if (width < 0) return 0;
+    const std::uint64_t rows = height < 0 ? -std::int64_t{height} : height;
+    const std::uint64_t stride = (std::uint64_t(width) * bitCount + 31) / 32 * 4;
+    return stride * rows;
+}
+
 std::optional<DibHeader> readDibHeader(Bytes dib) {
     ByteReader in(dib);
     DibHeader h;
@@ -30,6 +37,26 @@ std::optional<DibHeader> readDibHeader(Bytes dib) {
     }
     if (!in.ok()) return std::nullopt;
     return h;
+}
+
+std::optional<std::uint16_t> readDibFileType(Bytes file) {
+    if (file.size() < kDibFileHeaderSize) return std::nullopt;
+    return loadU16(file, 0);
+}
+
+void writeDibInfoHeader(ByteWriter& out, std::int32_t width, std::int32_t height, std::uint16_t bitCount,
+                        std::uint32_t imageSize, std::uint32_t colorsUsed) {
+    out.u32(kDibInfoHeaderSize);
+    out.i32(width);
+    out.i32(height);
+    out.u16(1);  // planes
+    out.u16(bitCount);
+    out.u32(kDibUncompressed);
+    out.u32(imageSize);
+    out.u32(0);  // pixels per metre, across and down
+    out.u32(0);
+    out.u32(colorsUsed);
+    out.u32(0);  // colours important: all
 }
 
 bool storeDibHeight(MutableBytes dib, const DibHeader& header, std::int32_t height) {

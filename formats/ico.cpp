@@ -66,6 +66,22 @@ Bytes iconFileImage(Bytes file, const IconFileEntry& entry) {
     return file.subspan(entry.offset, entry.bytes);
 }
 
+void writeIconFileDirectory(ByteWriter& out, const IconFileDirectory& directory) {
+    out.u16(0);
+    out.u16(directory.type);
+    out.u16(static_cast<std::uint16_t>(directory.entries.size()));
+    for (const IconFileEntry& e : directory.entries) {
+        out.u8(e.width);
+        out.u8(e.height);
+        out.u8(e.colorCount);
+        out.u8(0);
+        out.u16(e.planes);
+        out.u16(e.bitCount);
+        out.u32(e.bytes);
+        out.u32(e.offset);
+    }
+}
+
 std::optional<std::vector<IconGroupEntry>> readIconGroup(Bytes group, std::uint16_t type) {
     ByteReader in(group);
     const std::uint16_t reserved = in.u16(), stored = in.u16();

@@ -55,8 +55,9 @@ struct IconInfo {
 bool iconInfo(HICON icon, IconInfo& out);
 
 // An icon image as resources and icon files hold it (a DIB header, colours, the XOR image and the AND mask,
-// rows bottom first) made into an icon of the display's four planes, its colours mapped to the nearest VGA
-// colour. 0 when the image is damaged: every byte read is checked against the image's size first.
+// rows bottom first) made into an icon in the screen's format, its colours mapped to the nearest colour of
+// the screen's palette. 0 when the image is damaged: every byte read is checked against the image's size
+// first.
 HICON iconFromDib(HINSTANCE instance, std::span<const BYTE> image);
 
 // A device bitmap made from a DIB as bitmap resources hold it (its header, colour table and rows, no file

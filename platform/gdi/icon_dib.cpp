@@ -3,6 +3,7 @@
 
 #include "formats/dib.h"
 #include "gdi_internal.h"
+#include "gdi_state.h"
 
 namespace orva::gdi {
 
@@ -23,14 +24,16 @@ HICON iconFromDib(HINSTANCE instance, std::span<const BYTE> image) {
     const size_t andAt = xorAt + xorStride * height;
     if (andAt + andStride * height > image.size()) return {};
 
+    GdiState* gdi = gdiState();
+    if (!gdi) return {};
+    // The XOR image in the screen's format, each colour its nearest of the screen's palette.
+    Surface xorImage(int(width), int(height), gdi->screenDevice().format);
+    Surface andMask(int(width), int(height), PixelFormat{1, 1});
     std::vector<BYTE> palette(colours);
     for (size_t i = 0; i < colours; ++i) {
         const size_t at = headerSize + i * 4;  // blue, green, red, reserved
-        palette[i] = Palette::vga16().nearest(Rgb{image[at + 2], image[at + 1], image[at]});
+        palette[i] = xorImage.palette().nearest(Rgb{image[at + 2], image[at + 1], image[at]});
     }
-    // GDI's layout: rows top first, each row the planes 0..3, each plane row padded to 16 bits.
-    const size_t planeStride = ((size_t(width) + 15) / 16) * 2;
-    std::vector<BYTE> xorBits(planeStride * 4 * height), andBits(planeStride * height);
     for (LONG y = 0; y < height; ++y) {
         const size_t sourceRow = size_t(height - 1 - y);
         const BYTE* xorRow = image.data() + xorAt + sourceRow * xorStride;
@@ -39,15 +42,16 @@ HICON iconFromDib(HINSTANCE instance, std::span<const BYTE> image) {
             const size_t bit = size_t(x) * bitCount;
             const BYTE packed = xorRow[bit / 8];
             const unsigned index = (packed >> (8 - bitCount - bit % 8)) & ((1u << bitCount) - 1);
-            const BYTE colour = index < colours ? palette[index] : 0;
-            const BYTE mask = BYTE(0x80 >> (x % 8));
-            for (int plane = 0; plane < 4; ++plane) {
-                if (colour & (1 << plane)) xorBits[(size_t(y) * 4 + plane) * planeStride + x / 8] |= mask;
-            }
-            if (andRow[x / 8] & mask) andBits[size_t(y) * planeStride + x / 8] |= mask;
+            xorImage.setPixel(int(x), int(y), index < colours ? palette[index] : 0);
+            andMask.setPixel(int(x), int(y), (andRow[x / 8] >> (7 - x % 8)) & 1);
         }
     }
-    return CreateIcon(instance, int(width), int(height), 4, 1, andBits.data(), xorBits.data());
+    std::vector<BYTE> xorBits(xorImage.bitmapBitsSize()), andBits(andMask.bitmapBitsSize());
+    xorImage.getBitmapBits(xorBits.data(), xorBits.size());
+    andMask.getBitmapBits(andBits.data(), andBits.size());
+    const PixelFormat format = xorImage.format();
+    return CreateIcon(instance, int(width), int(height), BYTE(format.planes), BYTE(format.bitsPerPixel),
+                      andBits.data(), xorBits.data());
 }
 
 }  // namespace orva::gdi

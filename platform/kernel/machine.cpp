@@ -242,6 +242,13 @@ class Parser {
             out_.screenColors = static_cast<int>(colors);
             return true;
         }
+        // Icons and cursors keep whole 32-pixel rows, so their device bits are the same in every layout.
+        if (name == "screen.iconsize" || name == "screen.cursorsize") {
+            long size = 0;
+            if (!parseInt(value, 32, 64, size) || size % 32 != 0) return fail(key + " must be 32 or 64");
+            (name == "screen.iconsize" ? out_.iconSize : out_.cursorSize) = static_cast<int>(size);
+            return true;
+        }
         if (name == "memory.globalkb") return number(256, 65536, out_.globalMemoryKB);
         if (name == "system.ems") {
             const std::string v = lower(value);

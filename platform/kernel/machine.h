@@ -40,6 +40,8 @@ struct MachineConfig {
     int screenWidth = 640;
     int screenHeight = 480;
     int screenColors = 16;
+    int iconSize = 32;    // SM_CXICON and SM_CYICON: 32 or 64
+    int cursorSize = 32;  // SM_CXCURSOR and SM_CYCURSOR: 32 or 64
     // [memory]
     DWORD globalMemoryKB = 8192;  // emulated global memory size
     // [system]

@@ -4,6 +4,7 @@
 
 #include "formats/ico.h"
 #include "resources_internal.h"
+#include "session.h"
 
 namespace orva::kernel {
 namespace {
@@ -105,15 +106,28 @@ WORD bestGroupImage(ResourceBytes group, bool cursor, int width, int height, int
     return best;
 }
 
+IconDisplay iconDisplay() {
+    IconDisplay display;
+    if (const Session* session = Session::current()) {
+        const MachineConfig& machine = session->machine();
+        display.iconSize = machine.iconSize;
+        display.cursorSize = machine.cursorSize;
+        display.iconBitCount = machine.screenColors <= 2 ? 1 : machine.screenColors <= 16 ? 4 : 8;
+    }
+    return display;
+}
+
 ResourceBytes iconImage(const ResourceTable& table, LPCSTR name) {
-    const WORD id =
-        bestGroupImage(resourceBytes(table, RT_GROUP_ICON, name), false, kIconSize, kIconSize, kIconBitCount);
+    const IconDisplay d = iconDisplay();
+    const WORD id = bestGroupImage(resourceBytes(table, RT_GROUP_ICON, name), false, d.iconSize, d.iconSize,
+                                   d.iconBitCount);
     return id ? resourceBytes(table, RT_ICON, MAKEINTRESOURCE(id)) : ResourceBytes();
 }
 
 ResourceBytes cursorImage(const ResourceTable& table, LPCSTR name) {
-    const WORD id = bestGroupImage(resourceBytes(table, RT_GROUP_CURSOR, name), true, kIconSize, kIconSize,
-                                   kCursorBitCount);
+    const IconDisplay d = iconDisplay();
+    const WORD id = bestGroupImage(resourceBytes(table, RT_GROUP_CURSOR, name), true, d.cursorSize,
+                                   d.cursorSize, kCursorBitCount);
     return id ? resourceBytes(table, RT_CURSOR, MAKEINTRESOURCE(id)) : ResourceBytes();
 }
 

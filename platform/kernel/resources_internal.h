@@ -47,12 +47,17 @@ std::optional<std::string_view> stringResource(const ResourceTable& table, UINT 
 // image's id, or 0 when the group is damaged or empty. `group` may be any bytes.
 WORD bestGroupImage(ResourceBytes group, bool cursor, int width, int height, int bitCount);
 
-// The size and colours that icons and cursors are shown in.
-inline constexpr int kIconSize = 32;
-inline constexpr int kIconBitCount = 4;
+// The size and colours that icons and cursors are shown in, by the machine's screen (32 pixels and 16
+// colours outside a session).
+struct IconDisplay {
+    int iconSize = 32;
+    int cursorSize = 32;
+    int iconBitCount = 4;
+};
 inline constexpr int kCursorBitCount = 1;
+IconDisplay iconDisplay();
 
-// An icon's image for 32 x 32 in 16 colours: its DIB header, colour table, XOR and AND masks.
+// An icon's image for the display's icon size and colours: its DIB header, colour table, XOR and AND masks.
 ResourceBytes iconImage(const ResourceTable& table, LPCSTR name);
 // A cursor's image for 32 x 32 monochrome: two words of hot spot (x, y), then the DIB as for icons.
 ResourceBytes cursorImage(const ResourceTable& table, LPCSTR name);

@@ -18,6 +18,9 @@ namespace {
 
 using Bytes = std::span<const BYTE>;
 
+// The index that asks how many icons a file holds.
+constexpr UINT kCountIcons = 0xFFFF;
+
 // Icon files and module files larger than this are not read (no icon file or 16-bit module comes close).
 constexpr LONG kLargestFile = 16 * 1024 * 1024;
 
@@ -107,10 +110,11 @@ bool isModuleFile(HMODULE module, const std::string& path) {
 }
 
 HICON extract(HINSTANCE instance, const IconSource& source, UINT index) {
-    if (index == 0xFFFF) return HICON(static_cast<UINT>(source.groups.size()));
+    if (index == kCountIcons) return HICON(static_cast<UINT>(source.groups.size()));
     if (index >= source.groups.size()) return {};
-    const WORD id = kernel::bestGroupImage(source.groups[index], false, kernel::kIconSize, kernel::kIconSize,
-                                           kernel::kIconBitCount);
+    const kernel::IconDisplay d = kernel::iconDisplay();
+    const WORD id =
+        kernel::bestGroupImage(source.groups[index], false, d.iconSize, d.iconSize, d.iconBitCount);
     return id ? gdi::iconFromDib(instance, source.image(id)) : HICON();
 }
 
@@ -138,5 +142,7 @@ WINAPI_EXPORT HICON WINAPI ExtractIcon(HINSTANCE instance, LPCSTR file, UINT ind
         if (const orva::kernel::ResourceTable* table = orva::kernel::resourceTableOf(module))
             return extract(instance, moduleTableSource(*table), index);
     }
-    return HICON(1);
+    // A file that is neither an icon file nor a module holds no icons to count; asked for one, it gives
+    // Windows' 1 for "not an icon file".
+    return index == kCountIcons ? HICON() : HICON(1);
 }

@@ -9,8 +9,9 @@ namespace orva::user {
 
 namespace {
 
-// Windows 3.1 metrics of a VGA screen; the screen size comes from the machine.
-void setDefaultMetrics(UserState& s, int width, int height) {
+// Windows 3.1 metrics of a VGA screen; the screen, icon and cursor sizes come from the machine.
+void setDefaultMetrics(UserState& s, const kernel::MachineConfig& machine) {
+    const int width = machine.screenWidth, height = machine.screenHeight;
     auto& m = s.metrics;
     m[SM_CXSCREEN] = width;
     m[SM_CYSCREEN] = height;
@@ -23,10 +24,10 @@ void setDefaultMetrics(UserState& s, int width, int height) {
     m[SM_CYDLGFRAME] = 4;
     m[SM_CYVTHUMB] = 17;
     m[SM_CXHTHUMB] = 17;
-    m[SM_CXICON] = 32;
-    m[SM_CYICON] = 32;
-    m[SM_CXCURSOR] = 32;
-    m[SM_CYCURSOR] = 32;
+    m[SM_CXICON] = machine.iconSize;
+    m[SM_CYICON] = machine.iconSize;
+    m[SM_CXCURSOR] = machine.cursorSize;
+    m[SM_CYCURSOR] = machine.cursorSize;
     m[SM_CYMENU] = 18;
     m[SM_CXFULLSCREEN] = width;
     m[SM_CYFULLSCREEN] = height - 20;
@@ -170,7 +171,7 @@ void taskEnded(HTASK task) {
 UserState::UserState() {
     kernel::Session* session = kernel::Session::current();
     const auto& machine = session->machine();
-    setDefaultMetrics(*this, machine.screenWidth, machine.screenHeight);
+    setDefaultMetrics(*this, machine);
     setDefaultColours(*this);
     readColours(*this);
     cursorPos = {int16_t(machine.screenWidth / 2), int16_t(machine.screenHeight / 2)};

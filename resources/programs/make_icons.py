@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the programs' icons (32x32, 16 colours) from the pictures below: one character per pixel,
-'.' transparent. Run it after changing a picture: python3 make_icons.py"""
+'.' transparent. Run it after changing a picture: python3 make_icons.py [PICTURES]
+(icons.txt beside this script by default; the icons are written beside the pictures file)."""
 import struct
 import sys
 from pathlib import Path
@@ -39,9 +40,9 @@ def icon_bytes(rows):
     return directory + image
 
 
-def pictures():
-    """Reads the pictures: a line 'name.ico' and then its 32 rows."""
-    text = (Path(__file__).parent / 'icons.txt').read_text()
+def pictures(source):
+    """Reads the pictures: a line 'name.ico' and then its 32 rows; lines before the first name are comments."""
+    text = source.read_text()
     result = {}
     name = None
     for line in text.splitlines():
@@ -54,9 +55,9 @@ def pictures():
 
 
 def main():
-    here = Path(__file__).parent
-    for name, rows in pictures().items():
-        (here / name).write_bytes(icon_bytes(rows))
+    source = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).parent / 'icons.txt'
+    for name, rows in pictures(source).items():
+        (source.parent / name).write_bytes(icon_bytes(rows))
     return 0
 
 

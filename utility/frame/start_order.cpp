@@ -13,6 +13,7 @@ extern const LibraryArea kControlsArea;
 extern const LibraryArea kTasksArea;
 extern const LibraryArea kFiletoolsArea;
 extern const LibraryArea kSysinfoArea;
+extern const LibraryArea kIconsArea;
 extern const LibraryArea kCaltimeArea;
 
 namespace {
@@ -25,6 +26,7 @@ const LibraryArea* const kAreas[] = {
     &kTasksArea,          // the task list, arrangement, scratch bitmaps
     &kFiletoolsArea,      // file list numbers
     &kSysinfoArea,        // the free memory cache, the print job, the printer chosen
+    &kIconsArea,          // the display's icon metrics
     &kCaltimeArea,        // the calendar time's words and [intl] layouts
 };
 

@@ -47,6 +47,8 @@ std::optional<std::uint16_t> iconFileType(Bytes file);
 IconFileResult readIconFile(Bytes file);
 // The bytes of one image: inside the file by readIconFile's checks.
 Bytes iconFileImage(Bytes file, const IconFileEntry& entry);
+// Appends the header and the entries of a directory; the caller gives each entry its offset and size.
+void writeIconFileDirectory(ByteWriter& out, const IconFileDirectory& directory);
 
 // One entry of a group resource. Icon groups keep width, height and colour count as bytes; cursor groups
 // keep width and height (both masks, so twice the image's) as words and no colour count.

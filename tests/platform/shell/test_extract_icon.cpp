@@ -100,8 +100,9 @@ TEST_F(ExtractIconTest, AModuleFileGivesItsIconCountAndEachIcon) {
 TEST_F(ExtractIconTest, ALoadedModuleWhoseFileIsAStubGivesItsCompiledIcons) {
     writeDriveFile("WINDOWS\\SYSTEM\\SHSTUB.DLL", "MZ");
     writeDriveFile("OTHER\\SHSTUB.DLL", "MZ");
-    // Before the library is loaded the stub is just a file that is no module.
-    EXPECT_EQ(ExtractIcon(0, "C:\\WINDOWS\\SYSTEM\\SHSTUB.DLL", 0xFFFF), 1);
+    // Before the library is loaded the stub is just a file that is no module: no icons to count.
+    EXPECT_EQ(ExtractIcon(0, "C:\\WINDOWS\\SYSTEM\\SHSTUB.DLL", 0xFFFF), 0);
+    EXPECT_EQ(ExtractIcon(0, "C:\\WINDOWS\\SYSTEM\\SHSTUB.DLL", 0), 1);
     const HINSTANCE library = LoadLibrary("SHSTUB.DLL");
     ASSERT_GT(library, 32);
     EXPECT_EQ(ExtractIcon(library, "C:\\WINDOWS\\SYSTEM\\SHSTUB.DLL", 0xFFFF), 2);
@@ -109,7 +110,7 @@ TEST_F(ExtractIconTest, ALoadedModuleWhoseFileIsAStubGivesItsCompiledIcons) {
     expectLargeTestIcon(icon);
     DestroyIcon(icon);
     // A file of the same name elsewhere is not the module's.
-    EXPECT_EQ(ExtractIcon(library, "C:\\OTHER\\SHSTUB.DLL", 0xFFFF), 1);
+    EXPECT_EQ(ExtractIcon(library, "C:\\OTHER\\SHSTUB.DLL", 0xFFFF), 0);
     FreeLibrary(library);
 }
 
@@ -122,11 +123,10 @@ TEST_F(ExtractIconTest, LoadIconMakesAModulesIconOnce) {
     EXPECT_EQ(LoadIcon(library, "appicon"), byName) << "made once, found without regard to case";
     expectLargeTestIcon(LoadIcon(library, MAKEINTRESOURCE(1)));
     EXPECT_EQ(LoadIcon(library, "NOSUCHICON"), 0);
-    // Of the system icons the application icon is drawn, once.
+    // The system icons (a null instance) are made once, like a module's.
     const HICON application = LoadIcon(0, IDI_APPLICATION);
     EXPECT_NE(application, 0);
     EXPECT_EQ(LoadIcon(0, IDI_APPLICATION), application);
-    EXPECT_EQ(LoadIcon(0, IDI_HAND), 0);
     FreeLibrary(library);
 }
 
@@ -152,7 +152,7 @@ TEST_F(ExtractIconTest, FilesWithoutIconsAndDamagedOnes) {
         UINT expected;
     };
     const Case cases[] = {
-        {"C:\\ICONS\\TEXT.TXT", 0, 1},     {"C:\\ICONS\\TEXT.TXT", 0xFFFF, 1}, {"C:\\ICONS\\EMPTY.DAT", 0, 1},
+        {"C:\\ICONS\\TEXT.TXT", 0, 1},     {"C:\\ICONS\\TEXT.TXT", 0xFFFF, 0}, {"C:\\ICONS\\EMPTY.DAT", 0, 1},
         {"C:\\ICONS\\MISSING.ICO", 0, 0},  {"C:\\NODIR\\X.DLL", 0xFFFF, 0},    {"C:\\ICONS\\CUT.DLL", 0, 0},
         {"C:\\ICONS\\CUT.DLL", 0xFFFF, 0}, {"C:\\ICONS\\CUT.ICO", 0, 0},       {"", 0, 0},
     };
