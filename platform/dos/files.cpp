@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "../kernel/module.h"
 #include "../kernel/session.h"
 #include "dos_files.h"
 
@@ -66,9 +65,9 @@ std::vector<std::string> searchOrder(DosFiles& dos, const std::string& name) {
     candidates.push_back(join(dos.systemDirectory, name));
     if (orva::kernel::Session* session = orva::kernel::Session::current()) {
         const HMODULE module = session->scheduler().moduleOf(task());
-        if (const orva::kernel::ModuleDescriptor* d =
-                module ? orva::kernel::moduleDescriptorOf(module) : nullptr)
-            if (d->fileName) candidates.push_back(join(directoryOf(d->fileName), name));
+        char moduleFile[260];
+        if (module && GetModuleFileName(module, moduleFile, sizeof moduleFile) > 0)
+            candidates.push_back(join(directoryOf(moduleFile), name));
     }
     if (auto path = dos.environment.find("PATH"); path != dos.environment.end()) {
         size_t start = 0;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace orva::kernel {
 
@@ -22,6 +23,9 @@ void unloadAllModules(Session& session);
 HINSTANCE newProgramInstance(HMODULE module);
 // Ends a program instance: frees its data segment and drops its use of the module.
 void releaseProgramInstance(HINSTANCE instance);
+
+// The bytes of an open module file from its current position, at most 16 MB (no Windows module is larger).
+std::vector<uint8_t> moduleFileBytes(HFILE file);
 
 // What an exiting task owned: its global blocks (not GMEM_DDESHARE ones, which other tasks may hold), the
 // references it added to global atoms, its local atom table, its own local heap.

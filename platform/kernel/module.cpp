@@ -9,8 +9,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <optional>
 #include <system_error>
 #include <vector>
+
+#include <formats/ne.h>
 
 #include "internal.h"
 #include "memory.h"
@@ -60,14 +63,29 @@ bool isSystemModule(const ModuleDescriptor* d) {
     return std::find(std::begin(kSystemModules), std::end(kSystemModules), d) != std::end(kSystemModules);
 }
 
-// A module by what LoadLibrary or GetModuleHandle was given: a module name ("ORVAX", "USER"), a file
-// name ("ORVAX.DLL") or a full path; names compare without case. Built-in modules of the catalogue come
-// before the system's own, so a part of the platform can register a richer "USER".
-const ModuleDescriptor* findDescriptor(const std::string& given) {
-    const std::string name = upper(baseName(given));
-    const bool hasExtension = name.find('.') != std::string::npos;
+// "C:\\..." or "C:/...": a name that says which file it is; anything else names a module of the catalogue.
+bool isFullPath(const std::string& given) {
+    return given.size() >= 3 && std::isalpha(static_cast<unsigned char>(given[0])) && given[1] == ':' &&
+           (given[2] == '\\' || given[2] == '/');
+}
+
+// The form module files are recorded and compared in: upper case, backslashes.
+std::string canonicalPath(std::string path) {
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return upper(std::move(path));
+}
+
+bool hasExtension(const std::string& name) {
+    return baseName(name).find('.') != std::string::npos;
+}
+
+// A built-in module by its module name ("NOTEPAD") or by the file name of its catalogue file
+// ("NOTEPAD.EXE"), without case. The catalogue comes before the system's own modules, so a part of the
+// platform can register a richer "USER".
+const ModuleDescriptor* findDescriptor(const std::string& name, bool byFileName) {
+    const std::string wanted = upper(name);
     auto matches = [&](const ModuleDescriptor* d) {
-        return hasExtension ? upper(baseName(d->fileName)) == name : upper(d->name) == name;
+        return byFileName ? upper(baseName(d->fileName)) == wanted : upper(d->name) == wanted;
     };
     for (const ModuleDescriptor* d : catalogue()) {
         if (matches(d)) return d;
@@ -78,8 +96,18 @@ const ModuleDescriptor* findDescriptor(const std::string& given) {
     return nullptr;
 }
 
+// What a module is in the session: the built-in code it runs, the module name it goes by and the file it
+// was loaded from. Two copies of one program in different files are two modules.
+struct ModuleIdentity {
+    const ModuleDescriptor* descriptor = nullptr;
+    std::string name;  // upper case: the module file's own name when it is an NE file, else the catalogue's
+    std::string fileName;  // canonical DOS path
+};
+
 struct LoadedModule {
     const ModuleDescriptor* descriptor = nullptr;
+    std::string name;
+    std::string fileName;
     HMODULE module;
     HINSTANCE libraryInstance;                // libraries: their one instance
     std::vector<HINSTANCE> programInstances;  // programs: one per running copy, oldest first
@@ -105,6 +133,22 @@ struct Modules {
     LoadedModule* byDescriptor(const ModuleDescriptor* d) {
         for (LoadedModule& m : loaded) {
             if (m.descriptor == d) return &m;
+        }
+        return nullptr;
+    }
+
+    // A loaded module by what LoadLibrary or GetModuleHandle was given: a full path finds the module loaded
+    // from that file, a file name the first one loaded from a file of that name, a bare name the first one
+    // of that module name.
+    LoadedModule* byName(const std::string& given) {
+        const bool path = isFullPath(given);
+        const bool file = hasExtension(given);
+        const std::string wanted = path ? canonicalPath(given) : upper(given);
+        for (LoadedModule& m : loaded) {
+            const bool match = path   ? m.fileName == wanted
+                               : file ? baseName(m.fileName) == wanted
+                                      : m.name == wanted;
+            if (match) return &m;
         }
         return nullptr;
     }
@@ -157,6 +201,51 @@ std::filesystem::path hostFileOf(const std::string& dosPath, bool& pathMissing) 
     return rootEnd == root.end() ? at : std::filesystem::path();
 }
 
+// The module name an NE module file gives itself, upper case; empty for any other file (a stub that
+// stands for a built-in module) or one that cannot be read.
+std::string neModuleNameOf(const std::string& dosPath) {
+    const HFILE file = _lopen(dosPath.c_str(), OF_READ | OF_SHARE_DENY_NONE);
+    if (file == HFILE_ERROR) return {};
+    std::vector<uint8_t> bytes = moduleFileBytes(file);
+    _lclose(file);
+    const std::optional<formats::NeFile> module = formats::NeFile::parse(std::move(bytes));
+    return module ? upper(module->moduleName()) : std::string();
+}
+
+// Which module a file on a drive is: the built-in module its NE header names, else (a stub) the one whose
+// catalogue file has its file name. `error` is 2 or 3 for a missing file, 11 for a file that is no module
+// we carry.
+std::optional<ModuleIdentity> identifyFile(const std::string& dosPath, WORD& error) {
+    bool pathMissing = false;
+    if (hostFileOf(dosPath, pathMissing).empty()) {
+        error = pathMissing ? kErrorPathNotFound : kErrorFileNotFound;
+        return std::nullopt;
+    }
+    const std::string fileName = canonicalPath(dosPath);
+    const std::string neName = neModuleNameOf(fileName);
+    const ModuleDescriptor* d =
+        neName.empty() ? findDescriptor(baseName(fileName), true) : findDescriptor(neName, false);
+    if (!d || isSystemModule(d)) {
+        error = kErrorInvalidExe;
+        return std::nullopt;
+    }
+    return ModuleIdentity{d, neName.empty() ? upper(d->name) : neName, fileName};
+}
+
+// Which module a name stands for: a full path is that file; a module name or a file name is the built-in
+// module of that name, loaded from its catalogue file.
+std::optional<ModuleIdentity> identify(const std::string& given, WORD& error) {
+    if (isFullPath(given)) return identifyFile(given, error);
+    const ModuleDescriptor* d =
+        given.empty() ? nullptr : findDescriptor(baseName(given), hasExtension(given));
+    if (!d) {
+        error = kErrorFileNotFound;
+        return std::nullopt;
+    }
+    if (isSystemModule(d)) return ModuleIdentity{d, upper(d->name), canonicalPath(d->fileName)};
+    return identifyFile(d->fileName, error);
+}
+
 HINSTANCE newDataSegment(const ModuleDescriptor* d) {
     const bool systemHeap = d == &kUserModule || d == &kGdiModule;
     const HINSTANCE instance{allocateSystemBlock(GMEM_MOVEABLE | GMEM_ZEROINIT,
@@ -170,26 +259,20 @@ void freeDataSegment(HINSTANCE instance) {
     GlobalFree(instance);
 }
 
-// Loads a module (or counts one more use of it). Returns its entry, or null with `error` set.
-LoadedModule* load(const ModuleDescriptor* d, WORD& error) {
-    Modules* table = modules();
-    if (!table) {
-        error = kErrorOutOfMemory;
-        return nullptr;
-    }
-    if (LoadedModule* m = table->byDescriptor(d)) {
-        ++m->usage;
-        return m;
-    }
-    if (!isSystemModule(d)) {
-        bool pathMissing = false;
-        if (hostFileOf(d->fileName, pathMissing).empty()) {
-            error = pathMissing ? kErrorPathNotFound : kErrorFileNotFound;
-            return nullptr;
-        }
+// Loads a module (or counts one more use of it). A library is one module per session whatever file it is
+// loaded from, as its code keeps one state; a program is one module per file. Returns its entry, or null
+// with `error` set.
+LoadedModule* load(Modules& table, const ModuleIdentity& identity, WORD& error) {
+    const ModuleDescriptor* d = identity.descriptor;
+    LoadedModule* known = d->isLibrary ? table.byDescriptor(d) : table.byName(identity.fileName);
+    if (known) {
+        ++known->usage;
+        return known;
     }
     LoadedModule entry;
     entry.descriptor = d;
+    entry.name = identity.name;
+    entry.fileName = identity.fileName;
     entry.module = HMODULE(allocateSystemBlock(GMEM_MOVEABLE | GMEM_ZEROINIT, kModuleDatabaseBytes));
     if (entry.module == 0) {
         error = kErrorOutOfMemory;
@@ -204,17 +287,17 @@ LoadedModule* load(const ModuleDescriptor* d, WORD& error) {
         }
     }
     entry.usage = 1;
-    table->loaded.push_back(entry);
+    table.loaded.push_back(entry);
     if (d->isLibrary && d->libMain && !d->libMain(entry.libraryInstance)) {
         // The library refused to start: it is not loaded.
-        LoadedModule refused = table->loaded.back();
-        table->loaded.pop_back();
+        LoadedModule refused = table.loaded.back();
+        table.loaded.pop_back();
         freeDataSegment(refused.libraryInstance);
         GlobalFree(refused.module);
         error = kErrorOutOfMemory;
         return nullptr;
     }
-    return &table->loaded.back();
+    return &table.loaded.back();
 }
 
 // Drops one use; the last one ends a library (its WEP runs) and frees the module.
@@ -243,7 +326,7 @@ Modules* modules() {
         table.systemLoaded = true;
         WORD error = 0;
         for (const ModuleDescriptor* d : kSystemModules)
-            load(d, error);
+            load(table, ModuleIdentity{d, d->name, canonicalPath(d->fileName)}, error);
     }
     return &table;
 }
@@ -310,15 +393,18 @@ HMODULE moduleHandleOf(HINSTANCE instanceOrModule) {
 
 HMODULE loadModule(const char* nameOrFile, WORD& error) {
     error = 0;
-    const ModuleDescriptor* d = nameOrFile ? findDescriptor(nameOrFile) : nullptr;
-    if (!d) {
-        bool pathMissing = false;
-        const bool fileExists = nameOrFile && !hostFileOf(nameOrFile, pathMissing).empty();
-        // A file that is there but is no module we carry cannot be run.
-        error = fileExists ? kErrorInvalidExe : pathMissing ? kErrorPathNotFound : kErrorFileNotFound;
+    Modules* table = modules();
+    if (!table) {
+        error = kErrorOutOfMemory;
         return {};
     }
-    LoadedModule* m = load(d, error);
+    const std::string given = nameOrFile ? nameOrFile : "";
+    if (LoadedModule* m = given.empty() ? nullptr : table->byName(given)) {
+        ++m->usage;
+        return m->module;
+    }
+    const std::optional<ModuleIdentity> identity = identify(given, error);
+    LoadedModule* m = identity ? load(*table, *identity, error) : nullptr;
     return m ? m->module : HMODULE();
 }
 
@@ -364,7 +450,7 @@ HTASK startProgram(const char* nameOrFile, const std::string& commandTail, WORD 
     start.module = module;
     start.commandTail = commandTail;
     start.showCommand = showCommand;
-    start.name = d->name;
+    start.name = m->name;
     start.body = [d, previous, commandTail, showCommand] {
         std::vector<char> line(commandTail.begin(), commandTail.end());
         line.push_back('\0');
@@ -431,16 +517,15 @@ WINAPI_EXPORT HMODULE WINAPI GetModuleHandle(LPCSTR moduleName) {
     const std::string name = orva::kernel::fromArgument(moduleName);
     orva::kernel::Modules* table = orva::kernel::modules();
     if (!table || name.empty()) return {};
-    const orva::kernel::ModuleDescriptor* d = orva::kernel::findDescriptor(name);
-    LoadedModule* m = d ? table->byDescriptor(d) : nullptr;
+    LoadedModule* m = table->byName(name);
     return m ? m->module : HMODULE();
 }
 
 WINAPI_EXPORT int WINAPI GetModuleFileName(HINSTANCE module, LPSTR fileName, int size) {
-    const orva::kernel::ModuleDescriptor* d =
-        orva::kernel::moduleDescriptorOf(orva::kernel::resolveHandle(module));
-    if (!d || !fileName || size <= 0) return 0;
-    const std::string path = orva::kernel::upper(d->fileName);
+    orva::kernel::Modules* table = orva::kernel::modules();
+    const LoadedModule* m = table ? table->byHandle(orva::kernel::resolveHandle(module)) : nullptr;
+    if (!m || !fileName || size <= 0) return 0;
+    const std::string& path = m->fileName;
     const size_t count = std::min(path.size(), static_cast<size_t>(size - 1));
     std::memcpy(fileName, path.data(), count);
     fileName[count] = '\0';

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <formats/ne.h>
+#include "internal.h"
 #include "memory.h"
 #include "module.h"
 #include "resources_internal.h"
@@ -114,6 +115,17 @@ ResourceBytes moduleResourceBytes(HINSTANCE instance, LPCSTR type, LPCSTR name) 
     return table ? resourceBytes(*table, type, name) : ResourceBytes();
 }
 
+std::vector<uint8_t> moduleFileBytes(HFILE file) {
+    constexpr size_t kLargestModuleFile = 16u << 20;
+    std::vector<uint8_t> bytes;
+    uint8_t chunk[4096];
+    for (UINT got; bytes.size() < kLargestModuleFile && (got = _lread(file, chunk, sizeof chunk)) != 0;) {
+        if (got == static_cast<UINT>(HFILE_ERROR)) break;
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    }
+    return bytes;
+}
+
 }  // namespace orva::kernel
 
 using namespace orva::kernel;
@@ -176,13 +188,7 @@ WINAPI_EXPORT HFILE WINAPI AccessResource(HINSTANCE instance, HRSRC resource) {
     const HFILE file = _lopen(path, OF_READ);
     if (file == HFILE_ERROR) return HFILE_ERROR;
     // The resource's place in the module file, from the file's own resource table.
-    std::vector<uint8_t> bytes;
-    constexpr size_t kLargestModuleFile = 16u << 20;
-    uint8_t chunk[4096];
-    for (UINT got; bytes.size() < kLargestModuleFile && (got = _lread(file, chunk, sizeof chunk)) != 0;) {
-        if (got == static_cast<UINT>(HFILE_ERROR)) break;
-        bytes.insert(bytes.end(), chunk, chunk + got);
-    }
+    std::vector<uint8_t> bytes = moduleFileBytes(file);
     const auto idOf = [](const ResourceKey& key) {
         return key.name ? NeResourceId{0, key.name} : NeResourceId{key.id, {}};
     };

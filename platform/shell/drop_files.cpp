@@ -125,3 +125,10 @@ WINAPI_EXPORT BOOL WINAPI DragQueryPoint(HDROP drop, POINT FAR* point) {
 WINAPI_EXPORT void WINAPI DragFinish(HDROP drop) {
     if (drop) GlobalFree(HGLOBAL(drop));
 }
+
+WINAPI_EXPORT HDROP WINAPI DragCreateFiles(LPCSTR files, const POINT FAR* point, BOOL inNonClientArea) {
+    std::vector<std::string> names;
+    for (const char* name = files; name && *name; name += std::strlen(name) + 1)
+        names.emplace_back(name);
+    return orva::shell::makeDropBlock(names, point ? *point : POINT{}, inNonClientArea != FALSE);
+}

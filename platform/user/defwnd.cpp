@@ -264,6 +264,8 @@ WINAPI_EXPORT LRESULT WINAPI DefWindowProc(HWND hwnd, UINT message, WPARAM wPara
             return 0;
         case WM_QUERYDROPOBJECT:
             return (w->exStyle & WS_EX_ACCEPTFILES) ? 1 : 0;
+        case WM_DROPOBJECT:
+            return (w->exStyle & WS_EX_ACCEPTFILES) ? DO_DROPFILE : 0;
         default:
             return 0;
     }

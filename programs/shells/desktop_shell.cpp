@@ -1,6 +1,6 @@
 // Stand-ins of the other desktop shells: a top-level window of the shell's class ("QuickAccess", or
-// "NFMWClass" as configured; "CPS2_DesktopControler") that serves the "Progman" DDE conversation, with
-// the group list as item "Groups" and each group's items as text, from the group set of its INI file.
+// "NFMWClass" as configured; "CPS2_DesktopControler"; "NDWMain") that serves the "Progman" DDE conversation,
+// with the group list as item "Groups" and each group's items as text, from the group set of its INI file.
 // The INI also picks how it misbehaves: refusing groups, answering late, terminating before it answers,
 // or not answering at all.
 #include <windows.h>
@@ -20,6 +20,7 @@
 
 extern const orva::kernel::ResourceTable orva_resources_qaccess;
 extern const orva::kernel::ResourceTable orva_resources_cpsdesk;
+extern const orva::kernel::ResourceTable orva_resources_ndwmain;
 
 namespace orva::programs::shells {
 
@@ -318,11 +319,16 @@ int WINAPI desktopControllerMain(HINSTANCE instance, HINSTANCE, LPSTR commandLin
     return runShell(instance, commandLine, showCommand, "CPSDESK.INI", "CPS2_DesktopControler", "Desktop");
 }
 
+int WINAPI desktopMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand) {
+    return runShell(instance, commandLine, showCommand, "NDWMAIN.INI", "NDWMain", "Desktop Shell");
+}
+
 }  // namespace
 
 ORVA_PROGRAM(kQuickAccessProgram, "QACCESS", "C:\\WINDOWS\\QACCESS.EXE", &orva_resources_qaccess,
              quickAccessMain);
 ORVA_PROGRAM(kDesktopControllerProgram, "CPSDESK", "C:\\WINDOWS\\CPSDESK.EXE", &orva_resources_cpsdesk,
              desktopControllerMain);
+ORVA_PROGRAM(kDesktopProgram, "NDWMAIN", "C:\\NDW\\NDWMAIN.EXE", &orva_resources_ndwmain, desktopMain);
 
 }  // namespace orva::programs::shells

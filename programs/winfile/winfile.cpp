@@ -18,6 +18,7 @@
 #include "common/program.h"
 #include "directory.h"
 #include "extensions.h"
+#include "file_drag.h"
 #include "orvacrt.h"
 #include "winfile_ids.h"
 
@@ -72,6 +73,7 @@ struct FileManager : win16pp::Window {
     std::vector<DirectoryEntry> entries;
     int focus = FMFOCUS_DIR;
     std::unique_ptr<Extensions> extensions;
+    std::unique_ptr<FileDrag> fileDrag;  // the directory window's files dragged to other programs
 
     RECT driveBox(size_t index) const {
         RECT box;
@@ -472,6 +474,7 @@ LRESULT WINAPI listProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         SetFocus(hwnd == fm->tree ? fm->files : fm->tree);
         return 0;
     }
+    if (hwnd == fm->files && fm->fileDrag && fm->fileDrag->onMessage(hwnd, message, wParam, lParam)) return 0;
     return CallWindowProc(fm->systemListProc, hwnd, message, wParam, lParam);
 }
 
@@ -487,6 +490,12 @@ LRESULT FileManager::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             if (!tree || !files) return -1;
             systemListProc = SetWindowProc(tree, listProc);
             SetWindowProc(files, listProc);
+            fileDrag = std::make_unique<FileDrag>(systemListProc, [this] {
+                std::vector<std::string> paths;
+                for (int i : selection())
+                    paths.push_back(joinPath(directory, entries[size_t(i)].name));
+                return paths;
+            });
             drives = driveLetters();
             DragAcceptFiles(hwnd(), TRUE);
             return 0;

@@ -55,5 +55,10 @@ WINAPI_EXPORT UINT WINAPI DragQueryFile(HDROP drop, UINT index, LPSTR buffer, UI
 // Where the files were dropped, in the window's client coordinates; FALSE when outside its client area.
 WINAPI_EXPORT BOOL WINAPI DragQueryPoint(HDROP drop, POINT FAR* point);
 WINAPI_EXPORT void WINAPI DragFinish(HDROP drop);
+// This platform's own: the drop block WM_DROPFILES carries, made by the program that drags the files.
+// `files` is a list of paths, each ended by a NUL, with one more NUL at the end; `point` is in the
+// receiver's client coordinates (null: 0, 0), `inNonClientArea` non-zero when the drop fell outside it.
+// The receiver owns the block (DragFinish); 0 when memory is short.
+WINAPI_EXPORT HDROP WINAPI DragCreateFiles(LPCSTR files, const POINT FAR* point, BOOL inNonClientArea);
 
 #endif

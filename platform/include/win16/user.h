@@ -1491,4 +1491,28 @@ WINAPI_EXPORT BOOL WINAPI TranslateMDISysAccel(HWND mdiClient, MSG* msg);
 // be made. Escape answers IDCANCEL where there is a Cancel button, IDOK for a box with OK alone.
 WINAPI_EXPORT int WINAPI MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 
+// ---- Dragging files between programs ---------------------------------------------------------------------
+// A program dragging files (File Manager) sends WM_QUERYDROPOBJECT to the window under the mouse and, while
+// that answers 0, to each of its parents: wParam is non-zero outside the client area, lParam a DROPSTRUCT.
+// At the release it sends WM_DROPOBJECT to the window that answered; DO_DROPFILE asks for the files as
+// WM_DROPFILES. DefWindowProc answers both for a window with WS_EX_ACCEPTFILES, and 0 for any other.
+#pragma pack(push, 2)
+typedef struct tagDROPSTRUCT {
+    HWND hwndSource;
+    HWND hwndSink;
+    WORD wFmt;  // DOF_*
+    DWORD dwData;
+    POINT ptDrop;  // screen coordinates
+    DWORD dwControlData;
+} DROPSTRUCT, *LPDROPSTRUCT;
+#pragma pack(pop)
+static_assert(sizeof(DROPSTRUCT) == 18);
+
+#define DOF_EXECUTABLE 0x8001
+#define DOF_DOCUMENT 0x8002
+#define DOF_DIRECTORY 0x8003
+#define DOF_MULTIPLE 0x8004
+#define DO_DROPFILE 0x454C4946L
+#define DO_PRINTFILE 0x544E5250L
+
 #endif

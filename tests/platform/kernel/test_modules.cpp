@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <formats/ne.h>
+
 #include "kernel/module.h"
 #include "session_test.h"
 
@@ -240,6 +242,101 @@ TEST_F(ModuleTest, EachProgramStartGetsANewInstanceOfTheSharedModule) {
     scheduler().wake(second);
     scheduler().yield();
     EXPECT_EQ(GetModuleHandle("TESTAPP"), 0);  // the last instance took the module with it
+}
+
+// An NE module file that calls itself `moduleName`.
+std::string neModuleFile(const std::string& moduleName, bool isLibrary) {
+    orva::formats::NeModuleContents contents;
+    contents.moduleName = moduleName;
+    contents.isLibrary = isLibrary;
+    const auto bytes = orva::formats::writeNeFile(contents);
+    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+}
+
+std::string moduleFileOf(HINSTANCE instanceOrModule) {
+    char path[128] = "";
+    GetModuleFileName(instanceOrModule, path, sizeof path);
+    return path;
+}
+
+// A program is one module per file it is started from; its module name comes from the file's NE header,
+// or from the catalogue when the file is a stub.
+TEST_F(ModuleTest, AProgramStartedFromAnotherFileIsAModuleOfItsOwn) {
+    writeDriveFile("OTHER\\TESTAPP.EXE", "MZ");  // a stub by the catalogue's file name
+    writeDriveFile("TOOLS\\EDITOR.EXE", neModuleFile("TESTAPP", false));  // a module file under another name
+    WORD error = 0;
+    const char* const files[] = {"C:\\WINDOWS\\TESTAPP.EXE", "c:/other/testapp.exe", "C:\\TOOLS\\EDITOR.EXE"};
+    const char* const expected[] = {"C:\\WINDOWS\\TESTAPP.EXE", "C:\\OTHER\\TESTAPP.EXE",
+                                    "C:\\TOOLS\\EDITOR.EXE"};
+    std::vector<HMODULE> modules;
+    for (const char* file : files) {
+        const HTASK task = orva::kernel::startProgram(file, "", 1, error);
+        ASSERT_NE(task, 0) << file << " " << error;
+        modules.push_back(scheduler().moduleOf(task));
+    }
+    ASSERT_EQ(g_runs.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(moduleFileOf(g_runs[i].instance), expected[i]);
+        EXPECT_EQ(moduleFileOf(modules[i]), expected[i]);
+        EXPECT_EQ(GetModuleHandle(expected[i]), modules[i]) << expected[i];
+        EXPECT_EQ(GetModuleUsage(modules[i]), 1);
+        EXPECT_EQ(g_runs[i].previous, 0);  // no earlier instance of its own module
+        EXPECT_EQ(orva::kernel::moduleDescriptorOf(modules[i]), &kTestProgram);
+    }
+    EXPECT_NE(modules[0], modules[1]);
+    EXPECT_NE(modules[1], modules[2]);
+    // The module name finds the first of them, a file name the first loaded from a file of that name.
+    EXPECT_EQ(GetModuleHandle("testapp"), modules[0]);
+    EXPECT_EQ(GetModuleHandle("EDITOR.EXE"), modules[2]);
+    EXPECT_EQ(GetModuleHandle("C:\\TOOLS\\TESTAPP.EXE"), 0);
+    // Starting one of the files again is a second instance of that file's module.
+    const HTASK again = orva::kernel::startProgram("C:\\OTHER\\TESTAPP.EXE", "", 1, error);
+    ASSERT_NE(again, 0) << error;
+    EXPECT_EQ(scheduler().moduleOf(again), modules[1]);
+    EXPECT_EQ(g_runs.back().previous, g_runs[1].instance);
+    scheduler().wake(again);
+    scheduler().yield();
+    EXPECT_EQ(GetModuleUsage(modules[1]), 1);
+}
+
+TEST_F(ModuleTest, TheModuleFileDecidesWhichModuleItIs) {
+    struct Case {
+        const char* file;
+        std::string contents;
+        WORD error;  // 0: starts TESTAPP
+    };
+    const Case cases[] = {
+        {"APPS\\TESTAPP.EXE", neModuleFile("STRANGER", false),
+         11},                            // a module nobody carries, whatever its name
+        {"APPS\\WRITER.EXE", "MZ", 11},  // a stub of a name no module has
+        {"APPS\\RENAMED.EXE", neModuleFile("testapp", false), 0},  // module names compare without case
+        {"APPS\\KRNL386.EXE", "MZ", 11},                           // the system's own modules need no file
+    };
+    for (const Case& c : cases) {
+        writeDriveFile(c.file, c.contents);
+        WORD error = 0;
+        const HTASK task = orva::kernel::startProgram(("C:\\" + std::string(c.file)).c_str(), "", 1, error);
+        EXPECT_EQ(task != 0, c.error == 0) << c.file;
+        EXPECT_EQ(error, c.error) << c.file;
+        if (task) {
+            scheduler().wake(task);
+            scheduler().yield();
+        }
+    }
+}
+
+TEST_F(ModuleTest, ALibraryIsOneModuleWhicheverFileItIsLoadedFrom) {
+    writeDriveFile("OTHER\\ORVATEST.DLL", neModuleFile("ORVATEST", true));
+    const HINSTANCE first = LoadLibrary("C:\\OTHER\\ORVATEST.DLL");
+    ASSERT_GT(first, 32);
+    EXPECT_EQ(moduleFileOf(first), "C:\\OTHER\\ORVATEST.DLL");
+    EXPECT_EQ(LoadLibrary("ORVATEST.DLL"), first);  // by the file name it was loaded from
+    EXPECT_EQ(LoadLibrary("C:\\WINDOWS\\SYSTEM\\ORVATEST.DLL"), first);
+    EXPECT_EQ(GetModuleUsage(first), 3);
+    EXPECT_EQ(g_log.events, (std::vector<std::string>{"LibMain"}));
+    for (int i = 0; i < 3; ++i)
+        FreeLibrary(first);
+    EXPECT_EQ(g_log.events, (std::vector<std::string>{"LibMain", "WEP 0"}));
 }
 
 TEST_F(ModuleTest, ProgramStartFailures) {

@@ -108,6 +108,39 @@ TEST_F(DropFilesTest, TheBlockIsLaidOutAsOnWin16AndNamesAreCutToTheBuffer) {
     DragFinish(drop);
 }
 
+TEST_F(DropFilesTest, DragCreateFilesMakesTheSameBlockFromANameList) {
+    const POINT point{-4, 9};
+    const HDROP drop = DragCreateFiles("AB\0CDE\0", &point, TRUE);
+    ASSERT_NE(drop, 0);
+    const auto* bytes = static_cast<const char*>(GlobalLock(HGLOBAL(drop)));
+    EXPECT_EQ(std::string(bytes, GlobalSize(HGLOBAL(drop))),
+              std::string("\x08\0\xFC\xFF\x09\0\x01\0AB\0CDE\0\0", 16));
+    GlobalUnlock(HGLOBAL(drop));
+    DragFinish(drop);
+    for (LPCSTR empty : {static_cast<LPCSTR>(nullptr), ""}) {
+        const HDROP none = DragCreateFiles(empty, nullptr, FALSE);
+        ASSERT_NE(none, 0);
+        EXPECT_EQ(DragQueryFile(none, 0xFFFF, nullptr, 0), 0u);
+        POINT at{1, 1};
+        EXPECT_TRUE(DragQueryPoint(none, &at));
+        EXPECT_EQ(at.x, 0);
+        DragFinish(none);
+    }
+}
+
+// The default window procedure takes part in the drag of files: a window that accepts them says so and
+// asks for them as WM_DROPFILES; any other declines.
+TEST_F(DropFilesTest, TheDefaultProcedureAnswersTheDragMessagesOfAWindowThatAcceptsFiles) {
+    DROPSTRUCT drop{};
+    drop.wFmt = DOF_MULTIPLE;
+    const LPARAM record = reinterpret_cast<LPARAM>(&drop);
+    EXPECT_EQ(SendMessage(window_, WM_QUERYDROPOBJECT, 0, record), 0);
+    EXPECT_EQ(SendMessage(window_, WM_DROPOBJECT, 0, record), 0);
+    DragAcceptFiles(window_, TRUE);
+    EXPECT_NE(SendMessage(window_, WM_QUERYDROPOBJECT, 0, record), 0);
+    EXPECT_EQ(SendMessage(window_, WM_DROPOBJECT, 0, record), DO_DROPFILE);
+}
+
 TEST_F(DropFilesTest, DamagedBlocksAreReadOnlyInsideThemselves) {
     struct Case {
         const char* what;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <formats/ne.h>
+
 #include "driver.h"
 #include "kernel/module.h"
 #include "orvacrt.h"
@@ -192,6 +194,45 @@ TEST_F(ProgramStartTest, FailuresGiveTheirWin16Causes) {
     EXPECT_EQ(FindExecutable("C:\\DOCS\\LOST.GON", nullptr, program), 2);
     EXPECT_EQ(FindExecutable("C:\\NODIR\\X.TXT", nullptr, program), 3);
     EXPECT_TRUE(g_runs.empty());
+}
+
+// Each file a program is started from is a module of its own, named by the file's NE header (or, for a
+// stub, by the catalogue); the programs' resolver hands the kernel the file it found.
+TEST_F(ProgramStartTest, CopiesOfAProgramInOtherFilesAreProgramsOfTheirOwn) {
+    orva::formats::NeModuleContents renamed;
+    renamed.moduleName = "SHAPP";
+    renamed.isLibrary = false;
+    const auto neFile = orva::formats::writeNeFile(renamed);
+    ASSERT_TRUE(neFile);
+    writeDriveFile("COPY\\SHAPP.EXE", "MZ");
+    writeDriveFile("TOOLS\\PAD.EXE", std::string(neFile->begin(), neFile->end()));
+    struct Case {
+        const char* command;
+        const char* moduleFile;
+    };
+    const Case cases[] = {
+        {"C:\\APPS\\SHAPP.EXE", "C:\\APPS\\SHAPP.EXE"},
+        {"c:\\copy\\shapp", "C:\\COPY\\SHAPP.EXE"},
+        {"C:\\TOOLS\\PAD.EXE", "C:\\TOOLS\\PAD.EXE"},
+    };
+    std::vector<HMODULE> modules;
+    for (const Case& c : cases) {
+        const UINT instance = WinExec(c.command, SW_SHOWNORMAL);
+        ASSERT_GT(instance, 32u) << c.command;
+        char path[128] = "";
+        EXPECT_GT(GetModuleFileName(HINSTANCE(instance), path, sizeof path), 0);
+        EXPECT_STREQ(path, c.moduleFile);
+        modules.push_back(GetModuleHandle(c.moduleFile));
+        EXPECT_NE(modules.back(), 0) << c.moduleFile;
+    }
+    ASSERT_EQ(g_runs.size(), 3u);
+    for (const ProgramRun& run : g_runs)
+        EXPECT_EQ(run.program, "SHAPP");
+    EXPECT_NE(modules[0], modules[1]);
+    EXPECT_NE(modules[0], modules[2]);
+    EXPECT_NE(modules[1], modules[2]);
+    // By its module name, the first that was loaded.
+    EXPECT_EQ(GetModuleHandle("SHAPP"), modules[0]);
 }
 
 TEST_F(ProgramStartTest, AProgramThatEndsAtOnceStillReportsItsInstance) {

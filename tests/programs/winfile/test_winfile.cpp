@@ -320,6 +320,66 @@ TEST_F(WinFileTest, ADroppedFileIsCopiedIntoTheDirectoryShown) {
     EXPECT_EQ(boxes.unanswered(), 1);  // the report is answered with its OK
 }
 
+// The selected files dragged from the directory window onto the Basket of TESTPROG's drag-and-drop
+// dialog, a list box of the utility library that accepts files: it adds their full paths.
+TEST_F(WinFileTest, SelectedFilesDragIntoAnotherProgramsListBox) {
+    writeAddOns("");
+    start("C:\\DATA");
+    const UINT tool = WinExec("TESTPROG.EXE /dragdrop", SW_SHOWNORMAL);
+    ASSERT_GT(tool, 32u);
+    ASSERT_TRUE(driver().runUntilIdle());
+    char handle[16] = "";
+    GetPrivateProfileString(std::to_string(tool).c_str(), "DragDrop", "0", handle, sizeof(handle),
+                            "TESTPROG.LOG");
+    const HWND dialog = HWND(std::stoi(handle));
+    ASSERT_TRUE(IsWindow(dialog));
+    const HWND basket = GetDlgItem(dialog, 102), fruit = GetDlgItem(dialog, 101);
+    ASSERT_TRUE(basket && fruit);
+    // The dialog at the top, File Manager below it, TESTPROG's own window out of the way.
+    GetPrivateProfileString(std::to_string(tool).c_str(), "Window", "0", handle, sizeof(handle),
+                            "TESTPROG.LOG");
+    ShowWindow(HWND(std::stoi(handle)), SW_MINIMIZE);
+    RECT box{};
+    GetWindowRect(dialog, &box);
+    MoveWindow(dialog, 0, 0, box.right - box.left, box.bottom - box.top, TRUE);
+    MoveWindow(frame_, 0, box.bottom - box.top + 4, 640, 200, TRUE);
+    ASSERT_TRUE(driver().runUntilIdle());
+
+    auto itemCentre = [](HWND list, int index) {
+        RECT item{};
+        SendMessage(list, LB_GETITEMRECT, WPARAM(index), reinterpret_cast<LPARAM>(&item));
+        return POINT{int16_t(item.left + 30), int16_t((item.top + item.bottom) / 2)};
+    };
+    auto clientCentre = [](HWND window) {
+        RECT client{};
+        GetClientRect(window, &client);
+        return POINT{int16_t(client.right / 2), int16_t(client.bottom / 2)};
+    };
+    const POINT alpha = itemCentre(files_, indexOf(files_, "ALPHA.TXT"));
+    const POINT beta = itemCentre(files_, indexOf(files_, "BETA.TXT"));
+    const POINT inBasket = clientCentre(basket);
+    clickItem(files_, indexOf(files_, "ALPHA.TXT"));
+    clickItem(files_, indexOf(files_, "BETA.TXT"), true);
+    ASSERT_EQ(SendMessage(files_, LB_GETSELCOUNT, 0, 0), 2);
+    ASSERT_TRUE(driver().advance(1000));  // past the double-click time
+    driver().drag(driver().screenPoint(files_, beta.x, beta.y),
+                  driver().screenPoint(basket, inBasket.x, inBasket.y), 6);
+    EXPECT_EQ(listItems(basket), (std::vector<std::string>{"C:\\DATA\\ALPHA.TXT", "C:\\DATA\\BETA.TXT"}));
+    EXPECT_EQ(SendMessage(files_, LB_GETSELCOUNT, 0, 0), 2) << "the drag keeps the selection";
+    EXPECT_TRUE(driver().saveScreen(std::filesystem::path(ORVA_WINFILE_TEST_OUTPUT) / "winfile_drag.png"));
+
+    // A window that does not take files gets none; a press and release without a move selects the file alone.
+    const LRESULT fruitCount = SendMessage(fruit, LB_GETCOUNT, 0, 0);
+    ASSERT_TRUE(driver().advance(1000));
+    driver().drag(driver().screenPoint(files_, beta.x, beta.y), driver().screenPoint(fruit, 20, 10), 6);
+    EXPECT_EQ(SendMessage(fruit, LB_GETCOUNT, 0, 0), fruitCount);
+    EXPECT_EQ(SendMessage(basket, LB_GETCOUNT, 0, 0), 2);
+    ASSERT_TRUE(driver().advance(1000));
+    driver().clickAt(files_, alpha.x, alpha.y);
+    EXPECT_EQ(SendMessage(files_, LB_GETSELCOUNT, 0, 0), 1);
+    EXPECT_GT(SendMessage(files_, LB_GETSEL, WPARAM(indexOf(files_, "ALPHA.TXT")), 0), 0);
+}
+
 TEST_F(WinFileTest, ADroppedFileThatIsTheTargetUnderAnotherNameKeepsItsContents) {
     writeAddOns("");
     setMachineValue("drives", "S", "substituted, drive_c/INBOX, for=C:\\INBOX");

@@ -170,6 +170,33 @@ TEST_F(ArrangeTest, ExcludedProgramsAreLeftAlone) {
     EXPECT_FALSE(IsWindow(mine));
 }
 
+// The desktop shell NDWMAIN.EXE stays where it is whatever the list says, and is no system shell unless
+// SYSTEM.INI names it.
+TEST_F(ArrangeTest, TheDesktopShellIsLeftAlone) {
+    const UINT shellInstance = WinExec("C:\\NDW\\NDWMAIN.EXE", SW_SHOWNORMAL);
+    ASSERT_GT(shellInstance, 32u);
+    settle();
+    const HWND shell = FindWindow("NDWMain", nullptr);
+    ASSERT_NE(shell, 0);
+    for (const char* list : {"", "[Exclude]\nApp0=clock.exe\n"}) {
+        writeDriveFile("WINDOWS\\ORVA.INI", list);
+        const HWND program = startProgram("");
+        const RECT before = windowRect(shell);
+        arrange(ORVAARRANGE_CASCADE);
+        arrange(ORVAARRANGE_MINIMIZEALL);
+        EXPECT_FALSE(IsIconic(shell)) << list;
+        EXPECT_EQ(text(windowRect(shell)), text(before)) << list;
+        EXPECT_TRUE(IsIconic(program)) << list;
+        arrange(ORVAARRANGE_CLOSEALL);
+        EXPECT_TRUE(IsWindow(shell)) << list;
+        EXPECT_FALSE(IsWindow(program)) << list;
+    }
+    EXPECT_FALSE(ORVAISSYSTEMSHELL(HINSTANCE(shellInstance), nullptr));
+    WritePrivateProfileString("boot", "shell", "C:\\NDW\\NDWMAIN.EXE", "SYSTEM.INI");
+    EXPECT_TRUE(ORVAISSYSTEMSHELL(HINSTANCE(shellInstance), nullptr))
+        << "its module file is C:\\NDW\\NDWMAIN.EXE";
+}
+
 TEST_F(ArrangeTest, TheSystemShellIsNeverClosed) {
     writeDriveFile("WINDOWS\\SYSTEM.INI", "[boot]\nshell=C:\\WINDOWS\\TESTPROG.EXE\n");
     const HWND shell = startProgram("");
