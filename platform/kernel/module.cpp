@@ -376,7 +376,7 @@ void registerBuiltinModule(const ModuleDescriptor* descriptor) {
 }
 
 const ModuleDescriptor* catalogueModule(const char* nameOrFile) {
-    return nameOrFile ? findDescriptor(nameOrFile) : nullptr;
+    return nameOrFile ? findDescriptor(nameOrFile, hasExtension(nameOrFile)) : nullptr;
 }
 
 const ModuleDescriptor* moduleDescriptorOf(HINSTANCE instanceOrModule) {
