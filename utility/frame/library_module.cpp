@@ -50,6 +50,7 @@ const kernel::ModuleExport kExports[] = {
     {0, "ORVADADREGISTERTARGET", reinterpret_cast<void*>(&ORVADADREGISTERTARGET)},
     {0, "ORVADADUNREGISTERTARGET", reinterpret_cast<void*>(&ORVADADUNREGISTERTARGET)},
     {0, "ORVADADQUERYREGISTEREDTARGET", reinterpret_cast<void*>(&ORVADADQUERYREGISTEREDTARGET)},
+    {0, "FMEXTENSIONPROC", reinterpret_cast<void*>(&FMEXTENSIONPROC)},
     {0, nullptr, nullptr},
 };
 
