@@ -44,6 +44,8 @@ Items itemsOf(HORVALAUNCHMENU menu) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     g_fuzz.open("launch-data", "WINDOWS/ORVALNCH.DAT");
+    // The first start of the session's libraries keeps a few blocks for good; later starts add none.
+    if (g_fuzz.isOpen() && ORVADLLINITIALIZE()) ORVADLLTERMINATE();
     return 0;
 }
 
