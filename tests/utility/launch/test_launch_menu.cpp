@@ -270,8 +270,8 @@ HWND LaunchMenuTest::windowWithMenuBar() {
             AppendMenu(popup, MF_STRING, 1, "Entry");
             AppendMenu(bar, MF_POPUP, UINT(popup), title);
         }
-        window = CreateWindow("LaunchMenuHost", "Host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 400, 300, 0, bar,
-                              0, nullptr);
+        window = CreateWindow("LaunchMenuHost", "Host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 400, 300, 0,
+                              bar, 0, nullptr);
     });
     EXPECT_TRUE(driver().runUntilIdle());
     return window;
@@ -332,10 +332,10 @@ TEST_F(LaunchMenuTest, TheCurrentMenuIsWrittenAndReadBack) {
     formats::ByteReader reader(
         formats::Bytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
     EXPECT_EQ(reader.fixedStringAt(0, 20), "ORVABUFFERLIST");
-    EXPECT_EQ(reader.u16At(24), 8);      // minimum element size
-    EXPECT_EQ(reader.u16At(28), 4);      // four items
-    EXPECT_EQ(reader.u32At(32), 2u);     // a launch menu
-    EXPECT_EQ(reader.u16At(88), 8);      // each element 8 bytes
+    EXPECT_EQ(reader.u16At(24), 8);   // minimum element size
+    EXPECT_EQ(reader.u16At(28), 4);   // four items
+    EXPECT_EQ(reader.u32At(32), 2u);  // a launch menu
+    EXPECT_EQ(reader.u16At(88), 8);   // each element 8 bytes
     EXPECT_EQ(reader.u16At(96), ORVALMI_TITLE);
 
     // Menus of a caller live in the library's pool: they go before its last stop.
