@@ -14,5 +14,6 @@
 #include <orva2/frame.h>
 #include <orva2/launch.h>
 #include <orva2/tasks.h>
+#include <orva2/undelete.h>
 
 #endif
