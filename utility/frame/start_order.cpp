@@ -12,6 +12,7 @@ extern const LibraryArea kLaunchArea;
 extern const LibraryArea kControlsArea;
 extern const LibraryArea kTasksArea;
 extern const LibraryArea kFiletoolsArea;
+extern const LibraryArea kUndeleteArea;
 extern const LibraryArea kSysinfoArea;
 extern const LibraryArea kIconsArea;
 extern const LibraryArea kCaltimeArea;
@@ -25,6 +26,7 @@ const LibraryArea* const kAreas[] = {
     &kControlsArea,       // the drag-and-drop list box and its drop targets
     &kTasksArea,          // the task list, arrangement, scratch bitmaps
     &kFiletoolsArea,      // file list numbers
+    &kUndeleteArea,       // nothing kept between calls
     &kSysinfoArea,        // the free memory cache, the print job, the printer chosen
     &kIconsArea,          // the display's icon metrics
     &kCaltimeArea,        // the calendar time's words and [intl] layouts

@@ -16,5 +16,6 @@
 #include <orva2/launch.h>
 #include <orva2/sysinfo.h>
 #include <orva2/tasks.h>
+#include <orva2/undelete.h>
 
 #endif
