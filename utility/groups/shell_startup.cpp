@@ -54,7 +54,8 @@ class StartUp {
 
     void runStartupGroup() {
         if (ORVAGETWINVERSION() < kWindows31 || !ORVAINIGETBOOL(kStartupSetting)) return;
-        if (GetKeyState(VK_SHIFT) & 0x8000) return;
+        // The key as it is now: a shell coming up has read no keyboard messages yet.
+        if (GetAsyncKeyState(VK_SHIFT) & 0x8000) return;
         const std::string file = startupGroupFile();
         if (file.empty()) return;
         HORVABUFFERLIST items = ORVAGROUPGETLIST(window_, file.c_str(), 0);
