@@ -110,9 +110,9 @@ GroupFileError readTags(const uint8_t* data, size_t size, size_t from, Group& gr
         if (slot >= group.slots.size() || !group.slots[slot]) continue;  // a tag of no item
         GroupItem& item = *group.slots[slot];
         if (id == kTagDirectory) {
-            const std::string programDirectory(body, std::find(body, body + bodySize, 0));
+            item.programDirectory.assign(body, std::find(body, body + bodySize, 0));
             // The command's directory was where the program starts; the tag holds where it lives.
-            item.command = withProgramIn(item.command, programDirectory);
+            item.command = withProgramIn(item.command, item.programDirectory);
         } else if (id == kTagHotKey && bodySize >= 2) {
             item.hotKey = loadU16(Bytes(body, bodySize), 0);
         } else if (id == kTagMinimized) {
@@ -164,7 +164,7 @@ uint16_t groupChecksum(const uint8_t* groupData, size_t size) {
     return uint16_t(0 - sum);
 }
 
-GroupFileError parseGroupFile(const uint8_t* data, size_t size, Group& group) {
+GroupFileError parseGroupFile(const uint8_t* data, size_t size, Group& group, GroupReadOptions options) {
     group = Group{};
     if (size < kGroupHeaderSize || size > kMaxGroupFileSize || std::string(data, data + 4) != "PMCC")
         return GroupFileError::NotAGroup;
@@ -172,7 +172,8 @@ GroupFileError parseGroupFile(const uint8_t* data, size_t size, Group& group) {
     const size_t groupSize = loadU16(file, kGroupSizeAt);
     const size_t slotCount = loadU16(file, kSlotCountAt);
     if (groupSize > size || groupSize < kGroupHeaderSize + 2 * slotCount) return GroupFileError::OutOfBounds;
-    if (groupChecksum(data, groupSize) != loadU16(file, kChecksumAt)) return GroupFileError::BadChecksum;
+    if (options.verifyChecksum && groupChecksum(data, groupSize) != loadU16(file, kChecksumAt))
+        return GroupFileError::BadChecksum;
 
     const Reader reader(data, groupSize);
     group.showCommand = reader.at(kShowAt);
@@ -195,7 +196,7 @@ GroupFileError parseGroupFile(const uint8_t* data, size_t size, Group& group) {
         if ((e = readItem(reader, offset, item)) != GroupFileError::None) return e;
         group.slots[i] = std::move(item);
     }
-    return readTags(data, size, groupSize, group);
+    return options.readTags ? readTags(data, size, groupSize, group) : GroupFileError::None;
 }
 
 std::vector<uint8_t> buildGroupFile(const Group& group) {

@@ -11,6 +11,7 @@ extern const LibraryArea kFrameArea, kClassRegistration;
 extern const LibraryArea kLaunchArea;
 extern const LibraryArea kControlsArea;
 extern const LibraryArea kTasksArea;
+extern const LibraryArea kGroupsArea;
 extern const LibraryArea kFiletoolsArea;
 extern const LibraryArea kUndeleteArea;
 extern const LibraryArea kSysinfoArea;
@@ -25,6 +26,7 @@ const LibraryArea* const kAreas[] = {
     &kLaunchArea,         // the launch objects' pool and shared empty string
     &kControlsArea,       // the drag-and-drop list box and its drop targets
     &kTasksArea,          // the task list, arrangement, scratch bitmaps
+    &kGroupsArea,         // group files and shell start-up: nothing kept
     &kFiletoolsArea,      // file list numbers
     &kUndeleteArea,       // nothing kept between calls
     &kSysinfoArea,        // the free memory cache, the print job, the printer chosen

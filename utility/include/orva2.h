@@ -12,6 +12,7 @@
 #include <orva2/controls.h>
 #include <orva2/filetools.h>
 #include <orva2/frame.h>
+#include <orva2/groups.h>
 #include <orva2/icons.h>
 #include <orva2/launch.h>
 #include <orva2/sysinfo.h>

@@ -37,6 +37,8 @@ struct GroupItem {
     // Where the program starts; empty means the program's own directory.
     std::string directory;
     std::string iconPath;  // empty: the program's file
+    // The directory tag's text as stored (empty without one); `command` already has the program there.
+    std::string programDirectory;
     uint16_t iconIndex = 0;
     int16_t x = 0, y = 0;  // icon position in the group window
     uint16_t hotKey = 0;   // 0: none
@@ -72,9 +74,16 @@ enum class GroupFileError {
     UnterminatedText  // a string runs to the end of the file
 };
 
+// What a reader takes from a file besides its group data. Program Manager checks the checksum and applies
+// the tags; readers that follow the older format (no tags) or accept files edited by hand turn them off.
+struct GroupReadOptions {
+    bool verifyChecksum = true;
+    bool readTags = true;
+};
+
 // Reads a whole group file. Every offset is checked against the file; nothing outside `size` is read. The
 // command of an item whose program directory is in the tags is put back together: see the writer.
-GroupFileError parseGroupFile(const uint8_t* data, size_t size, Group& group);
+GroupFileError parseGroupFile(const uint8_t* data, size_t size, Group& group, GroupReadOptions options = {});
 
 // Writes a group: the header, the item definitions, the strings, the icons, then the tags (first tag,
 // directory, hot key, minimized, last tag), with the checksum set. An item whose directory differs from its
