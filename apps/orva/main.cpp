@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "desk.h"
+#include "icons.h"
 #include "script.h"
 
 namespace {
@@ -27,6 +28,8 @@ int usage(FILE* out) {
         "               start the desktop, let it settle and save the screen as PNG\n"
         "  run SCRIPT [--prefix DIR]\n"
         "               run a script of desktop commands on a virtual clock\n"
+        "  icons FILE [--png DIR]\n"
+        "               list the icons of an icon or module file; --png writes each as PNG\n"
         "  selfcheck    check that the libraries of this build work\n"
         "  --version    print the version\n"
         "  --help       print this help\n",
@@ -210,6 +213,7 @@ int main(int argc, char** argv) {
     if (command == "desktop") return desktop(argc, argv);
     if (command == "screenshot") return screenshot(argc, argv);
     if (command == "run") return run(argc, argv);
+    if (command == "icons") return orva::app::iconsCommand(argc, argv);
     std::fprintf(stderr, "orva: unknown command '%s'\n", argv[1]);
     return usage(stderr);
 }

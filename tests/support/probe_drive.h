@@ -29,6 +29,7 @@ struct ProbeCounts {
 struct ProbeFaults {
     std::optional<uint64_t> bytesUntilFull;  // writes stop after this many more bytes
     bool unwritable = false;                 // every write of a byte or more fails
+    std::optional<dos::DiskFree> diskFree;   // the figures the drive reports instead of its own
 };
 
 struct ProbeState {
@@ -103,7 +104,11 @@ class ProbeDrive : public dos::Drive {
     dos::DosError list(const std::string& directory, std::vector<dos::DirEntry>& entries) override {
         return inner_->list(directory, entries);
     }
-    dos::DosError diskFree(dos::DiskFree& free) override { return inner_->diskFree(free); }
+    dos::DosError diskFree(dos::DiskFree& free) override {
+        if (!state_->faults.diskFree) return inner_->diskFree(free);
+        free = *state_->faults.diskFree;
+        return dos::DOSERR_NONE;
+    }
     std::string volumeLabel() override { return inner_->volumeLabel(); }
     dos::DosError readSectors(DWORD first, WORD count, void* buffer) override {
         return inner_->readSectors(first, count, buffer);

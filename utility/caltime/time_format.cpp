@@ -185,4 +185,15 @@ int formatAbsTime(LPSTR buffer, int size, LPCSTR format, const ABSTIME& time) {
     return int(out.length());
 }
 
+int formatCurrentTime(LPSTR buffer, int size, LPCSTR format) {
+    ABSTIME now{};  // month 0 stays when the clock cannot be read
+    constructAbsTime(kDefaultField, kDefaultField, kDefaultField, kDefaultField, kDefaultField, kDefaultField,
+                     kDefaultField, kDefaultField, &now);
+    if (now.month == 0) {
+        if (size > 0 && OMEMISUSABLEPOINTER(buffer)) buffer[0] = '\0';
+        return 0;
+    }
+    return formatAbsTime(buffer, size, format, now);
+}
+
 }  // namespace orva::utility

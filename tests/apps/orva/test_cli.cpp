@@ -257,4 +257,58 @@ TEST_F(Cli, ScriptFailuresAndBadLines) {
     EXPECT_FALSE(std::filesystem::exists(never));
 }
 
+// `orva icons`: the icons of an icon file and of a module file listed and written as PNG, and the files
+// that hold none refused.
+class IconsCommand : public ::testing::Test {
+  protected:
+    std::filesystem::path dir() const { return temp_.path(); }
+    orva::test::TempDirectory temp_;
+};
+
+TEST_F(IconsCommand, ListsTheIconsOfAFileAndWritesThemAsPng) {
+    const std::filesystem::path text = dir() / "notes.txt";
+    std::ofstream(text) << "no icons here\n";
+    struct Case {
+        std::filesystem::path file;
+        int exitCode;
+        std::string out, err;
+    };
+    const Case cases[] = {
+        {ORVA_ICON_FILE, 0, "0  32x32  16 colours\n", ""},
+        {ORVA_MODULE_FILE, 0, "0  32x32  16 colours\n", ""},
+        {text, 1, "", "orva: " + text.string() + " holds no icons\n"},
+        {dir() / "missing.ico", 1, "", "orva: cannot read " + (dir() / "missing.ico").string() + "\n"},
+        {dir(), 1, "", "orva: cannot read " + dir().string() + "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::filesystem::path pictures = dir() / ("png-" + c.file.filename().string());
+        const Outcome o = runOrva(dir(), {"icons", c.file.string(), "--png", pictures.string()});
+        EXPECT_EQ(o.exitCode, c.exitCode) << o.err;
+        EXPECT_EQ(o.out.substr(0, c.out.size()), c.out);
+        EXPECT_EQ(o.err, c.err);
+        if (c.exitCode == 0) expectPng(pictures / "0.png", 32, 32);
+    }
+}
+
+TEST_F(IconsCommand, HelpAndBadUsage) {
+    const struct {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string inOut, inErr;
+    } cases[] = {
+        {{"icons", "--help"}, 0, "usage: orva icons FILE [--png DIR]", ""},
+        {{"icons"}, 2, "", "icons takes one FILE"},
+        {{"icons", "a.ico", "b.ico"}, 2, "", "icons takes one FILE"},
+        {{"icons", "a.ico", "--png"}, 2, "", "option '--png' needs a value"},
+        {{"icons", "a.ico", "--size", "4"}, 2, "", "unknown option '--size' for 'icons'"},
+    };
+    for (const auto& c : cases) {
+        const Outcome o = runOrva(dir(), c.args);
+        EXPECT_EQ(o.exitCode, c.exitCode) << c.args.back() << o.err;
+        EXPECT_NE(o.out.find(c.inOut), std::string::npos) << o.out;
+        EXPECT_NE(o.err.find(c.inErr), std::string::npos) << o.err;
+    }
+}
+
 }  // namespace

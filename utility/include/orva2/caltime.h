@@ -37,6 +37,15 @@ WINAPI_EXPORT BOOL WINAPI ORVADATETOABSTIME(LPORVADATE date, LPABSTIME time);
 // Clears *date and copies second to year into it; 1, or 0 for an unusable pointer.
 WINAPI_EXPORT BOOL WINAPI ABSTIMETOORVADATE(const ABSTIME FAR* time, LPORVADATE date);
 
+#ifdef __cplusplus
+namespace orva::utility {
+// The current local time formatted by the calendar time's directives ("%lD, %T%lp") into the buffer of
+// `size` bytes, the NUL included. The characters written; 0 with an empty buffer for a bad directive, a
+// format that does not fit or a clock that cannot be read.
+int formatCurrentTime(LPSTR buffer, int size, LPCSTR format);
+}  // namespace orva::utility
+#endif
+
 // ---- End of calendar time -------------------------------------------------------------------------------
 
 #endif

@@ -45,6 +45,34 @@ WINAPI_EXPORT BOOL WINAPI ORVAGETFREEMEM(LPORVAFREEMEM record);
 WINAPI_EXPORT DWORD WINAPI ORVAGETFREEDS(LPCSTR moduleName);
 
 // =========================================================================================================
+// System status
+//
+// A modal report on the machine: free memory and resources, the label, type and space of a drive chosen
+// from the drive list, and the general facts of the system. Its Edit buttons open the configuration files
+// in their editor; Print sends the report to the default printer.
+// =========================================================================================================
+
+#define ORVASTATUS_PHOINI 0x0001       // the third Edit button opens ORVAPHO.INI
+#define ORVASTATUS_NOTHIRDFILE 0x0002  // the third Edit button is hidden
+
+#pragma pack(push, 2)
+typedef struct tagORVASYSTEMSTATUSREQUEST {
+    WORD size;  // sizeof(ORVASYSTEMSTATUSREQUEST)
+    WORD reserved;
+    WORD options;  // ORVASTATUS_...
+    WORD unused;
+    HWND owner;
+    HWND helpWindow;
+    WORD helpMessage;  // 0: no Help button
+    WORD helpContext;
+} ORVASYSTEMSTATUSREQUEST, FAR* LPORVASYSTEMSTATUSREQUEST;
+#pragma pack(pop)
+static_assert(sizeof(ORVASYSTEMSTATUSREQUEST) == 16);
+
+// The dialog's result, 0 when closed; -1 for a bad request.
+WINAPI_EXPORT int WINAPI ORVASYSTEMSTATUSDIALOGBOX(LPORVASYSTEMSTATUSREQUEST request);
+
+// =========================================================================================================
 // Text printing and printer setup
 //
 // Plain text on the Windows default printer ([windows] device), line by line from the top-left corner of
