@@ -4,14 +4,19 @@
 
 namespace {
 
-// Launching (the launch menu built into a window, its commands and rebuild requests), the printer setup
-// dialog and the directory chooser come with their own areas; until then launching is never installed
-// and the two commands open nothing.
+// The launch menu goes into a window's menu bar when the window is made and whenever its rebuild is
+// broadcast, and its commands run the launch items, as long as the launch menu editor is installed.
+// The printer setup dialog and the directory chooser come with their own areas; until then the two
+// commands open nothing.
 bool launchingInstalled() {
-    return false;
+    return ORVALAUNCHISINSTALLED();
 }
-void buildLaunchMenu(HWND) {}
-void runLaunchCommand(HWND, WORD) {}
+void buildLaunchMenu(HWND window) {
+    ORVALAUNCHMENUBUILD(nullptr, ORVA_CMD_LAUNCHFIRST, ORVA_CMD_LAUNCHLAST, window, -1);
+}
+void runLaunchCommand(HWND window, WORD id) {
+    ORVALAUNCHMENUCOMMAND(nullptr, ORVA_CMD_LAUNCHFIRST, id, window);
+}
 void openPrinterSetup(HWND) {}
 void openDirectoryChooser(HWND) {}
 

@@ -1,5 +1,7 @@
 // Launching as an area of the library: while the library is started it holds the pool every launch object
-// comes from and the shared empty string of objects without texts, which is never freed by a count.
+// comes from and the shared empty string of objects without texts, which is never freed by a count; the
+// current launch menu is read when first needed and goes at the stop with its hot keys, and a task that
+// ends its use of the library takes its shell properties windows with it.
 #include <orvamodule.h>
 #include <orvaomem.h>
 
@@ -22,7 +24,9 @@ LaunchAreaState& areaState() {
     return sessionState<LaunchAreaState>();
 }
 
-void stopLaunch(HINSTANCE) {
+void stopLaunch(HINSTANCE library) {
+    stopLaunchMenus();
+    stopShellProperties(library);
     LaunchAreaState& state = areaState();
     if (state.emptyString) ORVASTRREFDESTROY(state.emptyString);
     if (state.pool) OMEMPOOLDESTROY(state.pool);
@@ -53,6 +57,7 @@ HORVASTRREF launchEmptyString() {
     return areaState().emptyString;
 }
 
-extern const LibraryArea kLaunchArea = {"launch", startLaunch, stopLaunch, resetLaunch, nullptr, {}};
+extern const LibraryArea kLaunchArea = {
+    "launch", startLaunch, stopLaunch, resetLaunch, releaseShellProperties, {}};
 
 }  // namespace orva::utility

@@ -26,12 +26,6 @@ struct FreeWork {
     void operator()(LaunchWork* work) const { OMEMFREE(work); }
 };
 
-std::string loadLibraryString(UINT id) {
-    char text[256] = "";
-    const int length = LoadString(libraryInstance(), id, text, sizeof(text));
-    return std::string(text, size_t(length > 0 ? length : 0));
-}
-
 // The parameters never grow beyond what a record field holds.
 void appendParameter(std::string& parameters, const std::string& text) {
     if (!parameters.empty() && !text.empty()) parameters += ' ';
@@ -103,8 +97,7 @@ UINT launchRecord(LPORVALAUNCH record, HWND owner, LPCSTR verb, const std::strin
     const bool reportErrors = (record->flags & ORVALF_REPORTERRORS) != 0;
     if (fieldText(record->application).size() + fieldText(record->parameters).size() >= kMaxCommandLength) {
         if (reportErrors)
-            _ORVAMESSAGEBOX(owner, "%s", nullptr, MB_ICONEXCLAMATION,
-                            loadLibraryString(kTooLongText).c_str());
+            _ORVAMESSAGEBOX(owner, "%s", nullptr, MB_ICONEXCLAMATION, libraryString(kTooLongText).c_str());
         return 0;
     }
     const std::unique_ptr<LaunchWork, FreeWork> work(
@@ -139,13 +132,23 @@ UINT launchRecord(LPORVALAUNCH record, HWND owner, LPCSTR verb, const std::strin
         _ORVAMESSAGEBOX(owner, "%s", directory.c_str(), MB_OK, (file + " " + parameters).c_str());
 
     const LPCSTR shellVerb = verb && OMEMISUSABLEPOINTER(verb) ? verb : nullptr;
+    // The started program may ask its launcher for its description, directory and icon; the window that
+    // answers it learns the program's instance once the shell has given it.
+    const HWND properties = createShellProperties(work->copy);
     const UINT result =
         UINT(WORD(ShellExecute(owner, shellVerb, file.c_str(), parameters.c_str(), directory.c_str(), show)));
+    if (properties) setShellPropertiesInstance(properties, result);
     const HWND focus = GetFocus();
     if (!focus || HINSTANCE(GetWindowWord(focus, GWW_HINSTANCE)) == caller)
         SetCursor(LoadCursor(0, IDC_ARROW));
     if (result <= 32 && reportErrors) ORVALAUNCHDISPLAYERROR(result, file.c_str());
     return result;
+}
+
+std::string libraryString(UINT id) {
+    char text[256] = "";
+    const int length = LoadString(libraryInstance(), id, text, sizeof(text));
+    return std::string(text, size_t(length > 0 ? length : 0));
 }
 
 }  // namespace orva::utility

@@ -82,6 +82,97 @@ std::string storedItemBytes(const StoredItem& item);
 
 // ORVALAUNCH with a text appended to the parameters after the prompt (empty: none).
 UINT launchRecord(LPORVALAUNCH record, HWND owner, LPCSTR verb, const std::string& extraParameters);
+// A string of the library's string table ("" when it has none).
+std::string libraryString(UINT id);
+
+// ---- Launch menus --------------------------------------------------------------------------------------
+
+// Strings of the library's table that the menus use.
+constexpr UINT kLaunchTitleText = 314;    // "&Launch"
+constexpr UINT kCustomizeText = 315;      // "&Customize..."
+constexpr UINT kEditorProgramText = 316;  // the launch menu editor's program
+constexpr UINT kHelpMenuText = 317;       // "&Help"
+constexpr UINT kColumnBreakText = 321;    // the description of a column-break item
+constexpr int kInstalledSetting = 66;     // "Launch Install", "Installed": the editor's directory
+constexpr DWORD kLaunchMenuUserData = 2;  // marks a list as a launch menu
+constexpr DWORD kVersion1UserData = 1;    // the version-1 data file's list
+
+// One item of a menu in memory; the menu owns the object.
+#pragma pack(push, 2)
+struct MenuElement {
+    WORD type;
+    WORD level;
+    CORVALAUNCH* item;
+};
+#pragma pack(pop)
+
+// A live launch menu of this library.
+bool isLaunchMenu(HORVALAUNCHMENU menu);
+// The element at index, or null for a bad menu or index.
+MenuElement* menuElement(HORVALAUNCHMENU menu, WORD index);
+// Items in the plain form, as the older data files and the tool lists hold them, appended to the menu
+// (each record's size set first); false when one cannot be stored.
+bool appendPlainItems(HORVALAUNCHMENU menu, const std::vector<ORVALAUNCHMENUITEM>& items);
+// A plain item of the given type and level whose record holds only the description.
+ORVALAUNCHMENUITEM plainItem(WORD type, WORD level, const std::string& description);
+// The three items of a new menu: title, top marker and end, each described "&Launch".
+std::vector<ORVALAUNCHMENUITEM> defaultItems();
+
+// The current menu, read from the launch data file on first use (0 only without memory); `menu` itself
+// when it is not 0.
+HORVALAUNCHMENU menuOrCurrent(HORVALAUNCHMENU menu);
+bool isCurrentMenu(HORVALAUNCHMENU menu);
+// The launch menus' part of the area: the current menu and its hot keys, the File Manager windows.
+void stopLaunchMenus();
+
+// The launch data file's path: Windows directory + "orvalnch.dat".
+std::string launchDataPath();
+// A menu read from a launch data file of the current form, or 0.
+HORVALAUNCHMENU readLaunchData(const std::string& path);
+// The items of a version-1 or version-0 launch data file (record sizes set, version-0 show commands of
+// -1 made 1), or nullopt when the file is neither.
+std::optional<std::vector<ORVALAUNCHMENUITEM>> readOlderLaunchData(const std::string& path);
+// Writes the menu in the current form (the items lose ORVALF_PROMPTED first); a failed file is deleted.
+bool writeLaunchData(HORVALAUNCHMENU menu, const std::string& path);
+
+// The parsing of the older data files' elements, on bytes.
+std::optional<ORVALAUNCHMENUITEM> version1Element(std::span<const std::uint8_t> bytes);
+std::optional<ORVALAUNCHMENUITEM> version0Element(std::span<const std::uint8_t> bytes);
+constexpr size_t kPlainElementBytes = sizeof(ORVALAUNCHMENUITEM);
+
+// The items of "planix.tls", else "taskman.tls", on the search path, after the default items; nullopt
+// when neither exists.
+std::optional<std::vector<ORVALAUNCHMENUITEM>> importToolList();
+// The same from a tool list's characters.
+std::vector<ORVALAUNCHMENUITEM> toolListItems(const std::string& text);
+
+// Builds the pop-up; submenus are left out (their items go into the enclosing menu) when not allowed.
+HMENU buildLaunchPopup(HORVALAUNCHMENU menu, WORD firstId, WORD lastId, bool allowSubmenus);
+
+// Launches the menu's index-th item; with a File Manager window its selected files are passed. Sets
+// `changed` when the prompt changed the item (the copy is then stored back).
+bool launchMenuItem(HORVALAUNCHMENU menu, WORD index, HWND window, bool switchToRunning, bool& changed);
+// Registers and removes the hot keys of the current menu's items.
+void registerHotKeys(HORVALAUNCHMENU menu);
+void removeHotKeys();
+
+// File Manager windows that loaded the extension: is the window one of the calling task's, and the
+// File Manager reload request posted to each.
+bool isFileManagerOfTask(HWND window);
+void reloadFileManagers();
+void clearFileManagers();
+
+// ---- Shell properties ------------------------------------------------------------------------------------
+
+// The hidden window that answers the started program's "Shell"/"AppProperties" conversation, made just
+// before the shell starts the record; 0 on failure.
+HWND createShellProperties(const TAGORVALAUNCH& record);
+// The shell's result: the started program's instance, or an error, which ends the window at once.
+void setShellPropertiesInstance(HWND window, UINT shellResult);
+// Every properties window of the task goes.
+void releaseShellProperties(HTASK task);
+// The library's last stop: the window class goes (registered by the first launch).
+void stopShellProperties(HINSTANCE library);
 
 }  // namespace orva::utility
 

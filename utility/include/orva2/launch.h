@@ -184,4 +184,88 @@ WINAPI_EXPORT int WINAPI ORVALAUNCHINPUTDIALOGBOX(LPORVALAUNCHINPUTREQUEST reque
 WINAPI_EXPORT LRESULT WINAPI ORVALAUNCHINPUTDIALOGPROCHANDLER(HWND dialog, UINT message, WPARAM wParam,
                                                               LPARAM lParam);
 
+// =========================================================================================================
+// Launch menus
+//
+// A launch menu is the user's menu of programs: a list of items, each a type, a nesting level kept for the
+// editing program and a stored launch object. The library keeps one current launch menu, read on first use
+// from "orvalnch.dat" in the Windows directory (older forms of that file and the old tool lists are
+// converted) and replaced by ORVALAUNCHMENUWRITE. A menu argument of 0 means the current menu where a
+// function says so; any other must be a menu of ORVALAUNCHMENUCREATE or ORVALAUNCHMENUCOPY.
+// =========================================================================================================
+
+typedef HORVABUFFERLIST HORVALAUNCHMENU;
+
+#define ORVALMI_ITEM 1        // a command that launches the record
+#define ORVALMI_SUBMENU 2     // begins a submenu titled by the description
+#define ORVALMI_ENDSUBMENU 3  // ends the innermost submenu
+#define ORVALMI_MARKER 4      // no entry; inside the menu
+#define ORVALMI_SEPARATOR 5   // a separator line
+#define ORVALMI_COLUMN 6      // the next entry starts a new column
+#define ORVALMI_TITLE 7       // the menu itself, first: its description is the title in a menu bar
+#define ORVALMI_END 8         // ends the menu
+#define ORVALMI_TOPMARKER 9   // no entry; directly in the menu
+
+// The command ids of the product's launch menus in menu bars; the first is "&Customize...".
+#define ORVALAUNCHMENU_FIRSTID 0x5000
+#define ORVALAUNCHMENU_LASTID 0x53E6
+
+#pragma pack(push, 2)
+// One item as callers read and write it.
+typedef struct tagORVALAUNCHMENUITEM {
+    WORD type;   // ORVALMI_
+    WORD level;  // nesting depth as the editing program keeps it; not used for building
+    TAGORVALAUNCH record;
+} ORVALAUNCHMENUITEM, FAR* LPORVALAUNCHMENUITEM;
+#pragma pack(pop)
+static_assert(sizeof(ORVALAUNCHMENUITEM) == 1584, "ORVALAUNCHMENUITEM: type, level and a launch record");
+
+// A new empty menu, with the title, top marker and end items ("&Launch") when asked; 0 on failure.
+WINAPI_EXPORT HORVALAUNCHMENU WINAPI ORVALAUNCHMENUCREATE(BOOL withDefaults);
+// Destroys the items and the menu; 0.
+WINAPI_EXPORT HORVALAUNCHMENU WINAPI ORVALAUNCHMENUDESTROY(HORVALAUNCHMENU menu);
+WINAPI_EXPORT WORD WINAPI ORVALAUNCHMENUGETCOUNT(HORVALAUNCHMENU menu);  // 0 for a bad menu
+// A zeroed shared item (record size set), filled from the menu's item at index when a menu is given (0
+// when that fails). 0 for the menu argument gives an empty item, not the current menu's.
+WINAPI_EXPORT LPORVALAUNCHMENUITEM WINAPI ORVALAUNCHMENUALLOC(HORVALAUNCHMENU menu, WORD index);
+WINAPI_EXPORT LPORVALAUNCHMENUITEM WINAPI ORVALAUNCHMENUFREE(LPORVALAUNCHMENUITEM item);  // 0
+// 1 after copying the item at index (type, level, record) into `item`; 0 for a bad menu, index or item.
+WINAPI_EXPORT BOOL WINAPI ORVALAUNCHMENUGET(HORVALAUNCHMENU menu, WORD index, LPORVALAUNCHMENUITEM item);
+// 1 after storing the item's type, level and record at index; 0 otherwise (the item unchanged).
+WINAPI_EXPORT BOOL WINAPI ORVALAUNCHMENUSET(HORVALAUNCHMENU menu, WORD index,
+                                            const ORVALAUNCHMENUITEM FAR* item);
+WINAPI_EXPORT BOOL WINAPI ORVALAUNCHMENUADD(HORVALAUNCHMENU menu, const ORVALAUNCHMENUITEM FAR* item);
+// Inserts before index (0 to the count).
+WINAPI_EXPORT BOOL WINAPI ORVALAUNCHMENUINSERT(HORVALAUNCHMENU menu, WORD index,
+                                               const ORVALAUNCHMENUITEM FAR* item);
+// Deletes up to count items from index (clipped to the end); an index past the end or a count of 0 or
+// less deletes nothing. 1 for any valid menu.
+WINAPI_EXPORT BOOL WINAPI ORVALAUNCHMENUDELETE(HORVALAUNCHMENU menu, WORD index, int count);
+// Moves count items (clipped to the end) from `from` to min(to, number of items - count).
+WINAPI_EXPORT BOOL WINAPI ORVALAUNCHMENUMOVE(HORVALAUNCHMENU menu, WORD to, WORD from, int count);
+// A new menu whose items share the packed texts of the source's (0: the current menu); 0 on failure.
+WINAPI_EXPORT HORVALAUNCHMENU WINAPI ORVALAUNCHMENUCOPY(HORVALAUNCHMENU menu);
+// A menu argument becomes (as a copy) the current menu; then the current menu is written to the launch
+// data file, every window is told to build its launch menu again and every File Manager that shows it is
+// asked to reload it. 1 when the file was written (a failed file is deleted).
+WINAPI_EXPORT BOOL WINAPI ORVALAUNCHMENUWRITE(HORVALAUNCHMENU menu);
+// A new pop-up menu with submenus: "&Customize..." as firstId, the launch items from firstId + 1 up to
+// lastId. 0 on failure or lastId < firstId.
+WINAPI_EXPORT HMENU WINAPI ORVALAUNCHMENUMAKE(HORVALAUNCHMENU menu, WORD firstId, WORD lastId);
+// Puts the built pop-up into the window's menu bar in place of the entry at `position` + 1 (a negative
+// position: just before "&Help", else at the end). 1 on success.
+WINAPI_EXPORT BOOL WINAPI ORVALAUNCHMENUBUILD(HORVALAUNCHMENU menu, WORD firstId, WORD lastId, HWND window,
+                                              int position);
+// Runs a command of a built menu: firstId starts the launch menu editor, the others the launch item they
+// name. 1 when something was started.
+WINAPI_EXPORT BOOL WINAPI ORVALAUNCHMENUCOMMAND(HORVALAUNCHMENU menu, WORD firstId, WORD commandId,
+                                                HWND window);
+// The position in the menu bar of the first pop-up whose first entry is ORVALAUNCHMENU_FIRSTID; -1 if none.
+WINAPI_EXPORT int WINAPI ORVAGETLAUNCHMENUPOS(HMENU menuBar);
+// TRUE when the launch menu editor is installed ("Launch Install", "Installed" of ORVA.INI not empty).
+WINAPI_EXPORT BOOL WINAPI ORVALAUNCHISINSTALLED(void);
+// The File Manager extension entry point ("FMExtensionProc"): the current launch menu as File Manager's
+// pop-up, its commands started with File Manager's selected files.
+WINAPI_EXPORT LRESULT WINAPI FMEXTENSIONPROC(HWND fileManager, UINT message, LPARAM lParam);
+
 #endif
