@@ -12,10 +12,10 @@ foreach(dir IN LISTS ORVA_PUBLIC_HEADER_DIRS)
 endforeach()
 
 set(ORVA_PC_LIBS "")
-foreach(lib IN ITEMS orva2 orvacore orva-programs orva-platform)
+foreach(lib IN ITEMS orva-taskman orva2 orvacore orva-programs orva-platform)
     if(TARGET ${lib})
         install(TARGETS ${lib} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
-        if(lib STREQUAL "orva-programs")
+        if(lib STREQUAL "orva-programs" OR lib STREQUAL "orva-taskman")
             # Nothing refers to the built-in programs by name (they join the module catalogue when their
             # library loads), so a linker that drops unused libraries must be told to keep it.
             string(APPEND ORVA_PC_LIBS " -Wl,--push-state,--no-as-needed -l${lib} -Wl,--pop-state")

@@ -60,3 +60,9 @@ set(CMAKE_LINK_LIBRARY_USING_ORVA_KEEP_SUPPORTED TRUE)
 function(orva_link_programs target)
     target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:ORVA_KEEP,orva-programs>")
 endfunction()
+
+# orva_link_taskman(TARGET): the target's process has the task manager too (a client of the utility
+# library, in a library of its own).
+function(orva_link_taskman target)
+    target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:ORVA_KEEP,orva-taskman>")
+endfunction()

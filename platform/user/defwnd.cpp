@@ -7,6 +7,12 @@
 
 namespace orva::user {
 
+void startTaskList() {
+    char program[128] = "";
+    GetPrivateProfileString("boot", "taskman.exe", "taskman.exe", program, sizeof program, "SYSTEM.INI");
+    if (program[0]) WinExec(program, SW_SHOWNORMAL);
+}
+
 namespace {
 
 LRESULT onSysCommand(HWND hwnd, WPARAM command, LPARAM lParam) {
@@ -27,6 +33,9 @@ LRESULT onSysCommand(HWND hwnd, WPARAM command, LPARAM lParam) {
             break;
         case SC_CLOSE:
             if (!(w->cls->style & CS_NOCLOSE)) send(hwnd, WM_CLOSE, 0, 0);
+            break;
+        case SC_TASKLIST:
+            startTaskList();
             break;
         case SC_VSCROLL:
         case SC_HSCROLL:

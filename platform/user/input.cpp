@@ -167,6 +167,11 @@ void routeMouse(UINT clientMessage, int x, int y, bool down) {
         if (callHooks(WH_MOUSE, HC_ACTION, WPARAM(message), reinterpret_cast<LPARAM>(&mh), called) && called)
             return;
     }
+    // The desktop belongs to no task: its procedure takes its mouse input on the task that gives it.
+    if (w->task == 0) {
+        send(m.hwnd, m.message, m.wParam, m.lParam);
+        return;
+    }
     // Moves not yet retrieved merge into one.
     TaskQueue& q = queueOf(w->task);
     if ((message == WM_MOUSEMOVE || message == WM_NCMOUSEMOVE) && !q.input.empty() &&
@@ -197,6 +202,15 @@ void injectKey(BYTE vk, bool down) {
     setAsync(vk, down);
     journal(down ? WM_KEYDOWN : WM_KEYUP, vk, 0);
     const bool alt = s.asyncKeyState[VK_MENU] & 0x80;
+    // Ctrl+Esc asks the active window for the task list (its default procedure starts it); with no window
+    // active the task list starts at once.
+    if (down && vk == VK_ESCAPE && (s.asyncKeyState[VK_CONTROL] & 0x80) && !alt) {
+        if (Window* active = find(s.active))
+            post(active->task, active->handle, WM_SYSCOMMAND, SC_TASKLIST, 0);
+        else
+            startTaskList();
+        return;
+    }
     HWND target = s.focus ? s.focus : s.active;
     Window* w = find(target);
     if (!w) return;

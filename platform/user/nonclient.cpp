@@ -368,6 +368,9 @@ LRESULT CALLBACK desktopProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
             EndPaint(hwnd, &ps);
             return 0;
         }
+        case WM_LBUTTONDBLCLK:
+            startTaskList();
+            return 0;
         default:
             return DefWindowProc(hwnd, message, wParam, lParam);
     }

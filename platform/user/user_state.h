@@ -301,6 +301,9 @@ void ncHitMetrics(const Window& w, int& frameX, int& frameY, int& caption);
 Box computeClient(const Window& w, const Box& windowRectLocal);
 LRESULT defaultHitTest(Window& w, POINT screen);
 void drawNonClient(Window& w);
+// Starts the task list SYSTEM.INI [boot] taskman.exe names (Ctrl+Esc, the desktop's double click,
+// SC_TASKLIST); a task list already running brings itself forward when started again.
+void startTaskList();
 void paintDesktop(Window& desktop, HDC dc);
 Box iconTitleArea(const Window& w);
 void repaintIconTitle(const Window& w);  // a top-level icon's title, which the desktop draws
