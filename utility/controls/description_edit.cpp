@@ -11,10 +11,13 @@ namespace orva::utility {
 
 namespace {
 
+// Records sit where the framework puts them, 2-byte aligned behind its block header.
+#pragma pack(push, 2)
 struct DescriptionEdit {
     HWND window;
     char description[256];
 };
+#pragma pack(pop)
 
 const SuperclassBase& base() {
     return controlClasses().editDesc;

@@ -10,9 +10,12 @@ namespace orva::utility {
 
 namespace {
 
+// Records sit where the framework puts them, 2-byte aligned behind its block header.
+#pragma pack(push, 2)
 struct HotKeyBox {
     HWND window;
 };
+#pragma pack(pop)
 
 // The named keys in list order; the name of row n is the library's string kFirstKeyName + n.
 constexpr UINT kFirstKeyName = 2048;

@@ -15,6 +15,8 @@ namespace orva::utility {
 
 namespace {
 
+// Records sit where the framework puts them, 2-byte aligned behind its block header.
+#pragma pack(push, 2)
 struct InfoLine {
     HWND window;
     COLORREF background;  // 0: the button face colour
@@ -31,6 +33,7 @@ struct InfoLine {
     char text[256];
     char command[260];
 };
+#pragma pack(pop)
 
 constexpr COLORREF kDefaultBar = RGB(0, 0, 255);
 constexpr UINT kProgressTimer = 1;
@@ -42,7 +45,7 @@ const SuperclassBase& base() {
 // Copies at most size - 1 characters of `source` (null: none) and terminates.
 template <size_t N>
 void copyText(char (&target)[N], LPCSTR source) {
-    const std::string_view text = source ? std::string_view(source) : std::string_view();
+    const std::string_view text = source ? std::string_view(source) : std::string_view("");
     const size_t n = std::min(text.size(), N - 1);
     std::memcpy(target, text.data(), n);
     target[n] = '\0';

@@ -11,10 +11,13 @@ namespace orva::utility {
 
 namespace {
 
+// Records sit where the framework puts them, 2-byte aligned behind its block header.
+#pragma pack(push, 2)
 struct IntegerEdit {
     HWND window;
     SHORT minimum, maximum;
 };
+#pragma pack(pop)
 
 // The edit's text is looked at no further than a 16-bit number's longest form, "-32768".
 constexpr int kCheckedChars = 6;

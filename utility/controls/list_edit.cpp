@@ -7,10 +7,13 @@ namespace orva::utility {
 
 namespace {
 
+// Records sit where the framework puts them, 2-byte aligned behind its block header.
+#pragma pack(push, 2)
 struct ListEdit {
     HWND window;
     DWORD options;
 };
+#pragma pack(pop)
 
 // WM_CHAR's lParam for a typed line feed: repeat count 1, the Enter key's scan code 0x1C.
 constexpr LPARAM kLineFeedKeyData = 136052737;

@@ -19,6 +19,8 @@ constexpr DWORD kRefreshInterval = 1000;
 constexpr int kDateAppSetting = 60;  // [ORVA] DateApp, the program a double click on the date or time runs
 constexpr int kFormatBytes = 256;
 
+// Records sit where the framework puts them, 2-byte aligned behind its block header.
+#pragma pack(push, 2)
 struct DateLine {
     HWND window;
     SHORT day, month, year;
@@ -38,6 +40,7 @@ struct FreeResourcesLine {
     HWND window;
     WORD measured, shown;
 };
+#pragma pack(pop)
 
 // What a line has shown before its first refresh: a value no measurement or clock gives, so the first
 // look always sets the text (a zero-filled record would take midnight or 0 bytes as already shown).

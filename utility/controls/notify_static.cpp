@@ -12,11 +12,14 @@ namespace orva::utility {
 
 namespace {
 
+// Records sit where the framework puts them, 2-byte aligned behind its block header.
+#pragma pack(push, 2)
 struct NotifyStatic {
     HWND window;
     WORD nesting;
     LPSTR pending;  // the memory manager's block while a change is under way
 };
+#pragma pack(pop)
 
 const SuperclassBase& base() {
     return controlClasses().notifyStatic;

@@ -11,12 +11,15 @@ namespace orva::utility {
 
 namespace {
 
+// Records sit where the framework puts them, 2-byte aligned behind its block header.
+#pragma pack(push, 2)
 struct PictureButton {
     HWND window;
     COLORREF highlight, shadow, face;  // the system colours the cached picture was drawn with
     HBITMAP picture;                   // 0: to be drawn again
     ORVABUTTONINFO info;
 };
+#pragma pack(pop)
 
 bool has(WORD bits, WORD flags) {
     return (bits & flags) != 0;
@@ -80,15 +83,14 @@ void repaint(const PictureButton& button, HDC given = 0) {
 
 // A cached picture drawn in other system colours is drawn again.
 void checkColours(PictureButton& button) {
-    const auto check = [&button](COLORREF& cached, int index) {
-        const COLORREF now = GetSysColor(index);
-        if (now == cached) return;
-        cached = now;
-        forgetPicture(button);
-    };
-    if (ORVAGETWINVERSION() >= 0x030A) check(button.highlight, COLOR_BTNHIGHLIGHT);
-    check(button.shadow, COLOR_BTNSHADOW);
-    check(button.face, COLOR_BTNFACE);
+    const COLORREF highlight = GetSysColor(COLOR_BTNHIGHLIGHT), shadow = GetSysColor(COLOR_BTNSHADOW),
+                   face = GetSysColor(COLOR_BTNFACE);
+    const bool highlightChanged = ORVAGETWINVERSION() >= 0x030A && highlight != button.highlight;
+    if (!highlightChanged && shadow == button.shadow && face == button.face) return;
+    if (highlightChanged) button.highlight = highlight;
+    button.shadow = shadow;
+    button.face = face;
+    forgetPicture(button);
 }
 
 LRESULT paintInto(PictureButton& button, HDC target) {
