@@ -25,10 +25,12 @@ struct SuperclassDescription {
     WNDPROC procedure;
     int slotsAdded = 1;  // instance slots appended to the base's extra bytes
     UINT styleAdded = CS_GLOBALCLASS;
+    UINT styleReplaced = 0;  // non-zero: the class style, whatever the base's
     bool replaceBackground = false;
     HBRUSH background = 0;  // used when replaceBackground
-    LPCSTR systemCursor = nullptr;
+    bool arrowCursor = false;
     bool applicationIcon = false;
+    bool noClassExtra = false;
 };
 
 // Registers the class as a global class of the library built on its base, which GetClassInfo must find
@@ -37,6 +39,34 @@ struct SuperclassDescription {
 bool registerSuperclass(HINSTANCE library, const SuperclassDescription& description, SuperclassBase& base);
 // Unregisters the class and forgets its base.
 void unregisterSuperclass(HINSTANCE library, const char* name, SuperclassBase& base);
+
+// What each of the other control classes registered: the procedure below it and its slot.
+struct ControlClasses {
+    SuperclassBase notifyStatic, button, editInt, editDesc, infoLine, timeLine, dateLine, freeMemoryLine,
+        freeResourcesLine, listEdit, hotKey;
+};
+ControlClasses& controlClasses();
+
+// A window procedure of a class built on `base`: the framework makes the layer's record of `Record` in the
+// class's slot and hands the message to `handler`; before the record exists, the base answers.
+template <class Record>
+LRESULT layerProc(const SuperclassBase& base, ORVAWNDHANDLER handler, HWND window, UINT message,
+                  WPARAM wParam, LPARAM lParam) {
+    return ORVAWNDPROCHANDLER(window, message, wParam, lParam, sizeof(Record), base.slot, ORVAWND_PLAIN,
+                              handler, base.procedure);
+}
+
+// Hands a message a layer does not answer to the class below it.
+inline LRESULT passDown(const SuperclassBase& base, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return CallWindowProc(base.procedure, window, message, wParam, lParam);
+}
+
+// The procedures of the two classes whose procedures are not exported.
+LRESULT WINAPI descriptionEditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT WINAPI hotKeyProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The font a control draws its text in: its parent's (WM_GETFONT), 0 when the parent has none.
+HFONT parentFont(HWND window);
 
 // ---- The drag-and-drop list box ---------------------------------------------------------------------------
 

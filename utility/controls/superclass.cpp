@@ -10,11 +10,12 @@ bool registerSuperclass(HINSTANCE library, const SuperclassDescription& descript
     if (!GetClassInfo(0, description.baseName, &wc)) return false;
     const SuperclassBase found{wc.lpfnWndProc, wc.cbWndExtra};
     wc.cbWndExtra = found.slot + description.slotsAdded * kInstanceSlotBytes;
-    wc.style |= description.styleAdded;
+    wc.style = description.styleReplaced ? description.styleReplaced : wc.style | description.styleAdded;
+    if (description.noClassExtra) wc.cbClsExtra = 0;
     wc.lpfnWndProc = description.procedure;
     wc.hInstance = library;
     if (description.replaceBackground) wc.hbrBackground = description.background;
-    if (description.systemCursor) wc.hCursor = LoadCursor(0, description.systemCursor);
+    if (description.arrowCursor) wc.hCursor = LoadCursor(0, IDC_ARROW);
     if (description.applicationIcon) wc.hIcon = LoadIcon(0, IDI_APPLICATION);
     wc.lpszClassName = description.name;
     // Saved before registering: a window may be made as soon as the class exists.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <orva2.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,39 @@ class ControlsTest : public DesktopTest {
     HINSTANCE library_ = 0;
     bool started_ = false;
     HWND host_ = 0, left_ = 0, right_ = 0;
+};
+
+// A shown top-level window of the test's task to hold controls, which records the notifications
+// (WM_COMMAND) its children send it.
+class HostedControlsTest : public ControlsTest {
+  protected:
+    struct Command {
+        WORD id;
+        WORD code;
+    };
+
+    void SetUp() override;
+    void TearDown() override;
+
+    HWND host() const { return host_; }
+    // A visible child of the host.
+    HWND makeControl(const char* className, const char* text, DWORD style, int x, int y, int width,
+                     int height, int id = 100);
+    // The notifications of that control so far, in order.
+    std::vector<WORD> codesFrom(int id) const;
+    void clearCommands() { commands_.clear(); }
+    // Counts the pixels of that colour in the window's client area.
+    static int pixelsOf(HWND window, COLORREF colour);
+    // Saves the host's window as a picture under the test output folder.
+    void saveHost(const std::string& name);
+
+    // Called by the host for each WM_COMMAND; the test may replace what the host does.
+    std::function<void(WORD id, WORD code, HWND control)> onCommand;
+
+  private:
+    static LRESULT WINAPI hostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    HWND host_ = 0;
+    std::vector<Command> commands_;
 };
 
 }  // namespace orva::test

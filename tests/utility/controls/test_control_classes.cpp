@@ -85,7 +85,7 @@ TEST_F(ControlClasses, ASuperclassKeepsItsBaseAndChangesWhatItsRowSays) {
           .procedure = ownProc,
           .replaceBackground = true,
           .background = HBRUSH(COLOR_WINDOW + 1),
-          .systemCursor = IDC_ARROW,
+          .arrowCursor = true,
           .applicationIcon = true},
          "Static"},
         // An edit with double clicks and no background, the base's cursor and icon kept.
@@ -109,8 +109,8 @@ TEST_F(ControlClasses, ASuperclassKeepsItsBaseAndChangesWhatItsRowSays) {
         EXPECT_EQ(made.lpfnWndProc, &ownProc);
         EXPECT_EQ(made.hInstance, library());
         EXPECT_EQ(made.hbrBackground, c.description.background);
-        if (c.description.systemCursor)
-            EXPECT_EQ(made.hCursor, LoadCursor(0, c.description.systemCursor));
+        if (c.description.arrowCursor)
+            EXPECT_EQ(made.hCursor, LoadCursor(0, IDC_ARROW));
         else
             EXPECT_EQ(made.hCursor, base.hCursor);
         if (c.description.applicationIcon) {

@@ -106,4 +106,77 @@ void ControlsTest::saveScreenWithCursor(const std::string& name) {
     InvalidateRect(0, nullptr, TRUE);
 }
 
+// ---- Hosted controls ------------------------------------------------------------------------------------
+
+namespace {
+
+constexpr char kControlHostClass[] = "ControlsTestControlHost";
+// The test whose host is open: one at a time, as tests run one at a time.
+HostedControlsTest* activeTest = nullptr;
+
+}  // namespace
+
+LRESULT WINAPI HostedControlsTest::hostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_COMMAND) {
+        if (HostedControlsTest* test = activeTest; test && test->host_ == hwnd) {
+            test->commands_.push_back({WORD(wParam), HIWORD(lParam)});
+            if (test->onCommand) test->onCommand(WORD(wParam), HIWORD(lParam), HWND(LOWORD(lParam)));
+        }
+        return 0;
+    }
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+void HostedControlsTest::SetUp() {
+    ControlsTest::SetUp();
+    WNDCLASS wc{};
+    wc.lpfnWndProc = hostProc;
+    wc.hbrBackground = HBRUSH(COLOR_BTNFACE + 1);
+    wc.lpszClassName = kControlHostClass;
+    RegisterClass(&wc);  // fails harmlessly for a class registered before
+    host_ = CreateWindow(kControlHostClass, "Controls", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 440, 360, 0,
+                         0, 0, nullptr);
+    ASSERT_TRUE(host_);
+    activeTest = this;
+}
+
+void HostedControlsTest::TearDown() {
+    if (host_ && IsWindow(host_)) DestroyWindow(host_);
+    activeTest = nullptr;
+    ControlsTest::TearDown();
+}
+
+HWND HostedControlsTest::makeControl(const char* className, const char* text, DWORD style, int x, int y,
+                                     int width, int height, int id) {
+    const HWND control = CreateWindow(className, text, style | WS_CHILD | WS_VISIBLE, x, y, width, height,
+                                      host_, HMENU(id), 0, nullptr);
+    EXPECT_TRUE(control) << className;
+    driver().runUntilIdle();
+    return control;
+}
+
+std::vector<WORD> HostedControlsTest::codesFrom(int id) const {
+    std::vector<WORD> codes;
+    for (const Command& command : commands_)
+        if (command.id == id) codes.push_back(command.code);
+    return codes;
+}
+
+int HostedControlsTest::pixelsOf(HWND window, COLORREF colour) {
+    RECT client{};
+    GetClientRect(window, &client);
+    const HDC dc = GetDC(window);
+    int count = 0;
+    for (int y = 0; y < client.bottom; ++y)
+        for (int x = 0; x < client.right; ++x)
+            if (GetPixel(dc, x, y) == colour) ++count;
+    ReleaseDC(window, dc);
+    return count;
+}
+
+void HostedControlsTest::saveHost(const std::string& name) {
+    driver().runUntilIdle();
+    EXPECT_TRUE(driver().saveWindow(host_, std::filesystem::path(ORVA_CONTROLS_TEST_OUTPUT) / name));
+}
+
 }  // namespace orva::test

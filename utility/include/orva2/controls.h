@@ -1,5 +1,6 @@
 // The utility library's control classes: the drag-and-drop list box "ORVA2DADLB" with its drop-target
-// registry and drag protocol, and the drawing helpers of owner-drawn list items. Included by orva2.h.
+// registry and drag protocol, the drawing helpers of owner-drawn list items, the information lines, the
+// small edits, the hot-key box, the notifying static and the picture button. Included by orva2.h.
 #ifndef ORVA_ORVA2_CONTROLS_H
 #define ORVA_ORVA2_CONTROLS_H
 
@@ -118,5 +119,154 @@ WINAPI_EXPORT void WINAPI HANDLEFOCUSSTATE(const DRAWITEMSTRUCT FAR* item);
 // The item height: the bitmap's height, raised to the list box font's line height when a list box is given
 // and its text is taller (or there is no bitmap). Stored in the structure and returned.
 WINAPI_EXPORT UINT WINAPI SETMEASURE(HWND listBox, MEASUREITEMSTRUCT FAR* measure, HBITMAP bitmap);
+
+// =========================================================================================================
+// Information lines
+//
+// "ORVA2DIL" is a status line: a raised panel with a sunken inner area, its text and, behind the text, a
+// progress bar; a double click runs its command. The lines built on it keep their text current once a
+// second while they can be seen: "ORVA2DILDATE" today's date (shortened to fit), "ORVA2DILTIME" the time of
+// day, "ORVA2DILFREEMEM" the free global memory in kilobytes, "ORVA2DILFREERES" the free system resources
+// in percent. A colour of 0 always means the default colour.
+// =========================================================================================================
+
+#define ORVADIL_SETBKCOLOR 0x240B    // lParam colour; 0 the button face colour
+#define ORVADIL_SETTEXTCOLOR 0x240C  // lParam colour; 0 the button text colour
+#define ORVADIL_SETPERCENT 0x240D    // wParam 0-100 (above 100 read unsigned: 100); 0 removes the bar
+#define ORVADIL_SETBARCOLOR 0x240E   // lParam colour; 0 pure blue
+#define ORVADIL_SETCOMMAND 0x2411    // lParam the command line (at most 259 characters) or null for none
+#define ORVADIL_GETTEXTRECT 0x241B   // lParam LPRECT to fill with the rectangle the text is drawn in
+
+WINAPI_EXPORT LRESULT WINAPI ORVADILPROCHANDLER(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+WINAPI_EXPORT LRESULT WINAPI ORVADATEDILPROCHANDLER(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+WINAPI_EXPORT LRESULT WINAPI ORVATIMEDILPROCHANDLER(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+WINAPI_EXPORT LRESULT WINAPI ORVAFMEMDILPROCHANDLER(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+WINAPI_EXPORT LRESULT WINAPI ORVAFRESDILPROCHANDLER(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// =========================================================================================================
+// Edits, hot-key box and notifying static
+//
+// "ORVA2EDITINT" takes only typed numbers within its range; its creation text may be "min:max|text".
+// "ORVA2EDITDESC" shows a description in blue while it is empty; its creation text is "description|text".
+// "ORVA2MLELIST" is a multi-line edit of one entry per line: Enter (and Space, unless option
+// ORVAMLELIST_SPACEISCHAR) starts a new line, refused on an empty line. "ORVA2HOTKEY" is a drop-down combo
+// box of named keys whose one-character edit field takes any other key. "ORVA2STATIC" tells its parent
+// (WM_COMMAND) before and after its text changes; the parent may replace the text while it is told.
+// =========================================================================================================
+
+#define ORVAEDITINT_SETRANGE 0x2409    // lParam MAKELONG(minimum, maximum); the text limit follows
+#define ORVAHOTKEY_SET 0x2430          // lParam LPORVAHOTKEYINFO: shows key and flags; 1
+#define ORVAHOTKEY_GET 0x2431          // lParam LPORVAHOTKEYINFO: fills key and flags; 1
+#define ORVAMLELIST_SETOPTIONS 0x243C  // lParam the options; 0
+#define ORVAMLELIST_SPACEISCHAR 0x0001
+#define ORVASTN_TEXTCHANGING 100
+#define ORVASTN_TEXTCHANGED 101
+
+#define ORVAHK_CONTROL 0x0001
+#define ORVAHK_SHIFT 0x0002
+#define ORVAHK_ALT 0x0004
+#define ORVAHK_OPTION 0x1000  // the caller's fourth check box
+
+#pragma pack(push, 2)
+typedef struct tagORVAHOTKEYINFO {
+    WORD key;                                      // virtual-key code or upper-case character; 0 for none
+    WORD flags;                                    // ORVAHK_*
+    HWND controlBox, altBox, shiftBox, optionBox;  // the caller's check boxes, each may be 0
+} ORVAHOTKEYINFO, FAR* LPORVAHOTKEYINFO;
+#pragma pack(pop)
+static_assert(sizeof(ORVAHOTKEYINFO) == 12);
+
+WINAPI_EXPORT LRESULT WINAPI ORVAEDITINTPROCHANDLER(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+WINAPI_EXPORT LRESULT WINAPI ORVAMLELISTPROCHANDLER(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+WINAPI_EXPORT LRESULT WINAPI ORVASTATICPROCHANDLER(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// =========================================================================================================
+// The picture button "ORVA2BUTTON"
+//
+// A self-drawn 3-D push button showing an icon or a bitmap centred on its face. Its button style comes
+// from the low word of the creation style. It tells its parent through WM_COMMAND (ORVABN_* codes). The
+// drawing steps are exported so other code can draw the same look.
+// =========================================================================================================
+
+#define ORVABM_SETIMAGE 0x0464      // wParam kind (non-zero bitmap), lParam MAKELONG(image, repaint); 1
+#define ORVABM_GETIMAGE 0x0465      // the image handle
+#define ORVABM_GETIMAGEKIND 0x0466  // the image kind
+#define ORVABM_SIZETOFACE 0x0467    // wParam face width, lParam face height: sizes the window; 1
+#define ORVABM_GETFACESIZE 0x0468   // lParam SHORT[2] to fill; 1
+#define ORVABM_SETSTYLE 0x0469      // wParam button style, lParam repaint; 1
+#define ORVABM_GETSTYLE 0x046A      // the button style
+#define ORVABM_SETSTATE 0x046B      // wParam state, lParam repaint; 1
+#define ORVABM_GETSTATE 0x046C      // the state
+#define ORVABM_GETINFO 0x046D       // lParam LPORVABUTTONINFO to fill; 1
+#define ORVABM_NOTIFY 0x046E        // wParam ORVABN_*: WM_COMMAND to the parent; 1 when there is one
+#define ORVABM_PAINT 0x046F         // wParam HDC: draws the button; 0 when drawing resources were missing
+
+#define ORVABN_CLICKED 0
+#define ORVABN_DOUBLECLICKED 1
+#define ORVABN_SETFOCUS 2
+#define ORVABN_KILLFOCUS 3
+#define ORVABN_PAINT 4
+#define ORVABN_RCLICKED 5
+#define ORVABN_RDOUBLECLICKED 6
+
+#define ORVABS_CHECKONCLICK 0x0001  // a click checks; reported only when it was not checked before
+#define ORVABS_TOGGLE 0x0002        // a click flips the checked state
+#define ORVABS_FOCUSRECT 0x0004     // a focus rectangle while focused
+#define ORVABS_FOCUSBORDER 0x0008   // a two-pixel black border while focused
+#define ORVABS_BORDER 0x0010        // a two-pixel black border always
+#define ORVABS_CUTCORNERS 0x0020    // the corner pixels show the parent's button brush
+#define ORVABS_RIGHTBUTTON 0x0040   // the right mouse button presses too
+
+#define ORVABST_CHECKED 0x0001
+#define ORVABST_PRESSED 0x0002
+#define ORVABST_ENABLED 0x0004
+#define ORVABST_FOCUSED 0x0008
+#define ORVABST_LEFTHELD 0x0010
+#define ORVABST_RIGHTHELD 0x0020
+
+#pragma pack(push, 2)
+typedef struct tagORVABUTTONINFO {
+    WORD size;  // sizeof(ORVABUTTONINFO)
+    WORD reserved;
+    WORD style;      // ORVABS_*
+    WORD state;      // ORVABST_*
+    WORD imageKind;  // non-zero: a bitmap; 0: an icon
+    WORD image;      // HICON or HBITMAP, 0 for none
+    HFONT font;      // answered to WM_GETFONT; the face draws no text
+} ORVABUTTONINFO, FAR* LPORVABUTTONINFO;
+
+// What the drawing steps share: the target, a memory DC holding the off-screen bitmap, and the rectangle
+// still to draw in (the client rectangle, narrowed to the face by the base).
+typedef struct tagORVABUTTONDRAW {
+    HWND window;
+    HDC target;
+    ORVABUTTONINFO info;
+    HDC memory;
+    HBITMAP bitmap;
+    HGDIOBJ previousBitmap;
+    RECT rect;
+} ORVABUTTONDRAWCONTEXT, FAR* LPORVABUTTONDRAWCONTEXT;
+#pragma pack(pop)
+static_assert(sizeof(ORVABUTTONINFO) == 14);
+static_assert(sizeof(ORVABUTTONDRAWCONTEXT) == 32);
+
+WINAPI_EXPORT LRESULT WINAPI ORVABUTTONPROCHANDLER(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Draws a button of the window's client size with the record's style and state into the DC; 0 when the
+// drawing could not begin.
+WINAPI_EXPORT BOOL WINAPI ORVABUTTONDRAW(HWND window, HDC dc, const ORVABUTTONINFO FAR* info);
+// Fills the context with a memory DC and a borrowed screen bitmap of the client size; 0 with nothing held.
+WINAPI_EXPORT BOOL WINAPI ORVABUTTONDRAWBEGIN(HWND window, HDC dc, const ORVABUTTONINFO FAR* info,
+                                              LPORVABUTTONDRAWCONTEXT draw);
+// Border and background; narrows the rectangle to the face. 0 when a brush or the pattern was missing.
+WINAPI_EXPORT BOOL WINAPI ORVABUTTONDRAWBASE(LPORVABUTTONDRAWCONTEXT draw);
+WINAPI_EXPORT BOOL WINAPI ORVABUTTONDRAWFACE(LPORVABUTTONDRAWCONTEXT draw);  // the image, centred
+WINAPI_EXPORT BOOL WINAPI
+ORVABUTTONDRAWFOCUSRECT(LPORVABUTTONDRAWCONTEXT draw);  // when focused and asked for
+// Copies the picture to the target at (0, 0) and gives back what the beginning took.
+WINAPI_EXPORT BOOL WINAPI ORVABUTTONDRAWEND(LPORVABUTTONDRAWCONTEXT draw);
+// Draws the whole bitmap with its top-left corner at (x, y) with the raster operation; 0 when no memory DC
+// could be made.
+WINAPI_EXPORT BOOL WINAPI DRAWBMP(HDC dc, int x, int y, HBITMAP bitmap, DWORD rop);
 
 #endif
