@@ -434,15 +434,7 @@ TEST_F(Mdi, TheActiveChildsCaptionFollowsItsFrame) {
     const HWND one = create("One");
     ASSERT_TRUE(one);
     ASSERT_TRUE(driver().runUntilIdle());
-    auto captionColour = [](HWND hwnd) {
-        RECT r;
-        GetWindowRect(hwnd, &r);
-        HDC dc = GetDC(0);
-        const COLORREF c =
-            GetPixel(dc, r.left + GetSystemMetrics(SM_CXSIZE) + 6, r.top + GetSystemMetrics(SM_CYFRAME) + 2);
-        ReleaseDC(0, dc);
-        return c;
-    };
+    auto captionColour = [&](HWND hwnd) { return driver().captionColour(hwnd); };
     HDC dc = GetDC(0);
     const COLORREF active = GetNearestColor(dc, GetSysColor(COLOR_ACTIVECAPTION));
     const COLORREF inactive = GetNearestColor(dc, GetSysColor(COLOR_INACTIVECAPTION));

@@ -214,15 +214,7 @@ TEST_F(ProgmanTest, TheActiveGroupsCaptionFollowsTheFrame) {
     HWND frame = startProgman();
     HWND main = groupWindow("Main");
     ASSERT_TRUE(frame && main);
-    auto captionColour = [](HWND hwnd) {
-        RECT r;
-        GetWindowRect(hwnd, &r);
-        HDC dc = GetDC(0);
-        const COLORREF c =
-            GetPixel(dc, r.left + GetSystemMetrics(SM_CXSIZE) + 6, r.top + GetSystemMetrics(SM_CYFRAME) + 2);
-        ReleaseDC(0, dc);
-        return c;
-    };
+    auto captionColour = [&](HWND hwnd) { return driver().captionColour(hwnd); };
     HDC dc = GetDC(0);
     const COLORREF active = GetNearestColor(dc, GetSysColor(COLOR_ACTIVECAPTION));
     const COLORREF inactive = GetNearestColor(dc, GetSysColor(COLOR_INACTIVECAPTION));
