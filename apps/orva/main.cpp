@@ -68,6 +68,7 @@ struct Options {
     int scale = 1;
     int seconds = 2;
     bool headless = false;
+    bool help = false;  // --help: the subcommand prints the usage and does nothing else
     std::vector<std::string> positional;
 };
 
@@ -89,6 +90,10 @@ std::optional<std::string> parseOptions(int argc, char** argv,
     };
     for (int i = 2; i < argc; ++i) {
         const std::string_view arg = argv[i];
+        if (arg == "--help") {
+            o.help = true;
+            return std::nullopt;
+        }
         if (arg.size() < 2 || arg.substr(0, 2) != "--") {
             o.positional.emplace_back(arg);
             continue;
@@ -143,6 +148,9 @@ int desktop(int argc, char** argv) {
     if (auto problem =
             parseOptions(argc, argv, {"--prefix", "--scale", "--seconds", "--headless", "--output"}, o))
         return badUsage(*problem);
+    if (o.help) return usage(stdout);
+    if (o.output && o.output->extension() != ".png")
+        return badUsage("desktop writes PNG: the --output name must end in .png");
     if (!o.positional.empty()) return badUsage("desktop takes no argument '" + o.positional[0] + "'");
     const std::string prefix = o.prefix.string();
     const ORVAHOSTOPTIONS options = {sizeof(ORVAHOSTOPTIONS), prefix.c_str(), TRUE, o.headless, o.scale};
@@ -168,18 +176,24 @@ int desktop(int argc, char** argv) {
 int screenshot(int argc, char** argv) {
     Options o;
     if (auto problem = parseOptions(argc, argv, {"--prefix", "--output"}, o)) return badUsage(*problem);
+    if (o.help) return usage(stdout);
     if (!o.positional.empty()) return badUsage("screenshot takes no argument '" + o.positional[0] + "'");
     if (!o.output) return badUsage("screenshot needs --output FILE");
+    if (o.output->extension() != ".png")
+        return badUsage("screenshot writes PNG: the --output name must end in .png");
     std::unique_ptr<Desk> desk = openDesk(o, ClockMode::Virtual);
     if (!desk) return 1;
     startShell(*desk);
     if (!desk->runUntilIdle()) return 1;
-    return saveScreen(*desk, *o.output) ? 0 : 1;
+    if (!saveScreen(*desk, *o.output)) return 1;
+    std::printf("%s\n", o.output->string().c_str());
+    return 0;
 }
 
 int run(int argc, char** argv) {
     Options o;
     if (auto problem = parseOptions(argc, argv, {"--prefix"}, o)) return badUsage(*problem);
+    if (o.help) return usage(stdout);
     if (o.positional.size() != 1) return badUsage("run takes one SCRIPT");
     const std::string scriptName = o.positional[0];
     std::string text, problem;
@@ -209,7 +223,11 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (command == "--help" || command == "-h") return usage(stdout);
-    if (command == "selfcheck") return selfcheck();
+    if (command == "selfcheck") {
+        if (argc > 2 && std::string_view(argv[2]) == "--help") return usage(stdout);
+        if (argc > 2) return badUsage("selfcheck takes no argument '" + std::string(argv[2]) + "'");
+        return selfcheck();
+    }
     if (command == "desktop") return desktop(argc, argv);
     if (command == "screenshot") return screenshot(argc, argv);
     if (command == "run") return run(argc, argv);

@@ -301,11 +301,19 @@ bool runCommand(Desk& desk, const ScriptCommand& c, std::string& problem) {
             problem = "the session's tasks do not rest";
             return false;
         case CommandKind::Click:
-            desk.click(c.x, c.y);
+        case CommandKind::DoubleClick: {
+            const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+            if (c.x < 0 || c.y < 0 || c.x >= width || c.y >= height) {
+                problem = "the point " + std::to_string(c.x) + "," + std::to_string(c.y) + " is off the " +
+                          std::to_string(width) + "x" + std::to_string(height) + " screen";
+                return false;
+            }
+            if (c.kind == CommandKind::Click)
+                desk.click(c.x, c.y);
+            else
+                desk.doubleClick(c.x, c.y);
             return true;
-        case CommandKind::DoubleClick:
-            desk.doubleClick(c.x, c.y);
-            return true;
+        }
         case CommandKind::ClickWindow:
         case CommandKind::DoubleClickWindow: {
             HWND hwnd = desk.findWindow(c.name);

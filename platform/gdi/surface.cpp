@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -229,17 +230,22 @@ bool savePng(const Surface& surface, const IRect& wanted, const std::filesystem:
     const int fd = ::mkstemp(temporary.data());
     FILE* out = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
     if (!out) {
+        const int cause = errno;
         if (fd >= 0) ::close(fd);
-        error = "cannot write " + file.string();
+        error = "cannot write " + file.string() + ": " + std::strerror(cause);
         return false;
     }
     std::vector<uint8_t> line(size_t(area.width()) * 3);
     const bool encoded = encodePng(out, surface, area, line.data());
     const bool shared = ::fchmod(fd, 0644) == 0;
+    const int writeCause = encoded && shared ? 0 : errno;
     const bool closed = std::fclose(out) == 0;
-    if (!encoded || !shared || !closed || std::rename(temporary.c_str(), file.c_str()) != 0) {
+    const int closeCause = closed ? 0 : errno;
+    const bool renamed = encoded && shared && closed && std::rename(temporary.c_str(), file.c_str()) == 0;
+    if (!renamed) {
+        const int cause = writeCause ? writeCause : closeCause ? closeCause : errno;
         ::unlink(temporary.c_str());
-        error = "cannot write PNG " + file.string();
+        error = "cannot write PNG " + file.string() + (cause ? ": " + std::string(std::strerror(cause)) : "");
         return false;
     }
     return true;

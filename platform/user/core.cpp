@@ -264,14 +264,21 @@ bool reallyVisible(const Window& w) {
     return true;
 }
 
+bool onScreen(const Window& w) {
+    if (!reallyVisible(w)) return false;
+    for (const Window* p = find(w.parent); p; p = find(p->parent))
+        if (p->style & WS_MINIMIZE) return false;
+    return true;
+}
+
 Region visibleRegion(const Window& w, bool clientOnly) {
     UserState& s = state();
-    if (!reallyVisible(w)) return {};
+    if (!onScreen(w)) return {};
     Box screen{0, 0, s.metrics[SM_CXSCREEN], s.metrics[SM_CYSCREEN]};
     Region r(intersect(clientOnly ? clientScreenRect(w) : windowScreenRect(w), screen));
-    // Children clip their own client area out when the window asks for it.
+    // Children clip their own client area out when the window asks for it; an icon shows none of them.
     if (w.style & WS_CLIPCHILDREN || clientOnly) {
-        if (w.style & WS_CLIPCHILDREN) {
+        if ((w.style & WS_CLIPCHILDREN) && !(w.style & WS_MINIMIZE)) {
             for (HWND c : w.children) {
                 const Window* child = find(c);
                 if (child && (child->style & WS_VISIBLE)) r.subtract(windowScreenRect(*child));

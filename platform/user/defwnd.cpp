@@ -165,6 +165,7 @@ WINAPI_EXPORT LRESULT WINAPI DefWindowProc(HWND hwnd, UINT message, WPARAM wPara
             return TRUE;
         case WM_SETTEXT: {
             auto* text = reinterpret_cast<LPCSTR>(lParam);
+            if (w->style & WS_MINIMIZE) repaintIconTitle(*w);  // where the old title was
             w->text = (text && TextOrIdIsText(text)) ? text : "";
             if ((w->style & WS_CAPTION) == WS_CAPTION || (w->style & WS_MINIMIZE)) {
                 w->ncPaint = true;

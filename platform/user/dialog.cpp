@@ -254,11 +254,30 @@ bool disableOwner(HWND owner) {
     return enabled;
 }
 
-int runModal(HWND dialog, HWND owner, bool ownerWasEnabled) {
-    if (!dialog) {
-        if (ownerWasEnabled) EnableWindow(owner, TRUE);
-        return -1;
+// Gives the owner back and destroys the dialog however its loop is left. A task that ends inside the loop
+// unwinds through here, so the dialog's procedure gets its WM_DESTROY while the frames that made the dialog
+// (and hold the state its procedure uses) still exist.
+class ModalDialog {
+  public:
+    ModalDialog(HWND dialog, HWND owner, bool ownerWasEnabled)
+        : dialog_(dialog), owner_(owner), ownerWasEnabled_(ownerWasEnabled) {}
+    ~ModalDialog() {
+        if (ownerWasEnabled_) EnableWindow(owner_, TRUE);
+        if (owner_) SetActiveWindow(owner_);
+        if (dialog_) DestroyWindow(dialog_);
     }
+    ModalDialog(const ModalDialog&) = delete;
+    ModalDialog& operator=(const ModalDialog&) = delete;
+
+  private:
+    HWND dialog_;
+    HWND owner_;
+    bool ownerWasEnabled_;
+};
+
+int runModal(HWND dialog, HWND owner, bool ownerWasEnabled) {
+    const ModalDialog modal(dialog, owner, ownerWasEnabled);
+    if (!dialog) return -1;
     DialogState* s = &dialogs().states[dialog.value];
     if (!s->ended) ShowWindow(dialog, SW_SHOWNORMAL);
     MSG msg;
@@ -274,11 +293,7 @@ int runModal(HWND dialog, HWND owner, bool ownerWasEnabled) {
             DispatchMessage(&msg);
         }
     }
-    const int result = dialogs().states[dialog.value].result;
-    if (ownerWasEnabled) EnableWindow(owner, TRUE);
-    if (owner) SetActiveWindow(owner);
-    DestroyWindow(dialog);
-    return result;
+    return dialogs().states[dialog.value].result;
 }
 
 orva::kernel::ResourceBytes dialogResource(HINSTANCE instance, LPCSTR name) {

@@ -554,16 +554,17 @@ BOOL CALLBACK fileDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
 }
 
 int runDialog(FileDialog& state, HINSTANCE instance, LPCSTR templateName, const void* templateBytes) {
-    OpenDialogs& open = openDialogs();
-    FileDialog* const outer = open.pending;
-    open.pending = &state;
-    const int result = templateBytes
-                           ? DialogBoxIndirectParam(instance, templateBytes, state.ofn->hwndOwner,
-                                                    fileDialogProc, reinterpret_cast<LPARAM>(state.ofn))
-                           : DialogBoxParam(instance, templateName, state.ofn->hwndOwner, fileDialogProc,
-                                            reinterpret_cast<LPARAM>(state.ofn));
-    open.pending = outer;
-    return result;
+    // The dialog in the making goes back to the outer one's however DialogBox returns, even unwinding.
+    struct PendingDialog {
+        OpenDialogs& open;
+        FileDialog* const outer;
+        ~PendingDialog() { open.pending = outer; }
+    } const pending{openDialogs(), openDialogs().pending};
+    pending.open.pending = &state;
+    return templateBytes ? DialogBoxIndirectParam(instance, templateBytes, state.ofn->hwndOwner,
+                                                  fileDialogProc, reinterpret_cast<LPARAM>(state.ofn))
+                         : DialogBoxParam(instance, templateName, state.ofn->hwndOwner, fileDialogProc,
+                                          reinterpret_cast<LPARAM>(state.ofn));
 }
 
 }  // namespace orva::user::filedialog

@@ -39,7 +39,7 @@ Hit hitTest(Window& parent, POINT pt) {
         const int code = int16_t(LOWORD(send(h, WM_NCHITTEST, 0, lp)));
         if (code == HTTRANSPARENT) continue;
         if (!(c = find(h))) continue;
-        if (code == HTCLIENT && clientScreenRect(*c).contains(pt.x, pt.y)) {
+        if (code == HTCLIENT && !(c->style & WS_MINIMIZE) && clientScreenRect(*c).contains(pt.x, pt.y)) {
             Hit inner = hitTest(*c, pt);
             if (inner.hwnd) return inner;
         }
@@ -266,7 +266,7 @@ HWND windowAt(Window& parent, POINT pt) {
         Window* c = find(h);
         if (!c || !(c->style & WS_VISIBLE) || (c->style & WS_DISABLED)) continue;
         if (!windowScreenRect(*c).contains(pt.x, pt.y)) continue;
-        if (clientScreenRect(*c).contains(pt.x, pt.y)) {
+        if (!(c->style & WS_MINIMIZE) && clientScreenRect(*c).contains(pt.x, pt.y)) {
             if (HWND inner = windowAt(*c, pt)) return inner;
         }
         return h;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <exception>
 #include <optional>
 
 #include "kernel/session.h"
@@ -448,6 +449,23 @@ void finish(Tracker& t) {
     t = Tracker{};
 }
 
+// Runs the loop to its end. A task that ends inside the loop unwinds through here: the capture goes, the
+// pop-ups close and the session's loop is over, with no command chosen.
+void track(Tracker& t) {
+    struct Unwinding {
+        Tracker& t;
+        const int exceptions = std::uncaught_exceptions();
+        ~Unwinding() {
+            if (std::uncaught_exceptions() == exceptions) return;
+            if (GetCapture() == t.owner) ReleaseCapture();
+            t.chosen.reset();
+            finish(t);
+        }
+    } const unwinding{t};
+    runLoop(t);
+    finish(t);
+}
+
 }  // namespace
 
 std::vector<HWND> openPopups() {
@@ -505,8 +523,7 @@ void menuBarLoop(HWND hwnd, bool mouse, POINT screen, UINT key) {
     } else {
         select(t, 0, nextEntry(t, 0, sys ? 0 : -1, 1));
     }
-    runLoop(t);
-    finish(t);
+    track(t);
 }
 
 namespace {
@@ -598,7 +615,6 @@ WINAPI_EXPORT BOOL WINAPI TrackPopupMenu(HMENU menu, UINT flags, int x, int y, i
         t = Tracker{};
         return FALSE;
     }
-    runLoop(t);
-    finish(t);
+    track(t);
     return TRUE;
 }

@@ -152,6 +152,7 @@ Window* windowToPaint(Window& root, HTASK task, HWND filter) {
         Window* w = find(h);
         if (!w || !(w->style & WS_VISIBLE)) continue;
         if ((w->task == task || w->task == 0) && paintPending(*w) && hwndMatches(filter, h)) return w;
+        if (w->style & WS_MINIMIZE) continue;  // its children are not on the screen
         if (Window* inner = windowToPaint(*w, task, filter)) return inner;
     }
     return nullptr;
@@ -264,7 +265,7 @@ bool taskHasWork(HTASK task) {
     }
     // The desktop belongs to no task: whichever task looks first paints it.
     for (auto& [h, w] : s.windows) {
-        if ((w->task == task || w->task == 0) && reallyVisible(*w) && paintPending(*w)) return true;
+        if ((w->task == task || w->task == 0) && onScreen(*w) && paintPending(*w)) return true;
     }
     const DWORD now = orva::kernel::Session::current()->clock().ticksMs();
     for (const Timer& t : s.timers) {

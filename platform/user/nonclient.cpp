@@ -342,15 +342,41 @@ void drawNonClient(Window& w) {
 
 namespace {
 
-// Where the title of an icon goes: centred under it, one line, at most the icon spacing wide.
-Box iconTitleBox(const Window& w, HDC dc, SIZE& textSize) {
+constexpr UINT kIconTitleFormat = DT_CENTER | DT_NOPREFIX;
+
+// Icon titles are written in the small sans-serif face, so that two lines fit under an icon in the bottom
+// row. Selected into a DC for as long as the object lives.
+class IconTitleFont {
+  public:
+    explicit IconTitleFont(HDC dc) : dc_(dc), old_(SelectObject(dc, GetStockObject(ANSI_VAR_FONT))) {}
+    ~IconTitleFont() {
+        if (old_) SelectObject(dc_, old_);
+    }
+    IconTitleFont(const IconTitleFont&) = delete;
+    IconTitleFont& operator=(const IconTitleFont&) = delete;
+
+  private:
+    HDC dc_;
+    HGDIOBJ old_;
+};
+
+// Where the title of an icon goes, centred under it. The active icon's title is one line as wide as its
+// text; another's wraps at word breaks within the icon spacing (less a gap to the next title) and keeps to
+// the room under the icon.
+Box iconTitleBox(const Window& w, HDC dc, bool active) {
     const auto& m = state().metrics;
     const Box icon = windowScreenRect(w);
-    const DWORD extent = GetTextExtent(dc, w.text.c_str(), int(w.text.size()));
-    textSize = {int16_t(LOWORD(extent)), int16_t(HIWORD(extent))};
-    const int width = std::min<int>(textSize.cx + 4, m[SM_CXICONSPACING]);
     const int cx = (icon.left + icon.right) / 2;
-    return {cx - width / 2, icon.bottom + 2, cx - width / 2 + width, icon.bottom + 2 + textSize.cy + 2};
+    const int top = icon.bottom + 2;
+    RECT text{0, 0, int16_t(m[SM_CXICONSPACING] - 6), 0};
+    DrawText(dc, w.text.c_str(), int(w.text.size()), &text,
+             kIconTitleFormat | DT_CALCRECT | (active ? DT_SINGLELINE : DT_WORDBREAK));
+    const int width = active ? text.right + 4 : std::min<int>(text.right, m[SM_CXICONSPACING] - 6) + 2;
+    const int room = m[SM_CYICONSPACING] - m[SM_CYICON] - 4;
+    const int height = active ? text.bottom : std::min<int>(text.bottom, room);
+    // Near a screen edge the line moves in rather than being cut.
+    const int left = std::clamp(cx - width / 2, 0, std::max(0, m[SM_CXSCREEN] - width));
+    return {left, top, left + width, top + height};
 }
 
 LRESULT CALLBACK desktopProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -380,30 +406,37 @@ LRESULT CALLBACK desktopProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
 
 void paintDesktop(Window& desktop, HDC dc) {
     UserState& s = state();
+    const IconTitleFont font(dc);
     SetBkMode(dc, TRANSPARENT);
-    for (HWND h : desktop.children) {
-        Window* w = find(h);
-        if (!w || !(w->style & WS_MINIMIZE) || !(w->style & WS_VISIBLE)) continue;
-        SIZE text;
-        const Box title = iconTitleBox(*w, dc, text);
-        const bool active = s.active == h;
-        if (active) {
-            RECT r = title.rect();
-            FillRect(dc, &r, sysColorBrush(COLOR_ACTIVECAPTION));
-        }
+    auto drawTitle = [&](const Window& w, bool active) {
+        RECT r = iconTitleBox(w, dc, active).rect();
+        if (active) FillRect(dc, &r, sysColorBrush(COLOR_ACTIVECAPTION));
         SetTextColor(dc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_WINDOWTEXT));
-        RECT r = title.rect();
-        DrawText(dc, w->text.c_str(), int(w->text.size()), &r,
-                 DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        DrawText(dc, w.text.c_str(), int(w.text.size()), &r,
+                 kIconTitleFormat | (active ? DT_SINGLELINE : DT_WORDBREAK));
+    };
+    const Window* activeIcon = nullptr;
+    for (HWND h : desktop.children) {
+        const Window* w = find(h);
+        if (!w || !(w->style & WS_MINIMIZE) || !(w->style & WS_VISIBLE)) continue;
+        if (s.active == h)
+            activeIcon = w;
+        else
+            drawTitle(*w, false);
     }
+    // Last, so that its one line lies over the titles of its neighbours.
+    if (activeIcon) drawTitle(*activeIcon, true);
 }
 
-// The screen area an icon's title takes, for repainting the desktop when the icon changes.
+// The screen area an icon's title takes, active or not, for repainting the desktop when the icon changes.
 Box iconTitleArea(const Window& w) {
-    const auto& m = state().metrics;
-    const Box icon = windowScreenRect(w);
-    const int cx = (icon.left + icon.right) / 2;
-    return {cx - m[SM_CXICONSPACING] / 2, icon.bottom, cx + m[SM_CXICONSPACING] / 2 + 1, icon.bottom + 24};
+    HWND desktop = state().desktop;
+    HDC dc = GetDC(desktop);
+    const IconTitleFont font(dc);
+    const Box one = iconTitleBox(w, dc, true), wrapped = iconTitleBox(w, dc, false);
+    ReleaseDC(desktop, dc);
+    return {std::min(one.left, wrapped.left), one.top, std::max(one.right, wrapped.right),
+            std::max(one.bottom, wrapped.bottom)};
 }
 
 void repaintIconTitle(const Window& w) {

@@ -218,7 +218,7 @@ WINAPI_EXPORT BOOL WINAPI GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase) {
 WINAPI_EXPORT void WINAPI UpdateWindow(HWND hwnd) {
     Window* w = find(hwnd);
     if (!w) return;
-    if (paintPending(*w) && reallyVisible(*w)) {
+    if (paintPending(*w) && onScreen(*w)) {
         const bool icon = (w->style & WS_MINIMIZE) && w->cls->icon != 0;
         send(hwnd, icon ? WM_PAINTICON : WM_PAINT, icon ? TRUE : 0, 0);
         if ((w = find(hwnd))) w->internalPaint = false;

@@ -44,7 +44,7 @@ Box barScreenBox(HWND hwnd, int bar) {
 
 void redrawBar(HWND hwnd, int bar) {
     Window* w = find(hwnd);
-    if (!w || !reallyVisible(*w)) return;
+    if (!w || !onScreen(*w)) return;
     if (isControl(bar)) {
         // Painted with the next messages, after its parent: painting it now would leave it under a parent
         // that still has to paint.

@@ -248,6 +248,8 @@ Window* topLevelOf(Window* w);
 Box windowScreenRect(const Window& w);
 Box clientScreenRect(const Window& w);
 bool reallyVisible(const Window& w);  // the window and all its ancestors are visible
+// Visible, and not inside an icon: the children of a minimized window are not shown while it is an icon.
+bool onScreen(const Window& w);
 // Screen pixels of the window (client only or the whole window) that nothing covers.
 Region visibleRegion(const Window& w, bool clientOnly);
 

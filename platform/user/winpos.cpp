@@ -348,6 +348,7 @@ WINAPI_EXPORT BOOL WINAPI ShowWindow(HWND hwnd, int command) {
     Window* w = find(hwnd);
     if (!w || hwnd == s.desktop) return FALSE;
     const bool wasVisible = (w->style & WS_VISIBLE) != 0;
+    const bool wasIconic = (w->style & WS_MINIMIZE) != 0;
     const bool show = command != SW_HIDE;
     UINT flags = 0;
     Box place = w->rect;
@@ -405,6 +406,8 @@ WINAPI_EXPORT BOOL WINAPI ShowWindow(HWND hwnd, int command) {
                      flags);
     }
     if (!(w = find(hwnd))) return wasVisible;
+    // The children were not on the screen while the window was an icon.
+    if (wasIconic && !(w->style & WS_MINIMIZE)) invalidate(*w, Region(windowScreenRect(*w)), true, true);
     if (change == StateChange::Changed && (w->style & WS_MINIMIZE)) repaintIconTitle(*w);
     if (command == SW_HIDE) {
         if (w->style & WS_MINIMIZE) repaintIconTitle(*w);

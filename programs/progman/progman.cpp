@@ -589,6 +589,11 @@ LRESULT Frame::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 return 0;
             }
             return defaultProcedure(message, wParam, lParam);
+        case WM_NCACTIVATE:
+            // The active group's caption is drawn active only while the frame is.
+            if (pm.active() && !pm.active()->iconic)
+                DefWindowProc(pm.active()->window, WM_NCACTIVATE, wParam, 0);
+            return defaultProcedure(message, wParam, lParam);
         case kFocusActiveGroup:
             if (GetActiveWindow() == hwnd) SetFocus(hwnd);
             return 0;

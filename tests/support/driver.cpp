@@ -65,6 +65,16 @@ POINT Driver::screenPoint(HWND hwnd, int x, int y) const {
     return p;
 }
 
+COLORREF Driver::captionColour(HWND hwnd) const {
+    RECT r;
+    GetWindowRect(hwnd, &r);
+    HDC screen = GetDC(0);
+    const COLORREF c =
+        GetPixel(screen, r.left + GetSystemMetrics(SM_CXSIZE) + 6, r.top + GetSystemMetrics(SM_CYFRAME) + 2);
+    ReleaseDC(0, screen);
+    return c;
+}
+
 void Driver::keyDown(BYTE virtualKey) {
     user::injectKey(virtualKey, true);
     settle();

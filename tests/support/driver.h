@@ -42,6 +42,8 @@ class Driver {
     POINT screenPoint(HWND hwnd, int x, int y) const;
     void clickAt(HWND hwnd, int x, int y) { click(screenPoint(hwnd, x, y)); }
     void doubleClickAt(HWND hwnd, int x, int y) { doubleClick(screenPoint(hwnd, x, y)); }
+    // The screen's colour in a window's caption just right of its system-menu box, where no title is.
+    COLORREF captionColour(HWND hwnd) const;
 
     // Keyboard: a key pressed and released with modifiers held, or text typed on the US layout.
     void keyDown(BYTE virtualKey);

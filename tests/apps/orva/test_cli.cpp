@@ -136,6 +136,14 @@ TEST_F(Cli, UsageAndExitCodes) {
         {{"run", "/nonexistent/script.orva"}, 1, "", "cannot read /nonexistent/script.orva"},
         {{"run", "/dev/zero"}, 1, "", "/dev/zero is not a regular file"},
         {{"run", "/tmp"}, 1, "", "/tmp is not a regular file"},
+        // Every subcommand answers --help, whatever comes with it.
+        {{"desktop", "--help"}, 0, "usage: orva COMMAND", ""},
+        {{"screenshot", "--prefix", "/x", "--help"}, 0, "screenshot [--prefix DIR]", ""},
+        {{"run", "--help"}, 0, "run SCRIPT", ""},
+        {{"selfcheck", "--help"}, 0, "selfcheck", ""},
+        {{"selfcheck", "now"}, 2, "", "selfcheck takes no argument 'now'"},
+        {{"screenshot", "--output", "x.jpg"}, 2, "", "the --output name must end in .png"},
+        {{"desktop", "--output", "shot"}, 2, "", "the --output name must end in .png"},
     };
     for (const auto& c : cases) {
         const Outcome o = runOrva(dir(), c.args);
@@ -196,7 +204,8 @@ TEST_F(Cli, ScreenshotWritesTheScreen) {
     const Outcome bad =
         runOrva(dir(), {"screenshot", "--prefix", prefix().string(), "--output", "/nonexistent/dir/x.png"});
     EXPECT_EQ(bad.exitCode, 1);
-    EXPECT_TRUE(contains(bad.err, "orva: ")) << bad.err;
+    EXPECT_TRUE(contains(bad.err, "cannot write /nonexistent/dir/x.png: No such file or directory"))
+        << bad.err;
 }
 
 TEST_F(Cli, ScriptRunsItsCommandsOnTheDesktop) {
@@ -247,6 +256,8 @@ TEST_F(Cli, ScriptFailuresAndBadLines) {
         {"screenshot " + never.string() + "\nidle\nwait a while\n", 2, "s.orva:3: usage: wait"},
         {"key Hyper\n", 2, "s.orva:1: unknown key 'Hyper'"},
         {"idle\n\n# fine\nrm -rf /\n", 2, "s.orva:4: unknown command 'rm'"},
+        {"idle\nclick 5000 5000\n", 1, "s.orva:2: the point 5000,5000 is off the 640x480 screen"},
+        {"double-click 640 10\n", 1, "s.orva:1: the point 640,10 is off the 640x480 screen"},
     };
     for (const auto& c : cases) {
         const std::filesystem::path script = writeScript("s.orva", c.text);

@@ -429,6 +429,34 @@ TEST_F(Mdi, ControlKeysMoveBetweenAndCloseChildren) {
     EXPECT_FALSE(TranslateMDISysAccel(frame_, &f6)) << "not a client";
 }
 
+// The active child's caption is drawn active only while its frame is the active window.
+TEST_F(Mdi, TheActiveChildsCaptionFollowsItsFrame) {
+    const HWND one = create("One");
+    ASSERT_TRUE(one);
+    ASSERT_TRUE(driver().runUntilIdle());
+    auto captionColour = [&](HWND hwnd) { return driver().captionColour(hwnd); };
+    HDC dc = GetDC(0);
+    const COLORREF active = GetNearestColor(dc, GetSysColor(COLOR_ACTIVECAPTION));
+    const COLORREF inactive = GetNearestColor(dc, GetSysColor(COLOR_INACTIVECAPTION));
+    ReleaseDC(0, dc);
+    ASSERT_NE(active, inactive);
+    EXPECT_EQ(captionColour(one), active);
+
+    HWND other = overlapped("Other", 300, 300, 200, 120);
+    ASSERT_TRUE(driver().runUntilIdle());
+    EXPECT_EQ(captionColour(frame_), inactive);
+    EXPECT_EQ(captionColour(one), inactive) << "an inactive frame's child is drawn inactive";
+    const HWND two = create("Two");
+    ASSERT_TRUE(driver().runUntilIdle());
+    EXPECT_EQ(captionColour(two), inactive) << "a child made under an inactive frame";
+
+    SetActiveWindow(frame_);
+    ASSERT_TRUE(driver().runUntilIdle());
+    EXPECT_EQ(captionColour(two), active);
+    EXPECT_EQ(captionColour(one), inactive);
+    DestroyWindow(other);
+}
+
 TEST_F(Mdi, Screenshot) {
     const HWND one = create("Letter"), two = create("Report"), three = create("Notes");
     (void)one;

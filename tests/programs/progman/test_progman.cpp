@@ -209,6 +209,32 @@ TEST_F(ProgmanTest, ShowsTheDefaultGroups) {
     EXPECT_TRUE(driver().saveScreen(picture("progman_accessories.png")));
 }
 
+// The active group's caption is drawn active only while Program Manager is the active window.
+TEST_F(ProgmanTest, TheActiveGroupsCaptionFollowsTheFrame) {
+    HWND frame = startProgman();
+    HWND main = groupWindow("Main");
+    ASSERT_TRUE(frame && main);
+    auto captionColour = [&](HWND hwnd) { return driver().captionColour(hwnd); };
+    HDC dc = GetDC(0);
+    const COLORREF active = GetNearestColor(dc, GetSysColor(COLOR_ACTIVECAPTION));
+    const COLORREF inactive = GetNearestColor(dc, GetSysColor(COLOR_INACTIVECAPTION));
+    ReleaseDC(0, dc);
+    EXPECT_EQ(captionColour(main), active);
+
+    HWND other = CreateWindow("Static", "Other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 400, 300, 200, 150, 0, 0,
+                              0, nullptr);
+    ASSERT_TRUE(other);
+    SetActiveWindow(other);
+    ASSERT_TRUE(driver().runUntilIdle());
+    EXPECT_TRUE(driver().saveScreen(picture("progman_inactive_frame.png")));
+    EXPECT_EQ(captionColour(main), inactive);
+
+    SetActiveWindow(frame);
+    ASSERT_TRUE(driver().runUntilIdle());
+    EXPECT_EQ(captionColour(main), active);
+    DestroyWindow(other);
+}
+
 TEST_F(ProgmanTest, AnswersTheGroupListAndAGroupsItems) {
     startProgman();
     HWND client = makeClient();
