@@ -5,6 +5,9 @@
 #define ORVA_UTILITY_FILETOOLS_FILETOOLS_INTERNAL_H
 
 #include <orva2.h>
+#include <orvaomem.h>
+
+#include <string>
 
 namespace orva::filetools {
 
@@ -51,6 +54,27 @@ WORD packDosTime(const ORVADATE& date);
 // Replaces the element at index by one made from the record (selected again when its attribute word has
 // the selected flag). 0 for a negative index, an attribute word with a refused bit, or a failure.
 bool replaceFileListElement(HORVAFILELIST list, LONG index, const ORVAFILEINFO& info);
+
+// ---- Choosers -------------------------------------------------------------------------------------------
+// A chooser's common dialog carries its help request in window properties, so the hook needs no other
+// state: "hwndowner" (the help window), "helpid" (the message) and "helpcontext" (its word parameter).
+
+// "busy" is set on the directory chooser while it changes directory itself.
+inline constexpr char kChooserBusy[] = "busy";
+
+// A chooser's request: usable, of its own size, version 0.
+template <class Request>
+bool isChooserRequest(const Request* request) {
+    return request && OMEMISUSABLEPOINTER(request) && request->size == sizeof(Request) &&
+           request->version == 0;
+}
+
+// Stores the properties when there is a help window (the message and parameter only with a message).
+void storeChooserHelp(HWND dialog, HWND helpWindow, WORD helpMessage, WORD helpParam);
+// Sends the help message when the help window and message were stored.
+void sendChooserHelp(HWND dialog);
+// Removes every property a chooser may have set.
+void removeChooserProperties(HWND dialog);
 
 }  // namespace orva::filetools
 

@@ -6,8 +6,7 @@ namespace {
 
 // The launch menu goes into a window's menu bar when the window is made and whenever its rebuild is
 // broadcast, and its commands run the launch items, as long as the launch menu editor is installed.
-// The printer setup dialog and the directory chooser come with their own areas; until then the two
-// commands open nothing.
+// The printer setup dialog comes with its own area; until then its command opens nothing.
 bool launchingInstalled() {
     return ORVALAUNCHISINSTALLED();
 }
@@ -18,7 +17,15 @@ void runLaunchCommand(HWND window, WORD id) {
     ORVALAUNCHMENUCOMMAND(nullptr, ORVA_CMD_LAUNCHFIRST, id, window);
 }
 void openPrinterSetup(HWND) {}
-void openDirectoryChooser(HWND) {}
+// The directory chooser starts in the current directory, and the directory chosen stays current.
+void openDirectoryChooser(HWND window) {
+    ORVASELECTDIRREQUEST request{};
+    request.size = sizeof(request);
+    request.options = ORVASELECTDIR_KEEP;
+    request.owner = window;
+    if (!ORVASYSGETCWD(request.directory, sizeof(request.directory))) request.directory[0] = '\0';
+    ORVASELECTDIRDIALOGBOX(&request);
+}
 
 void runCommand(HWND window, WORD id) {
     switch (id) {

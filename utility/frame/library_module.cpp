@@ -58,4 +58,10 @@ HINSTANCE loadedLibraryInstance() {
     return instance();
 }
 
+std::string libraryString(UINT id) {
+    char text[256] = "";
+    const int length = LoadString(libraryInstance(), id, text, sizeof(text));
+    return std::string(text, size_t(length > 0 ? length : 0));
+}
+
 }  // namespace orva::utility

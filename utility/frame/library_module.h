@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 namespace orva::utility {
 
 // The library's instance in the current session, or 0 while no program has loaded it.
@@ -11,6 +13,8 @@ HINSTANCE libraryInstance();
 // The library's instance, loading the module into the session first when it is not there yet (as a
 // program that links the library has it loaded). 0 without a session.
 HINSTANCE loadedLibraryInstance();
+// A string of the library's string table ("" when it has none).
+std::string libraryString(UINT id);
 
 }  // namespace orva::utility
 

@@ -145,12 +145,6 @@ UINT launchRecord(LPORVALAUNCH record, HWND owner, LPCSTR verb, const std::strin
     return result;
 }
 
-std::string libraryString(UINT id) {
-    char text[256] = "";
-    const int length = LoadString(libraryInstance(), id, text, sizeof(text));
-    return std::string(text, size_t(length > 0 ? length : 0));
-}
-
 }  // namespace orva::utility
 
 using namespace orva::utility;

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "../frame/library_module.h"
+
 namespace orva::utility {
 
 // ---- Area state ------------------------------------------------------------------------------------------
@@ -82,8 +84,6 @@ std::string storedItemBytes(const StoredItem& item);
 
 // ORVALAUNCH with a text appended to the parameters after the prompt (empty: none).
 UINT launchRecord(LPORVALAUNCH record, HWND owner, LPCSTR verb, const std::string& extraParameters);
-// A string of the library's string table ("" when it has none).
-std::string libraryString(UINT id);
 
 // ---- Launch menus --------------------------------------------------------------------------------------
 

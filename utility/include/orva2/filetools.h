@@ -256,4 +256,59 @@ WINAPI_EXPORT HORVAHBUFFERLIST WINAPI ORVAFILELISTACCESSACCUM(HORVAFILELIST list
 // file list's number, since a native handle does not fit in it; compare procedures find their list here.
 WINAPI_EXPORT HORVAFILELIST WINAPI ORVAFILELISTOFBUFFERLIST(HORVAHBUFFERLIST list);
 
+// =========================================================================================================
+// Directory and file choosers
+//
+// The directory chooser and the file chooser run the common file-open dialog with a hook of the library;
+// their Help buttons send the request's help message, with its word parameter, to the request's help
+// window. The file list dialog shows the files matching a specification as it is edited.
+// =========================================================================================================
+
+#define ORVASELECTDIR_KEEP 0x0001  // the chosen directory stays the current one (not on a removable drive)
+#define ORVASELECTFILE_NOCHDIR 0x0001  // the current directory is put back after the dialog
+#define ORVASELECTFILE_RUN 0x0002      // a "Run" box: the chosen file is started
+#define ORVASELECTFILE_ALL 0x0001      // file types offered
+#define ORVASELECTFILE_PROGRAMS 0x0002
+#define ORVASELECTFILE_BITMAPS 0x0004
+#define ORVASELECTFILE_ICONS 0x0008
+
+#pragma pack(push, 2)
+typedef struct tagORVASELECTDIRREQUEST {
+    WORD size;  // sizeof(ORVASELECTDIRREQUEST)
+    WORD version;
+    char directory[260];  // in: where to start; out: the directory chosen
+    WORD options;         // ORVASELECTDIR_*
+    WORD reserved;
+    HWND owner;
+    HWND helpWindow;
+    WORD helpMessage;  // 0: no Help button
+    WORD helpParam;
+} ORVASELECTDIRREQUEST, FAR* LPORVASELECTDIRREQUEST;
+
+typedef struct tagORVASELECTFILEREQUEST {
+    WORD size;  // sizeof(ORVASELECTFILEREQUEST)
+    WORD version;
+    char file[260];              // in: the initial name; out: the file chosen
+    char initialDirectory[260];  // empty: the current directory
+    WORD options;                // ORVASELECTFILE_NOCHDIR, ORVASELECTFILE_RUN
+    WORD types;                  // ORVASELECTFILE_ALL ... ORVASELECTFILE_ICONS
+    HWND owner;
+    HWND helpWindow;
+    WORD helpMessage;  // 0: no Help button
+    WORD helpParam;
+} ORVASELECTFILEREQUEST, FAR* LPORVASELECTFILEREQUEST;
+#pragma pack(pop)
+static_assert(sizeof(ORVASELECTDIRREQUEST) == 276);
+static_assert(sizeof(ORVASELECTFILEREQUEST) == 536);
+
+// 1 with the directory current at the end in the request; 0 for a wrong request or when the current
+// directory cannot be read afterwards. "&Select" (the dialog's Cancel) is the way to choose.
+WINAPI_EXPORT int WINAPI ORVASELECTDIRDIALOGBOX(LPORVASELECTDIRREQUEST request);
+WINAPI_EXPORT HWND WINAPI ORVASELECTDIRCREATEDIALOG(WORD, WORD);  // 0: there is no modeless form
+WINAPI_EXPORT UINT CALLBACK SELECTDIRDIALOGHOOK(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// 1 with the file in the request (started first in Run mode); 0 when cancelled or for a wrong request.
+WINAPI_EXPORT int WINAPI ORVASELECTFILEDIALOGBOX(LPORVASELECTFILEREQUEST request);
+WINAPI_EXPORT HWND WINAPI ORVASELECTFILECREATEDIALOG(WORD, WORD);  // 0: there is no modeless form
+WINAPI_EXPORT UINT CALLBACK SELECTFILEDIALOGHOOK(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
 #endif
