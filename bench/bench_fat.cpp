@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "../platform/dos/fat_drive.h"
@@ -24,34 +25,53 @@ int shell(const std::string& command) {
     return std::system(("MTOOLS_SKIP_CHECK=1 " + command + " >/dev/null 2>&1").c_str());
 }
 
-// The image, made on first use and removed at exit; empty when the peer tools are missing.
-const fs::path& image() {
-    static const fs::path made = [] {
+// The image in a temporary directory of its own, made on first use and removed with everything in it when
+// the program ends; the path is empty when the peer tools are missing.
+class ImageFixture {
+  public:
+    ImageFixture() {
         char pattern[] = "/tmp/orva-bench-fat-XXXXXX";
-        if (!mkdtemp(pattern)) return fs::path();
-        const fs::path dir = pattern;
-        const fs::path img = dir / "bench.img";
-        if (shell("mkfs.fat -C -F 16 -s 8 '" + img.string() + "' 131072") != 0) return fs::path();
-        fs::create_directories(dir / "big");
+        if (!mkdtemp(pattern)) return;
+        dir_ = pattern;
+        if (!fill(dir_ / "bench.img")) return;
+        image_ = dir_ / "bench.img";
+    }
+    ~ImageFixture() {
+        std::error_code ignored;
+        if (!dir_.empty()) fs::remove_all(dir_, ignored);
+    }
+    ImageFixture(const ImageFixture&) = delete;
+    ImageFixture& operator=(const ImageFixture&) = delete;
+    const fs::path& image() const { return image_; }
+
+  private:
+    bool fill(const fs::path& img) const {
+        if (shell("mkfs.fat -C -F 16 -s 8 '" + img.string() + "' 131072") != 0) return false;
+        fs::create_directories(dir_ / "big");
         for (int i = 0; i < kListedFiles; ++i)
-            std::ofstream(dir / "big" / ("F" + std::to_string(i) + ".TXT")) << i;
-        fs::create_directories(dir / "data");
+            std::ofstream(dir_ / "big" / ("F" + std::to_string(i) + ".TXT")) << i;
+        fs::create_directories(dir_ / "data");
         std::string bytes(kDataFileBytes, '\0');
         for (size_t i = 0; i < bytes.size(); ++i)
             bytes[i] = char(i * 7);
         for (int i = 0; i < kDataFiles; ++i)
-            std::ofstream(dir / "data" / ("D" + std::to_string(i) + ".BIN"), std::ios::binary) << bytes;
+            std::ofstream(dir_ / "data" / ("D" + std::to_string(i) + ".BIN"), std::ios::binary) << bytes;
         const std::string in = "-i '" + img.string() + "' ";
-        if (shell("mmd " + in + "::BIG ::DATA") != 0 ||
-            shell("mcopy " + in + "'" + (dir / "big").string() + "'/* ::BIG") != 0 ||
-            shell("mcopy " + in + "'" + (dir / "data").string() + "'/* ::DATA") != 0)
-            return fs::path();
-        fs::remove_all(dir / "big");
-        fs::remove_all(dir / "data");
-        std::atexit([] { fs::remove_all(image().parent_path()); });
-        return img;
-    }();
-    return made;
+        const bool made = shell("mmd " + in + "::BIG ::DATA") == 0 &&
+                          shell("mcopy " + in + "'" + (dir_ / "big").string() + "'/* ::BIG") == 0 &&
+                          shell("mcopy " + in + "'" + (dir_ / "data").string() + "'/* ::DATA") == 0;
+        fs::remove_all(dir_ / "big");
+        fs::remove_all(dir_ / "data");
+        return made;
+    }
+
+    fs::path dir_;
+    fs::path image_;
+};
+
+const fs::path& image() {
+    static const ImageFixture fixture;
+    return fixture.image();
 }
 
 std::unique_ptr<orva::dos::FatDrive> openDrive() {

@@ -1,6 +1,7 @@
 // The raster engine against plain alternatives, side by side in one run:
 // - BitBlt of the whole screen into a compatible bitmap against memcpy of the same pixel bytes, in one call
-//   and row by row (one large memcpy may take the C library's uncached path for big blocks);
+//   and row by row (one large memcpy may take the C library's uncached path for big blocks), and with
+//   SRCINVERT against a plain XOR loop;
 // - TextOut of 10,000 short strings against rendering the same glyphs with FreeType directly.
 #include <benchmark/benchmark.h>
 #include <ft2build.h>
@@ -51,22 +52,38 @@ BenchSession& session() {
 const char* const kWords[] = {"File", "Edit", "Search", "Help", "Open...", "Save As", "Cancel", "OK"};
 constexpr int kStrings = 10000;
 
+// The whole screen blitted into a compatible bitmap with the raster operation given as the argument.
 void BitBltFullScreen(benchmark::State& state) {
     if (!session().ok()) return state.SkipWithError("no session");
+    const auto rop = DWORD(state.range(0));
     HDC screen = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
     const int w = GetDeviceCaps(screen, HORZRES), h = GetDeviceCaps(screen, VERTRES);
     HDC memory = CreateCompatibleDC(screen);
     HBITMAP bitmap = CreateCompatibleBitmap(screen, w, h);
     HGDIOBJ old = SelectObject(memory, bitmap);
     for (auto _ : state)
-        benchmark::DoNotOptimize(BitBlt(memory, 0, 0, w, h, screen, 0, 0, SRCCOPY));
+        benchmark::DoNotOptimize(BitBlt(memory, 0, 0, w, h, screen, 0, 0, rop));
     state.SetBytesProcessed(int64_t(state.iterations()) * w * h);
     SelectObject(memory, old);
     DeleteObject(bitmap);
     DeleteDC(memory);
     DeleteDC(screen);
 }
-BENCHMARK(BitBltFullScreen);
+BENCHMARK(BitBltFullScreen)->Arg(SRCCOPY)->Arg(SRCINVERT)->Arg(SRCAND)->Arg(PATCOPY)->Arg(DSTINVERT);
+
+// The same pixels (one byte each) combined with a plain XOR loop, the peer of SRCINVERT.
+void XorFullScreen(benchmark::State& state) {
+    const size_t bytes = 640 * 480;
+    std::vector<uint8_t> from(bytes, 7), to(bytes, 3);
+    for (auto _ : state) {
+        for (size_t i = 0; i < bytes; ++i)
+            to[i] ^= from[i];
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+}
+BENCHMARK(XorFullScreen);
 
 // The same pixels (one byte each) copied with memcpy.
 void MemcpyFullScreen(benchmark::State& state) {

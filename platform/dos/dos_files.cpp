@@ -394,7 +394,9 @@ DosError DosFiles::remove(HTASK task, std::string_view path) {
     Drive* drive = nullptr;
     if (DosError e = driveFor(resolved, drive); e != DOSERR_NONE) return e;
     if (isOpen(resolved)) return DOSERR_ACCESS_DENIED;  // as SHARE refuses to delete an open file
-    return drive->remove(resolved.path);
+    const DosError e = drive->remove(resolved.path);
+    if (e == DOSERR_NONE) changed(resolved.full());
+    return e;
 }
 
 DosError DosFiles::rename(HTASK task, std::string_view from, std::string_view to) {
@@ -406,7 +408,12 @@ DosError DosFiles::rename(HTASK task, std::string_view from, std::string_view to
     Drive* drive = nullptr;
     if (DosError e = driveFor(source, drive); e != DOSERR_NONE) return e;
     if (isOpen(source)) return DOSERR_ACCESS_DENIED;
-    return drive->rename(source.path, target.path);
+    const DosError e = drive->rename(source.path, target.path);
+    if (e == DOSERR_NONE) {
+        changed(source.full());
+        changed(target.full());
+    }
+    return e;
 }
 
 DosError DosFiles::findFirst(HTASK task, std::string_view spec, BYTE attributes, FindState& state,
@@ -536,6 +543,7 @@ DosError DosFiles::openResolved(HTASK task, const DosPath& path, int access, int
     const DosError e = create ? drive->create(path.path, attributes, mustNotExist, file->file)
                               : drive->open(path.path, access, file->file);
     if (e != DOSERR_NONE) return e;
+    if (create) changed(path.full());
     file->path = path.path;
     openByPath_.emplace(path.full(), file);
     return installHandle(task, std::move(file), handle);
@@ -570,6 +578,7 @@ DosError DosFiles::write(HTASK task, HFILE handle, const void* buffer, DWORD cou
     auto file = handleFile(task, handle);
     if (!file) return DOSERR_INVALID_HANDLE;
     if (file->access == 0) return DOSERR_ACCESS_DENIED;
+    if (!file->isDevice) changed(std::string(1, file->drive) + ":" + file->path);
     return file->file->write(buffer, count, done);
 }
 
@@ -623,8 +632,8 @@ DosError DosFiles::readWholeFile(HTASK task, std::string_view path, std::string&
     data.clear();
     HFILE handle = HFILE_ERROR;
     if (DosError e = open(task, path, 0x20, handle); e != DOSERR_NONE) return e;  // read, deny write
-    auto file = handleFile(task, handle);
-    const DWORD size = file->file->size();
+    // No reference to the open file is kept, so that the close below is the last and forgets its path.
+    const DWORD size = handleFile(task, handle)->file->size();
     DosError e = size > kMaxWholeFile ? DOSERR_INSUFFICIENT_MEMORY : DOSERR_NONE;
     if (e == DOSERR_NONE) {
         data.resize(size);
@@ -671,6 +680,26 @@ DosError DosFiles::fileStamp(HTASK task, std::string_view path, FileStamp& stamp
     Drive* drive = nullptr;
     if (DosError e = driveFor(resolved, drive); e != DOSERR_NONE) return e;
     return drive->stamp(resolved.path, stamp);
+}
+
+// ---- change counts --------------------------------------------------------------------------------------
+
+void DosFiles::watch(std::string_view fullPath) {
+    watched_.try_emplace(oemUpper(fullPath), 0);
+}
+
+void DosFiles::unwatch(std::string_view fullPath) {
+    watched_.erase(oemUpper(fullPath));
+}
+
+uint64_t DosFiles::changesOf(std::string_view fullPath) const {
+    auto it = watched_.find(oemUpper(fullPath));
+    return it == watched_.end() ? 0 : it->second;
+}
+
+void DosFiles::changed(const std::string& fullPath) {
+    if (watched_.empty()) return;
+    if (auto it = watched_.find(oemUpper(fullPath)); it != watched_.end()) ++it->second;
 }
 
 }  // namespace orva::dos

@@ -167,6 +167,17 @@ class DosFiles {
     DosError writeWholeFile(HTASK task, std::string_view path, std::string_view data);
     DosError fileStamp(HTASK task, std::string_view path, FileStamp& stamp);
 
+    // ---- change counts, for readers that keep what they read (profiles)
+    // A watched file (by full DOS path, "C:\\WINDOWS\\WIN.INI", any case) counts the changes made to it
+    // through this layer: writes through any handle, creation or truncation, deletion, and renames to or
+    // from it. Unwatched files cost nothing.
+    void watch(std::string_view fullPath);
+    void unwatch(std::string_view fullPath);
+    uint64_t changesOf(std::string_view fullPath) const;  // 0 for a file not watched
+
+    // Paths with an open file on them, for tests that check nothing is left behind.
+    size_t openPathCount() const { return openByPath_.size(); }
+
   private:
     DosError driveFor(const DosPath& path, Drive*& drive) const;
     DosError openResolved(HTASK task, const DosPath& path, int access, int share, bool create,
@@ -174,13 +185,15 @@ class DosFiles {
     bool isOpen(const DosPath& path) const;
     bool shareAllows(const DosPath& path, HTASK task, int access, int share) const;
     void release(std::shared_ptr<OpenFile>& slot, DosError* result);
+    void changed(const std::string& fullPath);
 
     bool configured_ = false;
     std::array<std::unique_ptr<Drive>, 26> drives_;
     DeviceOpener deviceOpener_;
     std::unordered_map<WORD, TaskDosState> tasks_;
     std::unordered_multimap<std::string, std::weak_ptr<OpenFile>> openByPath_;
-    std::vector<std::pair<WORD, FindState>> searches_;  // oldest first
+    std::unordered_map<std::string, uint64_t> watched_;  // by upper-case full path
+    std::vector<std::pair<WORD, FindState>> searches_;   // oldest first
     WORD nextSearchId_ = 1;
 };
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 #include "names.h"
 #include "oem.h"
@@ -33,6 +34,10 @@ struct Dir {
     std::vector<BYTE> bytes;
     std::vector<DWORD> sectors;
     WORD lastCluster = 0;
+
+    // Live entries by their 11-byte name, the first of each name, made on the first look-up.
+    std::unordered_map<std::string, size_t> byName;
+    bool indexed = false;
 
     size_t slots() const { return bytes.size() / kEntry; }
     BYTE* slot(size_t i) { return &bytes[i * kEntry]; }
@@ -118,20 +123,57 @@ std::vector<std::string> components(const std::string& path) {
     return parts;
 }
 
-// The live entry of that name (not a label, not a long-name part), or -1.
+// The live entry of that name (not a label, not a long-name part), or -1. A directory changed in place is
+// looked up no more: the change reaches the volume, and the next call reads the directory again.
 long findSlot(Dir& d, const BYTE name[11]) {
-    for (size_t i = 0; i < d.slots(); ++i) {
-        BYTE* e = d.slot(i);
-        if (e[0] == 0) break;
-        if (e[0] == kDeleted || isLongNamePart(e) || isLabel(e)) continue;
-        if (std::memcmp(e, name, 11) == 0) return long(i);
+    if (!d.indexed) {
+        for (size_t i = 0; i < d.slots(); ++i) {
+            const BYTE* e = d.slot(i);
+            if (e[0] == 0) break;
+            if (e[0] == kDeleted || isLongNamePart(e) || isLabel(e)) continue;
+            d.byName.try_emplace(std::string(reinterpret_cast<const char*>(e), 11), i);
+        }
+        d.indexed = true;
     }
-    return -1;
+    auto it = d.byName.find(std::string(reinterpret_cast<const char*>(name), 11));
+    return it == d.byName.end() ? -1 : long(it->second);
+}
+
+}  // namespace
+
+// The directories read from a volume, by first cluster (0: the root), while the volume's change count
+// stays the same; any write to the volume drops them all.
+struct FatDirectoryCache {
+    static constexpr size_t kMaxDirectories = 256;
+    uint64_t changes = 0;
+    std::unordered_map<WORD, std::shared_ptr<Dir>> byCluster;
+};
+
+namespace {
+
+// The directory at `cluster`, from the cache when the volume has not changed since it was read. With a
+// bad sector injected every directory is read afresh, so that the fault is met.
+DosError cachedDir(FatVolume& v, FatDirectoryCache& cache, WORD cluster, std::shared_ptr<Dir>& d) {
+    if (cache.changes != v.changes() || v.faults().badSector) {
+        cache.byCluster.clear();
+        cache.changes = v.changes();
+    }
+    if (auto it = cache.byCluster.find(cluster); it != cache.byCluster.end()) {
+        d = it->second;
+        return DOSERR_NONE;
+    }
+    auto loaded = std::make_shared<Dir>();
+    if (DosError e = loadDir(v, cluster, *loaded); e != DOSERR_NONE) return e;
+    if (cache.byCluster.size() >= FatDirectoryCache::kMaxDirectories) cache.byCluster.clear();
+    if (!v.faults().badSector) cache.byCluster.emplace(cluster, loaded);
+    d = std::move(loaded);
+    return DOSERR_NONE;
 }
 
 // Loads the directory a path names; every component must be a directory.
-DosError walkDirectory(const FatVolume& v, const std::vector<std::string>& parts, size_t count, Dir& d) {
-    if (DosError e = loadDir(v, 0, d); e != DOSERR_NONE) return e;
+DosError walkDirectory(FatVolume& v, FatDirectoryCache& cache, const std::vector<std::string>& parts,
+                       size_t count, std::shared_ptr<Dir>& d) {
+    if (DosError e = cachedDir(v, cache, 0, d); e != DOSERR_NONE) return e;
     for (size_t i = 0; i < count; ++i) {
         BYTE name[11];
         if (!toEntryName(parts[i], name) && parts[i] != "." && parts[i] != "..") return DOSERR_PATH_NOT_FOUND;
@@ -139,27 +181,27 @@ DosError walkDirectory(const FatVolume& v, const std::vector<std::string>& parts
             std::memset(name, ' ', 11);
             std::memcpy(name, parts[i].data(), parts[i].size());
         }
-        const long at = findSlot(d, name);
-        if (at < 0 || !(d.slot(size_t(at))[11] & DOSATTR_DIRECTORY)) return DOSERR_PATH_NOT_FOUND;
-        const WORD cluster = entryAt(d.slot(size_t(at))).cluster;
-        if (DosError e = loadDir(v, cluster, d); e != DOSERR_NONE) return e;
+        const long at = findSlot(*d, name);
+        if (at < 0 || !(d->slot(size_t(at))[11] & DOSATTR_DIRECTORY)) return DOSERR_PATH_NOT_FOUND;
+        const WORD cluster = entryAt(d->slot(size_t(at))).cluster;
+        if (DosError e = cachedDir(v, cache, cluster, d); e != DOSERR_NONE) return e;
     }
     return DOSERR_NONE;
 }
 
 // A path split into its parent directory (loaded) and the 11-byte leaf name.
 struct Located {
-    Dir parent;
+    std::shared_ptr<Dir> parent;
     BYTE name[11];
     long slot = -1;  // the leaf's live entry, or -1
 };
 
-DosError locate(const FatVolume& v, const std::string& path, Located& at) {
+DosError locate(FatVolume& v, FatDirectoryCache& cache, const std::string& path, Located& at) {
     const std::vector<std::string> parts = components(path);
     if (parts.empty()) return DOSERR_PATH_NOT_FOUND;  // the root has no entry of its own
-    if (DosError e = walkDirectory(v, parts, parts.size() - 1, at.parent); e != DOSERR_NONE) return e;
+    if (DosError e = walkDirectory(v, cache, parts, parts.size() - 1, at.parent); e != DOSERR_NONE) return e;
     if (!toEntryName(parts.back(), at.name)) return DOSERR_PATH_NOT_FOUND;
-    at.slot = findSlot(at.parent, at.name);
+    at.slot = findSlot(*at.parent, at.name);
     return DOSERR_NONE;
 }
 
@@ -454,6 +496,9 @@ class FatFile final : public DriveFile {
 
 }  // namespace
 
+FatDrive::FatDrive() : directories_(std::make_unique<FatDirectoryCache>()) {}
+FatDrive::~FatDrive() = default;
+
 std::unique_ptr<FatDrive> FatDrive::open(const kernel::DriveConfig& config, std::string& why, DosNow now) {
     std::shared_ptr<FatVolume> volume = FatVolume::open(config.hostPath, config.partitionOffset, why);
     if (!volume) return nullptr;
@@ -500,12 +545,12 @@ std::unique_ptr<DriveFile> FatDrive::makeFile(std::shared_ptr<FatOpenFile> n, in
 DosError FatDrive::open(const std::string& path, int access, std::unique_ptr<DriveFile>& file) {
     if (access < 0 || access > 2) return DOSERR_INVALID_ACCESS;
     Located at;
-    if (DosError e = locate(*volume_, path, at); e != DOSERR_NONE) return e;
+    if (DosError e = locate(*volume_, *directories_, path, at); e != DOSERR_NONE) return e;
     if (at.slot < 0) return DOSERR_FILE_NOT_FOUND;
-    BYTE* e = at.parent.slot(size_t(at.slot));
+    BYTE* e = at.parent->slot(size_t(at.slot));
     if (e[11] & DOSATTR_DIRECTORY) return DOSERR_ACCESS_DENIED;
     if (access != 0 && (e[11] & DOSATTR_READONLY)) return DOSERR_ACCESS_DENIED;
-    file = makeFile(node(slotOffset(*volume_, at.parent, size_t(at.slot)), e, path), access);
+    file = makeFile(node(slotOffset(*volume_, *at.parent, size_t(at.slot)), e, path), access);
     return DOSERR_NONE;
 }
 
@@ -513,17 +558,17 @@ DosError FatDrive::create(const std::string& path, BYTE attributes, bool mustNot
                           std::unique_ptr<DriveFile>& file) {
     if (attributes & (DOSATTR_VOLUME | DOSATTR_DIRECTORY)) return DOSERR_ACCESS_DENIED;
     Located at;
-    if (DosError e = locate(*volume_, path, at); e != DOSERR_NONE) return e;
+    if (DosError e = locate(*volume_, *directories_, path, at); e != DOSERR_NONE) return e;
     if (volume_->writeProtected()) return DOSERR_WRITE_PROTECT;
     const BYTE attr =
         BYTE((attributes & (DOSATTR_READONLY | DOSATTR_HIDDEN | DOSATTR_SYSTEM)) | DOSATTR_ARCHIVE);
     WORD time = 0, date = 0;
     now_(time, date);
     if (at.slot >= 0) {
-        BYTE* e = at.parent.slot(size_t(at.slot));
+        BYTE* e = at.parent->slot(size_t(at.slot));
         if (mustNotExist) return DOSERR_FILE_EXISTS;
         if (e[11] & (DOSATTR_DIRECTORY | DOSATTR_READONLY)) return DOSERR_ACCESS_DENIED;
-        const uint64_t offset = slotOffset(*volume_, at.parent, size_t(at.slot));
+        const uint64_t offset = slotOffset(*volume_, *at.parent, size_t(at.slot));
         std::shared_ptr<FatOpenFile> n = node(offset, e, path);
         // Truncate through the shared state, so other handles on the file see the new length.
         volume_->freeChain(n->firstCluster, 0);
@@ -535,18 +580,18 @@ DosError FatDrive::create(const std::string& path, BYTE attributes, bool mustNot
         n->date = date;
         n->modified = true;
         fillEntry(e, at.name, attr, time, date, 0, 0);
-        if (DosError err = writeSlot(*volume_, at.parent, size_t(at.slot)); err != DOSERR_NONE) return err;
+        if (DosError err = writeSlot(*volume_, *at.parent, size_t(at.slot)); err != DOSERR_NONE) return err;
         if (DosError err = volume_->flush(); err != DOSERR_NONE) return err;
         file = makeFile(std::move(n), 2);
         return DOSERR_NONE;
     }
     size_t slot = 0;
-    if (DosError e = freeSlot(*volume_, at.parent, slot); e != DOSERR_NONE) return e;
-    BYTE* e = at.parent.slot(slot);
+    if (DosError e = freeSlot(*volume_, *at.parent, slot); e != DOSERR_NONE) return e;
+    BYTE* e = at.parent->slot(slot);
     fillEntry(e, at.name, attr, time, date, 0, 0);
-    if (DosError err = writeSlot(*volume_, at.parent, slot); err != DOSERR_NONE) return err;
+    if (DosError err = writeSlot(*volume_, *at.parent, slot); err != DOSERR_NONE) return err;
     if (DosError err = volume_->flush(); err != DOSERR_NONE) return err;
-    std::shared_ptr<FatOpenFile> n = node(slotOffset(*volume_, at.parent, slot), e, path);
+    std::shared_ptr<FatOpenFile> n = node(slotOffset(*volume_, *at.parent, slot), e, path);
     n->modified = true;
     file = makeFile(std::move(n), 2);
     return DOSERR_NONE;
@@ -554,73 +599,73 @@ DosError FatDrive::create(const std::string& path, BYTE attributes, bool mustNot
 
 DosError FatDrive::getAttributes(const std::string& path, BYTE& attributes) {
     Located at;
-    if (DosError e = locate(*volume_, path, at); e != DOSERR_NONE) return e;
+    if (DosError e = locate(*volume_, *directories_, path, at); e != DOSERR_NONE) return e;
     if (at.slot < 0) return DOSERR_FILE_NOT_FOUND;
-    attributes = at.parent.slot(size_t(at.slot))[11];
+    attributes = at.parent->slot(size_t(at.slot))[11];
     return DOSERR_NONE;
 }
 
 DosError FatDrive::setAttributes(const std::string& path, BYTE attributes) {
     Located at;
-    if (DosError e = locate(*volume_, path, at); e != DOSERR_NONE) return e;
+    if (DosError e = locate(*volume_, *directories_, path, at); e != DOSERR_NONE) return e;
     if (at.slot < 0) return DOSERR_FILE_NOT_FOUND;
-    BYTE* e = at.parent.slot(size_t(at.slot));
+    BYTE* e = at.parent->slot(size_t(at.slot));
     const bool directory = e[11] & DOSATTR_DIRECTORY;
     if ((attributes & DOSATTR_VOLUME) || ((attributes & DOSATTR_DIRECTORY) && !directory))
         return DOSERR_ACCESS_DENIED;
     if (volume_->writeProtected()) return DOSERR_WRITE_PROTECT;
     e[11] = BYTE((attributes & 0x27) | (directory ? DOSATTR_DIRECTORY : 0));
-    return writeSlot(*volume_, at.parent, size_t(at.slot));
+    return writeSlot(*volume_, *at.parent, size_t(at.slot));
 }
 
 DosError FatDrive::remove(const std::string& path) {
     Located at;
-    if (DosError e = locate(*volume_, path, at); e != DOSERR_NONE) return e;
+    if (DosError e = locate(*volume_, *directories_, path, at); e != DOSERR_NONE) return e;
     if (at.slot < 0) return DOSERR_FILE_NOT_FOUND;
-    BYTE* e = at.parent.slot(size_t(at.slot));
+    BYTE* e = at.parent->slot(size_t(at.slot));
     if (e[11] & (DOSATTR_DIRECTORY | DOSATTR_READONLY)) return DOSERR_ACCESS_DENIED;
     if (volume_->writeProtected()) return DOSERR_WRITE_PROTECT;
-    if (isOpen(slotOffset(*volume_, at.parent, size_t(at.slot)))) return DOSERR_ACCESS_DENIED;
+    if (isOpen(slotOffset(*volume_, *at.parent, size_t(at.slot)))) return DOSERR_ACCESS_DENIED;
     const WORD first = entryAt(e).cluster;
-    if (DosError err = eraseSlot(*volume_, at.parent, size_t(at.slot)); err != DOSERR_NONE) return err;
+    if (DosError err = eraseSlot(*volume_, *at.parent, size_t(at.slot)); err != DOSERR_NONE) return err;
     volume_->freeChain(first, 0);
     return volume_->flush();
 }
 
 DosError FatDrive::rename(const std::string& from, const std::string& to) {
     Located src, dst;
-    if (DosError e = locate(*volume_, from, src); e != DOSERR_NONE) return e;
+    if (DosError e = locate(*volume_, *directories_, from, src); e != DOSERR_NONE) return e;
     if (src.slot < 0) return DOSERR_FILE_NOT_FOUND;
-    if (DosError e = locate(*volume_, to, dst); e != DOSERR_NONE) return e;
+    if (DosError e = locate(*volume_, *directories_, to, dst); e != DOSERR_NONE) return e;
     if (dst.slot >= 0) return DOSERR_ACCESS_DENIED;
     if (volume_->writeProtected()) return DOSERR_WRITE_PROTECT;
-    if (isOpen(slotOffset(*volume_, src.parent, size_t(src.slot)))) return DOSERR_ACCESS_DENIED;
-    BYTE* e = src.parent.slot(size_t(src.slot));
-    if (src.parent.cluster == dst.parent.cluster) {
+    if (isOpen(slotOffset(*volume_, *src.parent, size_t(src.slot)))) return DOSERR_ACCESS_DENIED;
+    BYTE* e = src.parent->slot(size_t(src.slot));
+    if (src.parent->cluster == dst.parent->cluster) {
         // Within one directory the entry keeps its slot; a long name of the old name would no longer match.
         for (size_t i = size_t(src.slot); i-- > 0;) {
-            BYTE* part = src.parent.slot(i);
+            BYTE* part = src.parent->slot(i);
             if (part[0] == kDeleted || !isLongNamePart(part)) break;
             part[0] = kDeleted;
-            if (DosError err = writeSlot(*volume_, src.parent, i); err != DOSERR_NONE) return err;
+            if (DosError err = writeSlot(*volume_, *src.parent, i); err != DOSERR_NONE) return err;
         }
         std::memcpy(e, dst.name, 11);
-        return writeSlot(*volume_, src.parent, size_t(src.slot));
+        return writeSlot(*volume_, *src.parent, size_t(src.slot));
     }
     if (e[11] & DOSATTR_DIRECTORY)
         return DOSERR_ACCESS_DENIED;  // DOS renames directories but never moves them
     size_t slot = 0;
-    if (DosError err = freeSlot(*volume_, dst.parent, slot); err != DOSERR_NONE) return err;
-    std::memcpy(dst.parent.slot(slot), e, kEntry);
-    std::memcpy(dst.parent.slot(slot), dst.name, 11);
-    if (DosError err = writeSlot(*volume_, dst.parent, slot); err != DOSERR_NONE) return err;
-    if (DosError err = eraseSlot(*volume_, src.parent, size_t(src.slot)); err != DOSERR_NONE) return err;
+    if (DosError err = freeSlot(*volume_, *dst.parent, slot); err != DOSERR_NONE) return err;
+    std::memcpy(dst.parent->slot(slot), e, kEntry);
+    std::memcpy(dst.parent->slot(slot), dst.name, 11);
+    if (DosError err = writeSlot(*volume_, *dst.parent, slot); err != DOSERR_NONE) return err;
+    if (DosError err = eraseSlot(*volume_, *src.parent, size_t(src.slot)); err != DOSERR_NONE) return err;
     return volume_->flush();
 }
 
 DosError FatDrive::makeDirectory(const std::string& path) {
     Located at;
-    if (DosError e = locate(*volume_, path, at); e != DOSERR_NONE)
+    if (DosError e = locate(*volume_, *directories_, path, at); e != DOSERR_NONE)
         return e == DOSERR_PATH_NOT_FOUND && components(path).empty() ? DOSERR_ACCESS_DENIED : e;
     if (at.slot >= 0) return DOSERR_ACCESS_DENIED;
     if (volume_->writeProtected()) return DOSERR_WRITE_PROTECT;
@@ -635,36 +680,36 @@ DosError FatDrive::makeDirectory(const std::string& path) {
     std::memset(dotdot, ' ', 11);
     dot[0] = dotdot[0] = dotdot[1] = '.';
     fillEntry(&body[0], dot, DOSATTR_DIRECTORY, time, date, cluster, 0);
-    fillEntry(&body[kEntry], dotdot, DOSATTR_DIRECTORY, time, date, at.parent.cluster, 0);
+    fillEntry(&body[kEntry], dotdot, DOSATTR_DIRECTORY, time, date, at.parent->cluster, 0);
     size_t slot = 0;
     DosError e = volume_->writeBytes(volume_->clusterOffset(cluster), body.size(), body.data());
-    if (e == DOSERR_NONE) e = freeSlot(*volume_, at.parent, slot);
+    if (e == DOSERR_NONE) e = freeSlot(*volume_, *at.parent, slot);
     if (e != DOSERR_NONE) {
         volume_->freeChain(cluster, 0);
         volume_->flush();
         return e;
     }
-    fillEntry(at.parent.slot(slot), at.name, DOSATTR_DIRECTORY, time, date, cluster, 0);
-    if (DosError err = writeSlot(*volume_, at.parent, slot); err != DOSERR_NONE) return err;
+    fillEntry(at.parent->slot(slot), at.name, DOSATTR_DIRECTORY, time, date, cluster, 0);
+    if (DosError err = writeSlot(*volume_, *at.parent, slot); err != DOSERR_NONE) return err;
     return volume_->flush();
 }
 
 DosError FatDrive::removeDirectory(const std::string& path) {
     Located at;
-    if (DosError e = locate(*volume_, path, at); e != DOSERR_NONE) return e;
-    if (at.slot < 0 || !(at.parent.slot(size_t(at.slot))[11] & DOSATTR_DIRECTORY))
+    if (DosError e = locate(*volume_, *directories_, path, at); e != DOSERR_NONE) return e;
+    if (at.slot < 0 || !(at.parent->slot(size_t(at.slot))[11] & DOSATTR_DIRECTORY))
         return DOSERR_PATH_NOT_FOUND;
-    const WORD cluster = entryAt(at.parent.slot(size_t(at.slot))).cluster;
-    Dir inside;
-    if (DosError e = loadDir(*volume_, cluster, inside); e != DOSERR_NONE) return e;
-    for (size_t i = 0; i < inside.slots(); ++i) {
-        const BYTE* e = inside.slot(i);
+    const WORD cluster = entryAt(at.parent->slot(size_t(at.slot))).cluster;
+    std::shared_ptr<Dir> inside;
+    if (DosError e = cachedDir(*volume_, *directories_, cluster, inside); e != DOSERR_NONE) return e;
+    for (size_t i = 0; i < inside->slots(); ++i) {
+        const BYTE* e = inside->slot(i);
         if (e[0] == 0) break;
         if (e[0] == kDeleted || isLongNamePart(e) || e[0] == '.') continue;
         return DOSERR_ACCESS_DENIED;
     }
     if (volume_->writeProtected()) return DOSERR_WRITE_PROTECT;
-    if (DosError e = eraseSlot(*volume_, at.parent, size_t(at.slot)); e != DOSERR_NONE) return e;
+    if (DosError e = eraseSlot(*volume_, *at.parent, size_t(at.slot)); e != DOSERR_NONE) return e;
     volume_->freeChain(cluster, 0);
     return volume_->flush();
 }
@@ -672,13 +717,14 @@ DosError FatDrive::removeDirectory(const std::string& path) {
 DosError FatDrive::list(const std::string& directory, std::vector<DirEntry>& entries) {
     entries.clear();
     const std::vector<std::string> parts = components(directory);
-    Dir d;
-    if (DosError e = walkDirectory(*volume_, parts, parts.size(), d); e != DOSERR_NONE) return e;
-    for (size_t i = 0; i < d.slots(); ++i) {
-        const BYTE* e = d.slot(i);
+    std::shared_ptr<Dir> d;
+    if (DosError e = walkDirectory(*volume_, *directories_, parts, parts.size(), d); e != DOSERR_NONE)
+        return e;
+    for (size_t i = 0; i < d->slots(); ++i) {
+        const BYTE* e = d->slot(i);
         if (e[0] == 0) break;
         if (e[0] == kDeleted || isLongNamePart(e)) continue;
-        if (isLabel(e) && d.cluster != 0) continue;
+        if (isLabel(e) && d->cluster != 0) continue;
         const formats::DirectoryEntry entry = entryAt(e);
         entries.push_back({entryName(e), entry.attributes, entry.time, entry.date, entry.size});
     }
@@ -698,10 +744,10 @@ DosError FatDrive::diskFree(DiskFree& free) {
 }
 
 std::string FatDrive::volumeLabel() {
-    Dir root;
-    if (loadDir(*volume_, 0, root) != DOSERR_NONE) return {};
-    for (size_t i = 0; i < root.slots(); ++i) {
-        const BYTE* e = root.slot(i);
+    std::shared_ptr<Dir> root;
+    if (cachedDir(*volume_, *directories_, 0, root) != DOSERR_NONE) return {};
+    for (size_t i = 0; i < root->slots(); ++i) {
+        const BYTE* e = root->slot(i);
         if (e[0] == 0) break;
         if (e[0] != kDeleted && isLabel(e)) return entryName(e);
     }

@@ -19,6 +19,7 @@ namespace orva::dos {
 using DosNow = std::function<void(WORD& time, WORD& date)>;
 
 struct FatOpenFile;
+struct FatDirectoryCache;
 
 class FatDrive : public Drive {
   public:
@@ -42,11 +43,12 @@ class FatDrive : public Drive {
     std::string volumeLabel() override;
     DosError readSectors(DWORD first, WORD count, void* buffer) override;
 
+    ~FatDrive() override;
     DriveFaults& faults() { return volume_->faults(); }
     FatVolume& volume() { return *volume_; }
 
   private:
-    FatDrive() = default;
+    FatDrive();
     // The open state of the entry at a volume byte offset, shared by every handle on the file.
     std::shared_ptr<FatOpenFile> node(uint64_t slotOffset, const BYTE* entry, const std::string& path);
     bool isOpen(uint64_t slotOffset);
@@ -56,6 +58,7 @@ class FatDrive : public Drive {
     std::shared_ptr<FatVolume> volume_;
     DosNow now_;
     std::map<uint64_t, std::weak_ptr<FatOpenFile>> open_;
+    std::unique_ptr<FatDirectoryCache> directories_;  // directories read since the volume last changed
 };
 
 // A diskette drive: the image in it can be changed, or taken out, while the session runs. Files open on a

@@ -74,6 +74,7 @@ DosError FatVolume::readBytes(uint64_t offset, size_t count, void* buffer) const
 }
 
 DosError FatVolume::writeBytes(uint64_t offset, size_t count, const void* buffer) {
+    ++changes_;  // counted even when the write fails: part of it may have reached the image
     if (writeProtected()) return DOSERR_WRITE_PROTECT;
     if (offset > volumeBytes_ || count > volumeBytes_ - offset) return DOSERR_SECTOR_NOT_FOUND;
     const auto* in = static_cast<const BYTE*>(buffer);
@@ -106,6 +107,7 @@ WORD FatVolume::next(WORD cluster) const {
 
 void FatVolume::setNext(WORD cluster, WORD value) {
     if (!isDataCluster(cluster)) return;
+    ++changes_;
     const WORD old = next(cluster);
     if (old == 0 && value != 0) --freeClusters_;
     if (old != 0 && value == 0) ++freeClusters_;

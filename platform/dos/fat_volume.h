@@ -70,6 +70,10 @@ class FatVolume {
     // Writes the changed part of the table to every copy.
     DosError flush();
 
+    // Counts the writes and table changes made so far, so that what was read of the volume can be kept
+    // while the count stays the same.
+    uint64_t changes() const { return changes_; }
+
   private:
     FatVolume() = default;
     void setNext(WORD cluster, WORD value);
@@ -84,6 +88,7 @@ class FatVolume {
     size_t dirtyFirst_ = SIZE_MAX, dirtyEnd_ = 0;
     DWORD freeClusters_ = 0;
     WORD hint_ = 2;
+    uint64_t changes_ = 0;
 };
 
 }  // namespace orva::dos

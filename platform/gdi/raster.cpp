@@ -1,6 +1,7 @@
 #include "raster.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -63,12 +64,81 @@ class SourceReader {
         return copy_->pixel(x - area_.left, y - area_.top);
     }
     const Surface* direct() const { return direct_; }
+    // The source pixels [x0, x1) of row y as one run of bytes, or null when part of it lies outside.
+    const uint8_t* run(int x0, int x1, int y) const {
+        if (direct_) {
+            if (y < 0 || y >= direct_->height() || x0 < 0 || x1 > direct_->width()) return nullptr;
+            return direct_->row(y) + x0;
+        }
+        if (!copy_ || y < area_.top || y >= area_.bottom || x0 < area_.left || x1 > area_.right)
+            return nullptr;
+        return copy_->row(y - area_.top) + (x0 - area_.left);
+    }
 
   private:
     IRect area_;
     const Surface* direct_ = nullptr;
     std::unique_ptr<Surface> copy_;
 };
+
+// The pattern row y as seen from column x0 on: entry i is the pattern value at x0 + i, for i below 8.
+std::array<uint8_t, 8> patternRow(const Pattern& pattern, int x0, int y) {
+    std::array<uint8_t, 8> row{};
+    for (int i = 0; i < 8; ++i)
+        row[size_t(i)] = pattern.at(x0 + i, y);
+    return row;
+}
+
+// One row under a raster operation that is a single byte operation, written as a plain loop the compiler
+// can vectorise. `s` is the source run (null for operations without a source). False, with nothing
+// written, for every other operation; those go through the truth table.
+bool applyRowFast(uint8_t rop, uint8_t* d, const uint8_t* s, const std::array<uint8_t, 8>& p, int width,
+                  uint8_t mask) {
+    const auto n = size_t(width);
+    switch (rop) {
+        case 0x00:  // BLACKNESS
+            std::memset(d, 0, n);
+            return true;
+        case 0xFF:  // WHITENESS
+            std::memset(d, mask, n);
+            return true;
+        case 0x55:  // DSTINVERT
+            for (size_t i = 0; i < n; ++i)
+                d[i] = uint8_t(~d[i] & mask);
+            return true;
+        case 0xF0:  // PATCOPY
+            for (size_t i = 0; i < n; ++i)
+                d[i] = p[i & 7] & mask;
+            return true;
+        case 0x5A:  // PATINVERT
+            for (size_t i = 0; i < n; ++i)
+                d[i] = (d[i] ^ p[i & 7]) & mask;
+            return true;
+        default:
+            break;
+    }
+    if (!s) return false;
+    switch (rop) {
+        case 0x66:  // SRCINVERT
+            for (size_t i = 0; i < n; ++i)
+                d[i] = (d[i] ^ s[i]) & mask;
+            return true;
+        case 0x88:  // SRCAND
+            for (size_t i = 0; i < n; ++i)
+                d[i] = (d[i] & s[i]) & mask;
+            return true;
+        case 0xEE:  // SRCPAINT
+            for (size_t i = 0; i < n; ++i)
+                d[i] = (d[i] | s[i]) & mask;
+            return true;
+        case 0x33:  // NOTSRCCOPY
+            for (size_t i = 0; i < n; ++i)
+                d[i] = uint8_t(~s[i] & mask);
+            return true;
+        default:
+            return false;
+    }
+}
 
 }  // namespace
 
@@ -96,6 +166,15 @@ void blit(Target& target, const IRect& destination, const Surface* source, int s
                 std::memcpy(d + piece.left, reader.direct()->row(syRow) + piece.left + offsetX,
                             size_t(piece.width()));
                 continue;
+            }
+            // A transparent cell of the pattern leaves its pixel alone whatever the operation.
+            if (!pattern || pattern->transparent == 0) {
+                const uint8_t* s =
+                    usesSource ? reader.run(piece.left + offsetX, piece.right + offsetX, syRow) : nullptr;
+                const bool sourceReady = !usesSource || s;
+                if (sourceReady &&
+                    applyRowFast(rop, d + piece.left, s, patternRow(pat, piece.left, y), piece.width(), mask))
+                    continue;
             }
             for (int x = piece.left; x < piece.right; ++x) {
                 if (pattern && pat.transparentAt(x, y)) continue;

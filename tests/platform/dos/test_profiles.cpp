@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -223,7 +225,9 @@ TEST(ProfileInt, LeadingNumberWithSixteenBitResult) {
 #include <fstream>
 #include <iterator>
 
+#include "../../../platform/dos/dos_files.h"
 #include "../../../platform/dos/profile_test.h"
+#include "../../../platform/kernel/task.h"
 #include "session_test.h"
 
 namespace {
@@ -235,6 +239,11 @@ class Profiles : public orva::test::SessionTest {
     std::string hostFile(const std::string& relative) {
         std::ifstream in(driveC() / relative, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // Dates the host file an hour back, as a file nobody has written for a while is.
+    void ageHostFile(const std::string& relative) {
+        std::filesystem::last_write_time(
+            driveC() / relative, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
     }
     bool hostExists(const std::string& relative) { return std::filesystem::exists(driveC() / relative); }
     std::string get(const char* section, const char* key, const char* def, const char* file, int size = 256) {
@@ -386,6 +395,67 @@ TEST_F(Profiles, CountsReadsAndWritesPerFile) {
 
     orva::kernel::profile_test::resetProfileCounts();
     EXPECT_EQ(profileCounts(path).writes, 0);
+}
+
+// A kept file must be parsed again whatever changed it: a write through a DOS handle that leaves its host
+// stamp as it was, an edit by another program of the same size, or its removal.
+TEST_F(Profiles, KeptFilesFollowEveryChange) {
+    writeDriveFile("WINDOWS\\TEST.INI", "[s]\r\nk=old\r\n");
+    ageHostFile("WINDOWS/TEST.INI");
+    const auto aged = std::filesystem::last_write_time(driveC() / "WINDOWS" / "TEST.INI");
+    EXPECT_EQ(get("s", "k", "", "TEST.INI"), "old");
+    EXPECT_EQ(get("s", "k", "", "TEST.INI"), "old");
+
+    // Same size, and the host time put back: only the DOS layer's change count shows the write.
+    HFILE f = _lopen("C:\\WINDOWS\\TEST.INI", OF_READWRITE);
+    ASSERT_NE(f, HFILE_ERROR);
+    ASSERT_EQ(_llseek(f, 7, 0), 7);
+    ASSERT_EQ(_lwrite(f, "dos", 3), 3u);
+    ASSERT_EQ(_lclose(f), 0);
+    std::filesystem::last_write_time(driveC() / "WINDOWS" / "TEST.INI", aged);
+    EXPECT_EQ(get("s", "k", "", "TEST.INI"), "dos");
+
+    // Another program writes the same number of bytes; only the time differs.
+    writeDriveFile("WINDOWS\\TEST.INI", "[s]\r\nk=out\r\n");
+    std::filesystem::last_write_time(driveC() / "WINDOWS" / "TEST.INI", aged + std::chrono::seconds(1));
+    EXPECT_EQ(get("s", "k", "", "TEST.INI"), "out");
+
+    EXPECT_TRUE(WritePrivateProfileString("s", "k", "new", "TEST.INI"));
+    EXPECT_EQ(get("s", "k", "", "TEST.INI"), "new");
+    ageHostFile("WINDOWS/TEST.INI");
+    EXPECT_EQ(get("s", "k", "", "TEST.INI"), "new");
+    OFSTRUCT of{};
+    ASSERT_NE(OpenFile("C:\\WINDOWS\\TEST.INI", &of, OF_DELETE), HFILE_ERROR);
+    EXPECT_EQ(get("s", "k", "gone", "TEST.INI"), "gone");
+}
+
+// More files than are kept at once, read in turn, each still gives its own values.
+TEST_F(Profiles, ManyFilesInTurnGiveTheirOwnValues) {
+    constexpr int kFiles = 40;
+    for (int i = 0; i < kFiles; ++i) {
+        const std::string name = "F" + std::to_string(i) + ".INI";
+        writeDriveFile("WINDOWS\\" + name, "[s]\r\nk=" + std::to_string(i) + "\r\n");
+        ageHostFile("WINDOWS/" + name);
+    }
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < kFiles; ++i)
+            EXPECT_EQ(get("s", "k", "", ("F" + std::to_string(i) + ".INI").c_str()), std::to_string(i));
+}
+
+// Reading leaves nothing open behind: the open-file table is as it was after any number of reads.
+TEST_F(Profiles, ReadsLeaveTheOpenFileTableAsItWas) {
+    writeDriveFile("WINDOWS\\TEST.INI", kTestIni);
+    orva::dos::DosFiles* dos = orva::dos::sessionDosFiles();
+    ASSERT_NE(dos, nullptr);
+    const size_t before = dos->openPathCount();
+    for (int i = 0; i < 50000; ++i)
+        ASSERT_EQ(GetPrivateProfileInt("ORVA Screen Saver", "Left", 7, "TEST.INI"), 7u);
+    EXPECT_EQ(dos->openPathCount(), before);
+    std::string bytes;
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ(dos->readWholeFile(orva::kernel::currentTask(), "C:\\WINDOWS\\TEST.INI", bytes),
+                  orva::dos::DOSERR_NONE);
+    EXPECT_EQ(dos->openPathCount(), before);
 }
 
 }  // namespace
