@@ -119,9 +119,9 @@ LPORVAFILELISTELEMENT elementAt(HORVAHBUFFERLIST elements, LONG index) {
 
 void fillInfo(const ORVAFILELISTELEMENT& element, ORVAFILEINFO& info) {
     info = ORVAFILEINFO{};
-    std::strncpy(info.path, directoryText(element), sizeof info.path - 1);
-    std::strncpy(info.name, element.base, sizeof element.base - 1);
-    std::strncpy(info.extension, element.extension, sizeof element.extension - 1);
+    copyField(info.path, sizeof info.path, directoryText(element), sizeof info.path - 1);
+    copyField(info.name, sizeof info.name, element.base, sizeof element.base - 1);
+    copyField(info.extension, sizeof info.extension, element.extension, sizeof element.extension - 1);
     info.attributes = WORD(element.flags << 8 | element.attributes);
     info.date = unpackDosDateTime(element.date, element.time);
     info.size = LONG(element.size);

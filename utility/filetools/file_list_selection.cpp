@@ -64,8 +64,8 @@ bool replaceFileListElement(HORVAFILELIST handle, LONG index, const ORVAFILEINFO
     ORVAFILELISTELEMENT element{};
     element.directory = ORVASTRREFCREATE(info.path, sharedFlag(*list));
     if (element.directory == nullptr) return false;
-    std::strncpy(element.base, info.name, 8);
-    std::strncpy(element.extension, info.extension, 3);
+    copyField(element.base, sizeof element.base, info.name, 8);
+    copyField(element.extension, sizeof element.extension, info.extension, 3);
     element.attributes = LOBYTE(info.attributes);
     element.flags = BYTE(HIBYTE(info.attributes) & ~kSelectedFlag);
     element.size = DWORD(info.size);

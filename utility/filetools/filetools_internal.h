@@ -7,6 +7,8 @@
 #include <orva2.h>
 #include <orvaomem.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace orva::filetools {
@@ -75,6 +77,14 @@ void storeChooserHelp(HWND dialog, HWND helpWindow, WORD helpMessage, WORD helpP
 void sendChooserHelp(HWND dialog);
 // Removes every property a chooser may have set.
 void removeChooserProperties(HWND dialog);
+
+// Copies at most `most` characters of `from` (fewer at its zero) into the fixed field `to` of `room`
+// bytes, always leaving a zero after them.
+inline void copyField(char* to, size_t room, const char* from, size_t most) {
+    const size_t length = std::min(strnlen(from, most), room - 1);
+    std::memcpy(to, from, length);
+    to[length] = 0;
+}
 
 }  // namespace orva::filetools
 

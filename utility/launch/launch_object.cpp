@@ -2,6 +2,7 @@
 // with the last copy; the shared empty string is never counted), the numbers beside it, the object's
 // stored form in files and its launch.
 #include <orvaomem.h>
+#include <array>
 
 #include <vector>
 
@@ -89,12 +90,13 @@ int CORVALAUNCH::SET(const TAGORVALAUNCH FAR& record) {
 }
 
 int CORVALAUNCH::READFROM(HORVAFILE file) {
-    std::vector<std::uint8_t> bytes(kStoredHeadBytes);
-    if (ORVAFILEREAD(file, bytes.data(), WORD(bytes.size())) != bytes.size()) return 0;
-    const std::optional<size_t> length = storedPackedLength(bytes);
+    std::array<std::uint8_t, kStoredHeadBytes> head{};
+    if (ORVAFILEREAD(file, head.data(), WORD(head.size())) != head.size()) return 0;
+    const std::optional<size_t> length = storedPackedLength(head);
     if (!length) return 0;
     const size_t rest = *length + kStoredTailBytes;
-    bytes.resize(kStoredHeadBytes + rest);
+    std::vector<std::uint8_t> bytes(kStoredHeadBytes + rest);
+    std::copy(head.begin(), head.end(), bytes.begin());
     if (ORVAFILEREAD(file, bytes.data() + kStoredHeadBytes, WORD(rest)) != rest) return 0;
     const std::optional<StoredItem> item = parseStoredItem(bytes);
     if (!item) return 0;
