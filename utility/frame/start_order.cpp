@@ -14,6 +14,7 @@ extern const LibraryArea kTasksArea;
 extern const LibraryArea kGroupsArea;
 extern const LibraryArea kFiletoolsArea;
 extern const LibraryArea kUndeleteArea;
+extern const LibraryArea kSaverArea;
 extern const LibraryArea kSysinfoArea;
 extern const LibraryArea kIconsArea;
 extern const LibraryArea kCaltimeArea;
@@ -29,6 +30,7 @@ const LibraryArea* const kAreas[] = {
     &kGroupsArea,         // group files and shell start-up: nothing kept
     &kFiletoolsArea,      // file list numbers
     &kUndeleteArea,       // nothing kept between calls
+    &kSaverArea,          // the activity monitor of the session
     &kSysinfoArea,        // the free memory cache, the print job, the printer chosen
     &kIconsArea,          // the display's icon metrics
     &kCaltimeArea,        // the calendar time's words and [intl] layouts

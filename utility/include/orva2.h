@@ -15,6 +15,7 @@
 #include <orva2/groups.h>
 #include <orva2/icons.h>
 #include <orva2/launch.h>
+#include <orva2/saver.h>
 #include <orva2/sysinfo.h>
 #include <orva2/tasks.h>
 #include <orva2/undelete.h>
