@@ -4,9 +4,12 @@
 #include <cstring>
 
 #include "../frame/library_module.h"
+#include "file_list_control.h"
 #include "filetools_internal.h"
 
 namespace {
+
+using orva::filetools::ItemCanvas;
 
 const ORVADRIVEENTRY* entryAt(HORVAARRAY drives, UINT index) {
     if (drives == nullptr || index >= ORVAARRAYGETCOUNT(drives)) return nullptr;
@@ -23,37 +26,6 @@ BITMAP sizeOf(HBITMAP bitmap) {
     GetObject(bitmap, sizeof info, &info);
     return info;
 }
-
-// A memory DC holding a bitmap of the item's size, copied to the item when the painting is done.
-class ItemCanvas {
-  public:
-    ItemCanvas(HDC target, const RECT& item)
-        : target_(target),
-          item_(item),
-          dc_(CreateCompatibleDC(target)),
-          bitmap_(CreateCompatibleBitmap(target, item.right - item.left, item.bottom - item.top)) {
-        if (dc_ && bitmap_) previous_ = SelectObject(dc_, bitmap_);
-    }
-    ~ItemCanvas() {
-        if (previous_) {
-            BitBlt(target_, item_.left, item_.top, item_.right - item_.left, item_.bottom - item_.top, dc_, 0,
-                   0, SRCCOPY);
-            SelectObject(dc_, previous_);
-        }
-        if (bitmap_) DeleteObject(bitmap_);
-        if (dc_) DeleteDC(dc_);
-    }
-    ItemCanvas(const ItemCanvas&) = delete;
-    ItemCanvas& operator=(const ItemCanvas&) = delete;
-    HDC dc() const { return previous_ ? dc_ : HDC(); }
-
-  private:
-    HDC target_;
-    RECT item_;
-    HDC dc_;
-    HBITMAP bitmap_;
-    HGDIOBJ previous_ = 0;
-};
 
 void paintItem(HDC dc, HWND listBox, const ORVADRIVEENTRY* entry, const DRAWITEMSTRUCT& draw, int width,
                int height) {

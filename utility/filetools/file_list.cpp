@@ -8,6 +8,7 @@
 
 #include "../frame/library_area.h"
 #include "file_list.h"
+#include "file_list_control.h"
 #include "filetools_internal.h"
 
 namespace orva::filetools {
@@ -150,7 +151,15 @@ bool removeRange(tagORVAFILELIST& list, HORVAHBUFFERLIST elements, LONG first, L
 namespace orva::utility {
 
 extern const LibraryArea kFiletoolsArea = {
-    "filetools", nullptr, nullptr, [] { resetSessionState<filetools::FileListNumbers>(); }, nullptr, {},
+    "filetools",
+    nullptr,
+    nullptr,
+    [] {
+        resetSessionState<filetools::FileListNumbers>();
+        resetSessionState<filetools::FileListClasses>();
+    },
+    nullptr,
+    filetools::kFileListControlClasses,
 };
 
 }  // namespace orva::utility

@@ -262,8 +262,7 @@ WINAPI_EXPORT HORVAFILELIST WINAPI ORVAFILELISTOFBUFFERLIST(HORVAHBUFFERLIST lis
 // The directory chooser and the file chooser run the common file-open dialog with a hook of the library;
 // their Help buttons send the request's help message, with its word parameter, to the request's help
 // window. The file list dialog shows the files matching a specification as it is edited.
-// =========================================================================================================
-
+// ==================================================================================================
 #define ORVASELECTDIR_KEEP 0x0001  // the chosen directory stays the current one (not on a removable drive)
 #define ORVASELECTFILE_NOCHDIR 0x0001  // the current directory is put back after the dialog
 #define ORVASELECTFILE_RUN 0x0002      // a "Run" box: the chosen file is started
@@ -310,5 +309,47 @@ WINAPI_EXPORT UINT CALLBACK SELECTDIRDIALOGHOOK(HWND dialog, UINT message, WPARA
 WINAPI_EXPORT int WINAPI ORVASELECTFILEDIALOGBOX(LPORVASELECTFILEREQUEST request);
 WINAPI_EXPORT HWND WINAPI ORVASELECTFILECREATEDIALOG(WORD, WORD);  // 0: there is no modeless form
 WINAPI_EXPORT UINT CALLBACK SELECTFILEDIALOGHOOK(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+=======
+// File list controls
+//
+// "ORVA2FLIST" shows the files of a directory in columns (icon, name, size, date, time, attributes) in an
+// owner-drawn "ORVA2FLISTLB" list box that fills it; the user selects, starts and drags them (drag format
+// 4: the control's file list with the dragged files selected). Its list box's notifications reach the
+// control's parent as WM_COMMAND with the control's id. The owner-draw routines paint a plain file list
+// (items: element indexes) in any owner-drawn list box.
+// =========================================================================================================
+
+#define ORVAFLIST_SETSPECS 0x2425      // lParam the specifications
+#define ORVAFLIST_SETDISPLAY 0x2426    // lParam: ORVAFLIST_SHOW* in the low word
+#define ORVAFLIST_GETSELECTION 0x2427  // the selection copied into the file list; the list's handle
+#define ORVAFLIST_GETSELCOUNT 0x2428   // the list box's selection count
+#define ORVAFLIST_LAUNCH 0x2429        // wParam show command (-1: as the keys say): starts the selection
+#define ORVAFLIST_SETDIRECTORY 0x242A  // lParam the directory
+#define ORVAFLIST_GETCOUNT 0x242B      // the list box's item count
+#define ORVAFLIST_SELECT 0x242C        // wParam select flag, lParam the item (-1: every item)
+#define ORVAFLIST_REREAD 0x242D        // reads the directory again and refills
+#define ORVAFLIST_REFILL 0x242E        // refills from the file list, its selections kept
+#define ORVAFLIST_SHOWICONS 0x0001
+#define ORVAFLIST_SHOWSIZE 0x0002
+#define ORVAFLIST_SHOWDATE 0x0004
+#define ORVAFLIST_SHOWTIME 0x0008
+#define ORVAFLIST_SHOWATTRIBUTES 0x0010
+#define ORVAFLIST_CONTENTSCHANGED 1  // notification after every refill and Select All / Deselect All
+
+WINAPI_EXPORT LRESULT WINAPI ORVAFLISTPROCHANDLER(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+WINAPI_EXPORT LRESULT WINAPI ORVAFLISTLBPROCHANDLER(HWND listBox, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The item height: the text height of the window's font, or a horizontal scroll bar's when that is 0.
+WINAPI_EXPORT void WINAPI ORVAODFILELISTMEASUREITEM(HWND window, MEASUREITEMSTRUCT FAR* measure);
+// Paints "directory\name.ext" of the item's element in lower case.
+WINAPI_EXPORT void WINAPI ORVAODFILELISTDRAWITEM(HWND listBox, HORVAFILELIST list,
+                                                 const DRAWITEMSTRUCT FAR* draw);
+// The next item after `current` (wrapping) whose file name begins with the character; -2 when none does.
+WINAPI_EXPORT int WINAPI ORVAODFILELISTCHARTOITEM(HWND window, HORVAFILELIST list, WORD character,
+                                                  HWND listBox, int current);
+// One entry of an undelete listing as a line of text ("  NAME.EXT  size date time rash", at most
+// ORVAFILEDETAIL_LINE characters and the NUL); its length, 0 for an unusable buffer or entry.
+#define ORVAFILEDETAIL_LINE 64
+WINAPI_EXPORT int WINAPI NFILEDETAILLINE(LPSTR buffer, const struct tagORVAUNDELETEENTRY FAR* entry);
 
 #endif
