@@ -262,7 +262,8 @@ WINAPI_EXPORT HORVAFILELIST WINAPI ORVAFILELISTOFBUFFERLIST(HORVAHBUFFERLIST lis
 // The directory chooser and the file chooser run the common file-open dialog with a hook of the library;
 // their Help buttons send the request's help message, with its word parameter, to the request's help
 // window. The file list dialog shows the files matching a specification as it is edited.
-// ==================================================================================================
+// =========================================================================================================
+
 #define ORVASELECTDIR_KEEP 0x0001  // the chosen directory stays the current one (not on a removable drive)
 #define ORVASELECTFILE_NOCHDIR 0x0001  // the current directory is put back after the dialog
 #define ORVASELECTFILE_RUN 0x0002      // a "Run" box: the chosen file is started
@@ -309,7 +310,6 @@ WINAPI_EXPORT UINT CALLBACK SELECTDIRDIALOGHOOK(HWND dialog, UINT message, WPARA
 WINAPI_EXPORT int WINAPI ORVASELECTFILEDIALOGBOX(LPORVASELECTFILEREQUEST request);
 WINAPI_EXPORT HWND WINAPI ORVASELECTFILECREATEDIALOG(WORD, WORD);  // 0: there is no modeless form
 WINAPI_EXPORT UINT CALLBACK SELECTFILEDIALOGHOOK(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-=======
 // File list controls
 //
 // "ORVA2FLIST" shows the files of a directory in columns (icon, name, size, date, time, attributes) in an
