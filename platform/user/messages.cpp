@@ -13,6 +13,12 @@ kernel::Scheduler& scheduler() {
     return orva::kernel::Session::current()->scheduler();
 }
 
+// Blocks the calling task until it is woken; a task that blocks has left any polling loop it was in.
+void waitForMessages() {
+    queueOf(currentTask()).polling = false;
+    scheduler().waitForWork();
+}
+
 bool inRange(UINT message, UINT first, UINT last) {
     if (first == 0 && last == 0) return true;
     return message >= first && message <= last;
@@ -82,7 +88,7 @@ LRESULT sendAcrossTasks(Window& w, UINT message, WPARAM wParam, LPARAM lParam) {
         serveSentMessages(queueOf(me));
         if (m.replied) break;
         if (!state().queues.count(receiver)) break;  // the receiver ended
-        scheduler().waitForWork();
+        waitForMessages();
     }
     return m.replied ? m.result : 0;
 }
@@ -260,7 +266,7 @@ bool taskHasWork(HTASK task) {
     auto it = s.queues.find(task);
     if (it != s.queues.end()) {
         const TaskQueue& q = it->second;
-        if (!q.sent.empty() || !q.posted.empty() || !q.input.empty() || q.quit) return true;
+        if (!q.sent.empty() || !q.posted.empty() || !q.input.empty() || q.quit || q.polling) return true;
         if (!q.awaiting.empty() && q.awaiting.back()->replied) return true;
     }
     // The desktop belongs to no task: whichever task looks first paints it.
@@ -337,9 +343,8 @@ void callGetMessageHook(MSG* msg) {
 WINAPI_EXPORT BOOL WINAPI GetMessage(MSG* msg, HWND hwnd, UINT first, UINT last) {
     MSG local{};
     MSG* out = msg ? msg : &local;
-    while (!peekOnce(out, hwnd, first, last, true)) {
-        orva::kernel::Session::current()->scheduler().waitForWork();
-    }
+    while (!peekOnce(out, hwnd, first, last, true))
+        waitForMessages();
     callGetMessageHook(out);
     return out->message != WM_QUIT;
 }
@@ -350,7 +355,8 @@ WINAPI_EXPORT BOOL WINAPI PeekMessage(MSG* msg, HWND hwnd, UINT first, UINT last
     const bool take = (remove & PM_REMOVE) != 0;
     bool found = peekOnce(out, hwnd, first, last, take);
     if (!found && !(remove & PM_NOYIELD)) {
-        orva::kernel::Session::current()->scheduler().yield();
+        queueOf(currentTask()).polling = true;
+        scheduler().yield();
         found = peekOnce(out, hwnd, first, last, take);
     }
     if (found) callGetMessageHook(out);
@@ -360,7 +366,7 @@ WINAPI_EXPORT BOOL WINAPI PeekMessage(MSG* msg, HWND hwnd, UINT first, UINT last
 WINAPI_EXPORT void WINAPI WaitMessage(void) {
     MSG m;
     while (!peekOnce(&m, 0, 0, 0, false))
-        orva::kernel::Session::current()->scheduler().waitForWork();
+        waitForMessages();
 }
 
 namespace {

@@ -121,6 +121,8 @@ struct TaskQueue {
     int sendDepthSameTask = 0;            // same-task sends under way (InSendMessage stays FALSE for them)
     bool quit = false;
     int quitCode = 0;
+    // Yielded in PeekMessage and not blocked since: a polling loop still running, so the task has work.
+    bool polling = false;
     MSG last{};
 };
 

@@ -32,6 +32,13 @@ void windowsConfiguration(const CommandContext& c) {
     ORVAWINDOWSPREFDIALOGBOX(&request);
 }
 
+void systemStatus(const CommandContext& c) {
+    ORVASYSTEMSTATUSREQUEST request{};
+    request.size = sizeof request;
+    request.owner = c.frame;
+    ORVASYSTEMSTATUSDIALOGBOX(&request);
+}
+
 void printerSetup(const CommandContext& c) {
     ORVAPRINTERSETUPREQUEST request{};
     request.size = sizeof request;
@@ -90,8 +97,6 @@ struct Command {
     void (*run)(const CommandContext&);
 };
 
-// The launch menu, when the launch menu editor is installed, goes in before "&Help" (the library's default
-// procedure puts it there when the frame is made).
 constexpr Command kCommands[] = {
     {"&Windows", "&Switch To", IDM_SWITCHTO, switchToSelected},
     {"&Windows", "&End Task", IDM_ENDTASK, endSelectedTask},
@@ -108,6 +113,7 @@ constexpr Command kCommands[] = {
     {"&Tools", "Printer &Setup...", IDM_PRINTERSETUP, printerSetup},
     {"&Tools", "&Print File...", IDM_PRINTFILE, printFile},
     {"&Tools", "&Free Memory...", IDM_FREEMEMORY, freeMemory},
+    {"&Tools", "System &Status...", IDM_SYSTEMSTATUS, systemStatus},
     {"&Help", "&About Task Manager...", IDM_ABOUT, about},
 };
 
@@ -129,6 +135,24 @@ HMENU makeMenuBar() {
             AppendMenu(popup, MF_SEPARATOR, 0, nullptr);
     }
     return bar;
+}
+
+// The table's last pop-up is "&Help"; the slot is the entry just before it.
+int launchMenuSlotPosition(HMENU bar) {
+    return GetMenuItemCount(bar) - 2;
+}
+
+bool insertLaunchMenuSlot(HMENU bar) {
+    const HMENU slot = CreatePopupMenu();
+    if (InsertMenu(bar, UINT(launchMenuSlotPosition(bar) + 1), MF_BYPOSITION | MF_POPUP, UINT(slot.value),
+                   "&Launch"))
+        return true;
+    DestroyMenu(slot);
+    return false;
+}
+
+void removeLaunchMenuSlot(HMENU bar) {
+    DeleteMenu(bar, UINT(launchMenuSlotPosition(bar)), MF_BYPOSITION);
 }
 
 bool runCommand(const CommandContext& context, UINT id) {

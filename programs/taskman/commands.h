@@ -17,6 +17,12 @@ struct CommandContext {
 // A new menu bar with one pop-up per group of the table, in the table's order.
 HMENU makeMenuBar();
 
+// The library builds the launch menu into the entry just before "&Help", replacing what is there: the
+// task manager puts an empty pop-up in that place while the library builds, and takes it out again when
+// no launch menu came.
+bool insertLaunchMenuSlot(HMENU bar);
+void removeLaunchMenuSlot(HMENU bar);
+
 // Runs the command of the table with this id; false when no command has it.
 bool runCommand(const CommandContext& context, UINT id);
 

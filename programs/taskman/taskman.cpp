@@ -49,11 +49,14 @@ struct TaskManager : win16pp::Window {
     // refresh asked for meanwhile runs after the current one instead of inside it.
     bool refreshing = false;
     bool refreshAgain = false;
+    // Loading the launch data file for a build broadcasts a rebuild; the build under way covers it.
+    bool buildingLaunchMenu = false;
 
     LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     LRESULT libraryDefault(UINT message, WPARAM wParam, LPARAM lParam) {
         return ORVADEFWINDOWPROC(hwnd(), message, wParam, lParam);
     }
+    LRESULT buildLaunchMenu(UINT message, WPARAM wParam, LPARAM lParam);
     CommandContext context() const { return {hwnd(), taskList, instance}; }
     void refresh();
     bool create();
@@ -97,6 +100,21 @@ void TaskManager::onCommand(WPARAM id, LPARAM lParam) {
     if (IsWindow(hwnd())) refresh();
 }
 
+// The library's default procedure builds the launch menu when the frame is made and whenever its rebuild
+// is broadcast; a first build needs the slot before "&Help" it replaces.
+LRESULT TaskManager::buildLaunchMenu(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (buildingLaunchMenu) return 0;
+    buildingLaunchMenu = true;
+    const HMENU bar = GetMenu(hwnd());
+    const bool slotAdded =
+        ORVALAUNCHISINSTALLED() && ORVAGETLAUNCHMENUPOS(bar) < 0 && insertLaunchMenuSlot(bar);
+    const LRESULT result = libraryDefault(message, wParam, lParam);
+    if (!IsWindow(hwnd())) return result;
+    if (slotAdded && ORVAGETLAUNCHMENUPOS(bar) < 0) removeLaunchMenuSlot(bar);
+    buildingLaunchMenu = false;
+    return result;
+}
+
 void TaskManager::savePosition() const {
     ORVAINIWRITELEFTWINDOWPOS(hwnd(), IDS_SECTION);
     ORVAINIWRITETOPWINDOWPOS(hwnd(), IDS_SECTION);
@@ -106,7 +124,7 @@ LRESULT TaskManager::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_CREATE:
             if (!create()) return -1;
-            break;  // the library builds the launch menu into the bar
+            return buildLaunchMenu(message, wParam, lParam);
         case WM_SIZE:
             MoveWindow(taskList, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
             break;
@@ -128,6 +146,7 @@ LRESULT TaskManager::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             PostQuitMessage(0);
             return 0;
         default:
+            if (message == ORVAMSGLAUNCHMENUBUILD()) return buildLaunchMenu(message, wParam, lParam);
             break;
     }
     return libraryDefault(message, wParam, lParam);

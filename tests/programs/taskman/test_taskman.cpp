@@ -23,7 +23,7 @@ constexpr int kTaskListId = 100;
 // Pop-ups of the menu bar and entries of the Windows and Tools pop-ups, by position.
 constexpr int kWindowsMenu = 0, kToolsMenu = 1, kHelpMenu = 2;
 constexpr int kSwitchTo = 0, kEndTask = 1, kTile = 4, kCascade = 5, kMinimizeAll = 8, kCloseAll = 10;
-constexpr int kWindowsConfiguration = 0, kPrinterSetup = 1, kFreeMemory = 3;
+constexpr int kWindowsConfiguration = 0, kPrinterSetup = 1, kFreeMemory = 3, kSystemStatus = 4;
 
 class TaskManagerTest : public orva::test::DesktopTest {
   protected:
@@ -69,13 +69,9 @@ class TaskManagerTest : public orva::test::DesktopTest {
         ASSERT_TRUE(IsWindowEnabled(frame)) << "a dialog of the task manager is still open";
     }
     // Closing is asked for by posted messages, a second later the programs are gone and the list knows.
-    // The library posts them between PeekMessage calls; the driver's idle check does not count a task
-    // resting in that poll as busy, so a message sent to the task manager lets it see its empty queue.
-    void letProgramsClose(HWND frame) {
-        for (int i = 0; i < 10; ++i) {
-            SendMessage(frame, WM_NULL, 0, 0);
+    void letProgramsClose() {
+        for (int i = 0; i < 10; ++i)
             ASSERT_TRUE(driver().advance(100));
-        }
     }
     // Selects the item of this text with a click on it.
     void clickItem(HWND list, const std::string& text) {
@@ -149,7 +145,7 @@ TEST_F(TaskManagerTest, SwitchToAndEndTaskActOnTheSelectedProgram) {
     ASSERT_TRUE(driver().runUntilIdle());
     clickItem(list, "Notepad - (Untitled)");
     choose(frame, kWindowsMenu, kEndTask);
-    letProgramsClose(frame);
+    letProgramsClose();
     EXPECT_FALSE(IsWindow(notepad));
     EXPECT_TRUE(IsWindow(other));
     EXPECT_EQ(listed(list), (std::vector<std::string>{"Other"}));
@@ -185,7 +181,7 @@ TEST_F(TaskManagerTest, TheWindowsMenuArrangesTheOtherPrograms) {
     EXPECT_FALSE(IsIconic(frame));
 
     choose(frame, kWindowsMenu, kCloseAll);
-    letProgramsClose(frame);
+    letProgramsClose();
     EXPECT_FALSE(IsWindow(first));
     EXPECT_FALSE(IsWindow(second));
     EXPECT_TRUE(IsWindow(frame));
@@ -237,9 +233,17 @@ TEST_F(TaskManagerTest, ToolsOpenTheLibrarysDialogs) {
     choose(frame, kToolsMenu, kWindowsConfiguration);
     dialogs_->onDialog("Printer Setup").pressButton(IDCANCEL);
     choose(frame, kToolsMenu, kPrinterSetup);
-    ASSERT_EQ(dialogs_->seen().size(), 2u);
+    dialogs_->onDialog("ORVA System Status")
+        .inspect([&](HWND dialog) {
+            driver().saveWindow(
+                dialog, std::filesystem::path(ORVA_TASKMAN_TEST_OUTPUT) / "taskman_system_status.png");
+        })
+        .pressButton(IDOK);
+    choose(frame, kToolsMenu, kSystemStatus);
+    ASSERT_EQ(dialogs_->seen().size(), 3u);
     EXPECT_EQ(dialogs_->seen()[0].caption, "Windows Configuration");
     EXPECT_EQ(dialogs_->seen()[1].caption, "Printer Setup");
+    EXPECT_EQ(dialogs_->seen()[2].caption, "ORVA System Status");
     EXPECT_TRUE(dialogs_->failures().empty());
     EXPECT_EQ(dialogs_->pending(), 0u);
     EXPECT_EQ(taskmanShown, "orvatask.exe") << "the default SYSTEM.INI names the task manager";
@@ -281,25 +285,38 @@ TEST_F(TaskManagerTest, KeepsItsPlaceInOrvaIni) {
     EXPECT_EQ(rectOf(frame).top, 90);
 }
 
-TEST_F(TaskManagerTest, TheLaunchMenuGoesBeforeHelpWhenInstalled) {
-    // The launch menu editor is installed and has written a launch data file.
+// The bar's titles in order.
+std::vector<std::string> barTitles(HMENU bar) {
+    std::vector<std::string> titles;
+    for (int i = 0; i < GetMenuItemCount(bar); ++i) {
+        char title[64] = "";
+        GetMenuString(bar, UINT(i), title, sizeof title, MF_BYPOSITION);
+        titles.emplace_back(title);
+    }
+    return titles;
+}
+
+// The launch menu editor is installed and has written a launch data file whose menu is titled `title`.
+void installLaunchMenu(const char* title) {
     WritePrivateProfileString("Launch Install", "Installed", "C:\\WINDOWS", "ORVA.INI");
-    ASSERT_TRUE(ORVADLLINITIALIZE());
     HORVALAUNCHMENU menu = ORVALAUNCHMENUCREATE(TRUE);
+    LPORVALAUNCHMENUITEM titleItem = ORVALAUNCHMENUALLOC(menu, 0);
+    ASSERT_TRUE(titleItem);
+    lstrcpyn(titleItem->record.description, title, sizeof titleItem->record.description);
+    EXPECT_TRUE(ORVALAUNCHMENUSET(menu, 0, titleItem));
+    ORVALAUNCHMENUFREE(titleItem);
     EXPECT_TRUE(ORVALAUNCHMENUWRITE(menu));
     ORVALAUNCHMENUDESTROY(menu);
+}
+
+TEST_F(TaskManagerTest, TheLaunchMenuGoesBeforeHelpWhenInstalled) {
+    ASSERT_TRUE(ORVADLLINITIALIZE());
+    installLaunchMenu("&Programs");
     const HWND frame = startTaskManager();
     ASSERT_TRUE(frame);
     const HMENU bar = GetMenu(frame);
-    const int launchMenu = ORVAGETLAUNCHMENUPOS(bar);
-    const int count = GetMenuItemCount(bar);
-    EXPECT_GT(launchMenu, 0) << "the library put the launch menu into the bar";
-    EXPECT_LT(launchMenu, count - 1);
-    char title[32] = "";
-    GetMenuString(bar, 0, title, sizeof title, MF_BYPOSITION);
-    EXPECT_STREQ(title, "&Windows");
-    GetMenuString(bar, count - 1, title, sizeof title, MF_BYPOSITION);
-    EXPECT_STREQ(title, "&Help");
+    EXPECT_EQ(barTitles(bar), (std::vector<std::string>{"&Windows", "&Tools", "&Programs", "&Help"}));
+    EXPECT_EQ(ORVAGETLAUNCHMENUPOS(bar), 2);
     screenshot("taskman_launch_menu.png");
     ORVADLLTERMINATE();
 }
