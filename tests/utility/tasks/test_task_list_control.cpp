@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "menu_driver.h"
 #include "tasks_test.h"
 
 namespace orva::test {
@@ -28,6 +29,16 @@ HWND makeHost() {
     RegisterClass(&wc);  // fails harmlessly for a class registered before
     return CreateWindow("TaskListHost", "Tasks", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 340, 380, 0, 0, 0,
                         nullptr);
+}
+
+// The host of a control in a task of its own, whose menu loop the test can drive; it ends its use of the
+// library and its task with its window.
+LRESULT WINAPI programHostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_DESTROY) {
+        ORVADLLTERMINATE();
+        PostQuitMessage(0);
+    }
+    return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
 class TaskListControlTest : public TasksTest {
@@ -311,6 +322,46 @@ TEST_F(TaskListControlTest, DragCursorIsTheTaskIconForOneAndTheLibrarysForSevera
         ASSERT_TRUE(driver().advance(1000));
     }
     RemoveProp(target, "Dropped");
+}
+
+TEST_F(TaskListControlTest, ContextMenuGreysWhatCannotBeDoneAndSelectsAll) {
+    startProgram("/title=Alpha");
+    startProgram("/title=Beta");
+    HWND host = 0, control = 0;
+    startProgramTask("menuhost", [&] {
+        ORVADLLINITIALIZE();
+        WNDCLASS wc{};
+        wc.lpfnWndProc = programHostProc;
+        wc.hbrBackground = HBRUSH(COLOR_BTNFACE + 1);
+        wc.lpszClassName = "TaskMenuHost";
+        RegisterClass(&wc);
+        host = CreateWindow("TaskMenuHost", "Menu", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 320, 300, 0, 0,
+                            0, nullptr);
+        control = CreateWindow("ORVA2TASKLIST", "", WS_CHILD | WS_VISIBLE, 8, 8, 280, 200, host,
+                               HMENU(kControlId), 0, nullptr);
+        SendMessage(control, ORVATLM_SETFLAGS, 0, LPARAM(kTitleFlags));
+    });
+    settle();
+    ASSERT_TRUE(control);
+    const HWND listBox = GetWindow(control, GW_CHILD);
+    ASSERT_GE(SendMessage(control, ORVATLM_GETCOUNT, 0, 0), 2);
+    driver().clearLog();
+    driver().click(driver().screenPoint(listBox, 60, 10), user::MouseButton::Right);
+    settle();
+    ASSERT_EQ(openMenuWindows().size(), 1u);
+    HMENU menu = 0;
+    for (const auto& m : driver().messagesOf(listBox))
+        if (m.message == WM_INITMENUPOPUP) menu = HMENU(m.wParam);
+    ASSERT_TRUE(menu);
+    for (const UINT command : {ORVATL_CMD_SWITCHTO, ORVATL_CMD_END, ORVATL_CMD_HIDE, ORVATL_CMD_DESELECTALL})
+        EXPECT_TRUE(GetMenuState(menu, command, MF_BYCOMMAND) & MF_GRAYED) << command;
+    EXPECT_FALSE(GetMenuState(menu, ORVATL_CMD_SELECTALL, MF_BYCOMMAND) & MF_GRAYED);
+    ASSERT_TRUE(clickMenuItem(driver(), menu, 4));  // Select All, after the separator
+    settle();
+    EXPECT_EQ(SendMessage(control, ORVATLM_GETSELCOUNT, 0, 0), SendMessage(control, ORVATLM_GETCOUNT, 0, 0));
+    SendMessage(host, WM_CLOSE, 0, 0);
+    settle();
+    EXPECT_FALSE(IsWindow(host));
 }
 
 TEST_F(TaskListControlTest, MenuCommandsSelectAllAndNoneAndNotifyTheParent) {
