@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "../controls/controls_internal.h"
+#include "../frame/library_area.h"
+
 namespace orva::utility {
 
 static_assert(sizeof(ORVATASKENTRY) == 6);
@@ -61,6 +64,40 @@ class ExcludeList {
 void releaseScratchBitmaps(HTASK task);
 // Every task's bitmaps and the list go (the library's LibMain and WEP).
 void resetScratchBitmaps();
+
+// ---- The task list control ------------------------------------------------------------------------------
+
+// What the two classes of the task list control registered, and the library whose menu and cursor they load.
+struct TaskListClasses {
+    SuperclassBase listBox;  // "ORVA2TASKLB" on "ORVA2DADLB"
+    SuperclassBase control;  // "ORVA2TASKLIST" on "Static"
+    HINSTANCE library = 0;
+};
+TaskListClasses& taskListClasses();
+// The instance the control's icon and cursor copies belong to: the control's own, the library's for a
+// control made without one.
+HINSTANCE iconOwnerOf(HWND window);
+// Their class steps, in the library's class order.
+extern const ClassStep kTaskListClassSteps[2];
+
+// The control's state, in its framework record.
+#pragma pack(push, 2)
+struct TaskListControl {
+    HWND window;
+    HWND listBox;
+    HORVAARRAY tasks;  // task entries, owned
+    HORVAARRAY icons;  // HICON per entry (0: none), owned
+    DWORD flags;
+    WORD active;
+};
+#pragma pack(pop)
+
+// The entry behind a list box item (its item data is the entry's index); false when there is none.
+bool taskEntryOf(const TaskListControl& control, WORD index, ORVATASKENTRY& entry);
+HICON taskIconOf(const TaskListControl& control, WORD index);
+// WM_MEASUREITEM and WM_DRAWITEM of the control's list box.
+void measureTaskItem(const TaskListControl& control, MEASUREITEMSTRUCT& measure);
+void drawTaskItem(const TaskListControl& control, const DRAWITEMSTRUCT& item);
 
 }  // namespace orva::utility
 

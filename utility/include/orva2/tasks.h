@@ -120,4 +120,38 @@ WINAPI_EXPORT HBITMAP WINAPI ORVAGETDESKTOPBITMAP(int cx, int cy);
 // Ends the reservation; 0 when the bitmap is not one of the calling task's.
 WINAPI_EXPORT BOOL WINAPI ORVARELEASEDESKTOPBITMAP(HBITMAP bitmap);
 
+// =========================================================================================================
+// Task list controls
+//
+// "ORVA2TASKLIST" shows the desktop's tasks in its one child, the owner-drawn drag-and-drop list box
+// "ORVA2TASKLB", and rebuilds the list a moment after windows are created, shown, activated or destroyed
+// anywhere. It starts with icons, sorted by module path. The parent is sent WM_COMMAND with the control's
+// identifier and ORVATLN_CHANGED after every rebuilt list and after Select All or Deselect All; the list
+// box's own notifications are forwarded with their codes. Dragged tasks are format 2 of the drop
+// protocol: a task-entry array the source destroys after the drop.
+// =========================================================================================================
+
+#define ORVATLM_SETFLAGS 0x2412      // lParam task-list flags: becomes active, new list box, rebuilt
+#define ORVATLM_GETSELECTION 0x2414  // a new array of the selected entries (caller destroys), 0 for none
+#define ORVATLM_GETSELCOUNT 0x2418   // the number of selected items
+#define ORVATLM_GETENTRY 0x2419      // wParam index, lParam LPORVATASKENTRY to fill; non-zero when copied
+#define ORVATLM_GETICON 0x241A  // wParam index, lParam HICON* (the control's, not to be destroyed): 0, or -1
+#define ORVATLM_SWITCHTOSELECTED 0x241E  // switches to every selected task in list order
+#define ORVATLM_ENDSELECTED 0x241F       // asks every selected task to close
+#define ORVATLM_GETCOUNT 0x2422          // the number of items
+#define ORVATLM_SETSEL 0x2423            // wParam select, lParam the item (-1 all): LB_SETSEL's result
+#define ORVATLM_HIDESELECTED 0x2441      // hides every selected task's window
+
+#define ORVATLN_CHANGED 1
+
+// The context menu's commands ("TaskLBMenu").
+#define ORVATL_CMD_SWITCHTO 101
+#define ORVATL_CMD_END 102
+#define ORVATL_CMD_HIDE 103
+#define ORVATL_CMD_SELECTALL 12315
+#define ORVATL_CMD_DESELECTALL 12316
+
+WINAPI_EXPORT LRESULT WINAPI ORVATASKLISTPROCHANDLER(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+WINAPI_EXPORT LRESULT WINAPI ORVATASKLBPROCHANDLER(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
 #endif
