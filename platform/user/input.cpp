@@ -25,7 +25,9 @@ struct Hit {
     int code = HTNOWHERE;
 };
 
-// The deepest enabled, visible window under a screen point that does not answer HTTRANSPARENT.
+// The deepest enabled, visible window under a screen point that does not answer HTTRANSPARENT. A child's
+// own children are searched before it is asked, so a control made of a transparent window (a static) with
+// a child list box gives the list box the mouse.
 Hit hitTest(Window& parent, POINT pt) {
     const LPARAM lp = MAKELPARAM(pt.x, pt.y);
     const std::vector<HWND> children = parent.children;
@@ -36,13 +38,13 @@ Hit hitTest(Window& parent, POINT pt) {
             if (isTopLevel(*c)) return {h, HTERROR};
             continue;  // the parent gets the mouse
         }
-        const int code = int16_t(LOWORD(send(h, WM_NCHITTEST, 0, lp)));
-        if (code == HTTRANSPARENT) continue;
-        if (!(c = find(h))) continue;
-        if (code == HTCLIENT && !(c->style & WS_MINIMIZE) && clientScreenRect(*c).contains(pt.x, pt.y)) {
+        if (!(c->style & WS_MINIMIZE) && clientScreenRect(*c).contains(pt.x, pt.y)) {
             Hit inner = hitTest(*c, pt);
             if (inner.hwnd) return inner;
         }
+        const int code = int16_t(LOWORD(send(h, WM_NCHITTEST, 0, lp)));
+        if (code == HTTRANSPARENT) continue;
+        if (!find(h)) continue;
         return {h, code};
     }
     return {};

@@ -241,9 +241,6 @@ LRESULT WINAPI taskListHandler(LPVOID instance, UINT message, WPARAM wParam, LPA
         case WM_PAINT:
             SendMessage(control.window, WM_TIMER, kRefreshTimer, 0);
             break;
-        case WM_NCHITTEST:
-            // The system static is transparent to the mouse, which would pass the list box by as well.
-            return HTCLIENT;
         case WM_MEASUREITEM:
             measureTaskItem(control, *reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
             return 1;

@@ -244,6 +244,20 @@ TEST_F(Input, WindowFromPointSkipsHiddenAndDisabledWindows) {
     (void)disabled;
 }
 
+TEST_F(Input, AChildOfATransparentStaticTakesTheMouse) {
+    HWND w = overlapped("Main", 10, 10, 300, 200);
+    HWND frame = CreateWindow("Static", "", WS_CHILD | WS_VISIBLE, 10, 10, 200, 120, w, HMENU(1), 0, nullptr);
+    HWND list = CreateWindow("ListBox", "", WS_CHILD | WS_VISIBLE | LBS_NOTIFY, 10, 10, 150, 80, frame,
+                             HMENU(2), 0, nullptr);
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(driver().runUntilIdle());
+    EXPECT_EQ(WindowFromPoint(driver().screenPoint(w, 40, 40)), list) << "the list box inside the static";
+    SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("one"));
+    driver().click(driver().screenPoint(list, 20, 5));
+    ASSERT_TRUE(driver().runUntilIdle());
+    EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), 0) << "the click reached the list box";
+}
+
 TEST_F(Input, LastActivePopupIsRemembered) {
     HWND owner = overlapped("Owner", 10, 10, 300, 200);
     HWND popup = CreateWindow("Plain", "Popup", WS_POPUP | WS_CAPTION | WS_VISIBLE, 50, 50, 100, 80, owner, 0,
