@@ -1,5 +1,6 @@
-// File services on a FAT image. Structural damage found while serving a call (a chain that loops or leaves
-// the volume, a directory over 64 KB) fails that call with DOSERR_GENERAL_FAILURE; the volume stays as it
+// File services on a FAT image. A volume whose structure the check at opening found damaged is served
+// read-only (FatVolume::writeProtected); damage met while serving a call (a chain that loops or leaves the
+// volume, a directory over 64 KB) fails that call with DOSERR_GENERAL_FAILURE, and the volume stays as it
 // was.
 #include "fat_drive.h"
 
@@ -7,6 +8,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "fat_slots.h"
 #include "names.h"
 #include "oem.h"
 
@@ -14,19 +16,9 @@ namespace orva::dos {
 
 namespace {
 
-constexpr size_t kEntry = formats::kDirectoryEntrySize;
+constexpr size_t kEntry = kSlotBytes;
 constexpr size_t kMaxDirectoryBytes = 65536;
 constexpr BYTE kDeleted = formats::kDeletedEntry;
-
-formats::DirectoryEntry entryAt(const BYTE* e) {
-    return formats::readDirectoryEntry(formats::DirectorySlot(e, kEntry));
-}
-bool isLongNamePart(const BYTE* e) {
-    return formats::isLongNamePart(formats::DirectorySlot(e, kEntry));
-}
-bool isLabel(const BYTE* e) {
-    return !isLongNamePart(e) && (e[11] & DOSATTR_VOLUME);
-}
 
 // A loaded directory: its bytes and, for each sector's worth of them, the sector they came from.
 struct Dir {
@@ -78,16 +70,6 @@ DosError loadDir(const FatVolume& v, WORD cluster, Dir& d) {
     }
     d.lastCluster = clusters.back();
     return DOSERR_NONE;
-}
-
-// "NAME.EXT" of an entry, "." and ".." as they are, a label as its 11 characters without trailing blanks.
-std::string entryName(const BYTE* e) {
-    std::string raw(reinterpret_cast<const char*>(e), 11);
-    if (BYTE(raw[0]) == formats::kDeletedStandIn) raw[0] = char(kDeleted);
-    auto trim = [](std::string s) { return s.erase(s.find_last_not_of(' ') + 1); };
-    if (isLabel(e)) return trim(raw);
-    const std::string base = trim(raw.substr(0, 8)), ext = trim(raw.substr(8));
-    return ext.empty() ? base : base + "." + ext;
 }
 
 // The 11-byte form of one path component; false when DOS would refuse the name.
@@ -702,10 +684,14 @@ DosError FatDrive::removeDirectory(const std::string& path) {
     const WORD cluster = entryAt(at.parent->slot(size_t(at.slot))).cluster;
     std::shared_ptr<Dir> inside;
     if (DosError e = cachedDir(*volume_, *directories_, cluster, inside); e != DOSERR_NONE) return e;
-    for (size_t i = 0; i < inside->slots(); ++i) {
+    // A directory opens with "." and ".."; clusters without them are no directory (perhaps a file's, which
+    // a damaged entry points at) and are not freed as one.
+    if (inside->slots() < 2 || !isDotEntry(inside->slot(0), ".") || !isDotEntry(inside->slot(1), ".."))
+        return DOSERR_ACCESS_DENIED;
+    for (size_t i = 2; i < inside->slots(); ++i) {
         const BYTE* e = inside->slot(i);
         if (e[0] == 0) break;
-        if (e[0] == kDeleted || isLongNamePart(e) || e[0] == '.') continue;
+        if (e[0] == kDeleted || isLongNamePart(e)) continue;
         return DOSERR_ACCESS_DENIED;
     }
     if (volume_->writeProtected()) return DOSERR_WRITE_PROTECT;

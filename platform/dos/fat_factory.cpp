@@ -6,11 +6,26 @@
 #include "../kernel/session.h"
 #include "dos_files.h"
 #include "dos_time.h"
+#include "fat_check.h"
 #include "fat_drive.h"
+#include "interrupts.h"
 
 namespace orva::dos {
 
 namespace {
+
+// Tells the session's trace that a damaged volume is served read-only, and why.
+void reportDamage(const kernel::DriveConfig& config, FatDrive& drive) {
+    const std::vector<std::string>& damage = drive.volume().damage();
+    if (damage.empty()) return;
+    std::string text =
+        config.hostPath.filename().string() +
+        ": the volume is damaged, so it is served read-only (writes fail with \"write-protected\"):\r\n";
+    for (const std::string& problem : damage)
+        text += "  " + problem + "\r\n";
+    if (damage.size() == kMaxVolumeProblems) text += "  and perhaps more\r\n";
+    sessionTrace(std::string(1, config.letter), text);  // logged as "A: a.img: ..."
+}
 
 std::unique_ptr<Drive> makeImageDrive(const kernel::DriveConfig& config, const DriveContext& context) {
     const std::string zone = context.timeZone;
@@ -25,7 +40,10 @@ std::unique_ptr<Drive> makeImageDrive(const kernel::DriveConfig& config, const D
         diskette->insert(config.hostPath, why);
         return diskette;
     }
-    if (auto drive = FatDrive::open(config, why, std::move(now))) return drive;
+    if (auto drive = FatDrive::open(config, why, std::move(now))) {
+        reportDamage(config, *drive);
+        return drive;
+    }
     std::fprintf(stderr, "drive %c: %s\n", config.letter, why.c_str());
     return nullptr;
 }
@@ -43,6 +61,7 @@ bool DisketteDrive::insert(const std::filesystem::path& image, std::string& why)
     kernel::DriveConfig withDisk = config_;
     withDisk.hostPath = image;
     disk_ = FatDrive::open(withDisk, why, now_);
+    if (disk_) reportDamage(withDisk, *disk_);
     return disk_ != nullptr;
 }
 

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "fat_check.h"
+
 namespace orva::dos {
 
 std::shared_ptr<FatVolume> FatVolume::open(const std::filesystem::path& image, uint64_t offset,
@@ -49,6 +51,7 @@ std::shared_ptr<FatVolume> FatVolume::open(const std::filesystem::path& image, u
     }
     for (DWORD c = 2; c < v->layout_.clusterCount + 2; ++c)
         if (v->next(WORD(c)) == 0) ++v->freeClusters_;
+    v->damage_ = checkVolume(*v);
     return v;
 }
 

@@ -1,6 +1,7 @@
 // A FAT12 or FAT16 volume inside an image file: the boot sector's layout checked against the image, bounded
 // sector access, the file allocation table kept in memory and written back to every copy, cluster chains
-// walked with loop and range checks, and cluster allocation from a moving hint as DOS does it.
+// walked with loop and range checks, the structure checked as the volume opens, and cluster allocation from
+// a moving hint as DOS does it.
 #ifndef ORVA_DOS_FAT_VOLUME_H
 #define ORVA_DOS_FAT_VOLUME_H
 
@@ -41,8 +42,13 @@ class FatVolume {
 
     const FatLayout& layout() const { return layout_; }
     DriveFaults& faults() { return faults_; }
-    // True when changes are refused: the image is read-only or the drive is write-protected.
-    bool writeProtected() const { return readOnly_ || faults_.writeProtected; }
+    // True when changes are refused: the image is read-only, its structure is damaged or the drive is
+    // write-protected.
+    bool writeProtected() const { return readOnly_ || !damage_.empty() || faults_.writeProtected; }
+    // What the check at opening found wrong with the volume's structure (fat_check.h); empty when it is
+    // sound. A damaged volume is served read-only, since a write could free or overwrite clusters that
+    // another file still holds, while reads, sector reads included, go on within the volume.
+    const std::vector<std::string>& damage() const { return damage_; }
 
     // Bytes of the volume, addressed from its first byte; never outside the volume.
     DosError readBytes(uint64_t offset, size_t count, void* buffer) const;
@@ -84,6 +90,7 @@ class FatVolume {
     uint64_t volumeBytes_ = 0;
     FatLayout layout_;
     DriveFaults faults_;
+    std::vector<std::string> damage_;
     std::vector<BYTE> fat_;  // the first copy of the table
     size_t dirtyFirst_ = SIZE_MAX, dirtyEnd_ = 0;
     DWORD freeClusters_ = 0;

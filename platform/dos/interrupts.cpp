@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include <map>
+#include <optional>
 
 #include "../kernel/session.h"
 #include "aux_trace.h"
@@ -192,9 +193,15 @@ namespace {
 struct DosSessionState {
     Int21State int21;
     BiosClockState clock;
-    AuxTrace aux;
+    std::optional<AuxTrace> aux;  // made on first use, which may come before the devices are installed
     bool ready = false;
 };
+
+AuxTrace& sessionTraceOf(kernel::Session& session) {
+    std::optional<AuxTrace>& aux = session.state<DosSessionState>().aux;
+    if (!aux) aux.emplace(session.prefix() / "trace.log");
+    return *aux;
+}
 
 }  // namespace
 
@@ -207,9 +214,9 @@ bool sessionDos(SessionDos& out) {
     DosSessionState& state = session->state<DosSessionState>();
     if (!state.ready) {
         state.ready = true;
-        state.aux = AuxTrace(session->prefix() / "trace.log");
-        DeviceTrace trace = [&state](const std::string& device, const std::string& bytes) {
-            state.aux.append(device, bytes);
+        DeviceTrace trace = [&aux = sessionTraceOf(*session)](const std::string& device,
+                                                              const std::string& bytes) {
+            aux.append(device, bytes);
         };
         files.setDeviceOpener(
             [trace](const std::string& device, int access, std::unique_ptr<DriveFile>& file) {
@@ -229,7 +236,11 @@ bool sessionDos(SessionDos& out) {
 
 std::string sessionAuxOutput() {
     kernel::Session* session = kernel::Session::current();
-    return session ? session->state<DosSessionState>().aux.tail() : std::string();
+    return session ? sessionTraceOf(*session).tail() : std::string();
+}
+
+void sessionTrace(const std::string& source, const std::string& text) {
+    if (kernel::Session* session = kernel::Session::current()) sessionTraceOf(*session).append(source, text);
 }
 
 }  // namespace orva::dos

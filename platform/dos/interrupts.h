@@ -47,9 +47,12 @@ struct SessionDos {
     const kernel::MachineConfig* machine = nullptr;
 };
 bool sessionDos(SessionDos& out);
-// The last bytes programs of the current session wrote to AUX and COMn (also in trace.log of the prefix,
-// bounded as aux_trace.h says).
+// The last bytes programs of the current session wrote to AUX and COMn, and what the DOS layer itself
+// reported (also in trace.log of the prefix, bounded as aux_trace.h says).
 std::string sessionAuxOutput();
+// Adds a report of the DOS layer (`source`: the letter of a drive) to the current session's trace; nothing
+// outside a session.
+void sessionTrace(const std::string& source, const std::string& text);
 
 }  // namespace orva::dos
 

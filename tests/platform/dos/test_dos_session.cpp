@@ -20,12 +20,14 @@ class DosSessionTest : public orva::test::SessionTest {
         if (!test::toolAvailable("mkfs.fat")) GTEST_SKIP() << "dosfstools missing";
         OrvaTsrConfigure(-1, ORVATSR_DEFAULT_ID);
         reopenSession([](const std::filesystem::path& prefix) {
+            // The template's A: gets a diskette of the test's own.
+            std::filesystem::remove(prefix / "a.img");
             test::makeImage(prefix / "a.img", 1440, "-F 12 -n SESSION");
             std::ifstream in(prefix / "machine.ini");
             std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
             const std::string resident = "Resident =";
             text.replace(text.find(resident), resident.size(), "Resident = ORVATSR");
-            text += "A = image, a.img, bios=4\nB = image, missing.img, bios=2\n";
+            text += "B = image, missing.img, bios=2\n";
             std::ofstream(prefix / "machine.ini") << text;
         });
     }

@@ -1,5 +1,5 @@
-// Drives as Windows programs see them when the drive is not a local FAT volume: a host directory is a
-// fixed disk without sectors to read, and a RAM disk carries its driver's label.
+// Drives as Windows programs see them: a host directory is a fixed disk without sectors to read, a RAM disk
+// carries its driver's label, and a new machine's diskette is a FAT volume with something to undelete.
 #include <session_test.h>
 
 #include <cstring>
@@ -55,6 +55,37 @@ TEST_F(DriveKindsTest, RamDiskHasItsDriversLabelUnlessOneIsGiven) {
     EXPECT_EQ(GetDriveType('E' - 'A'), UINT(DRIVE_FIXED));
     EXPECT_EQ(label('E'), "MS-RAMDR.IVE");
     EXPECT_EQ(label('R'), "SCRATCH");
+}
+
+// A new machine's A: is the template's diskette: a labelled 1.44 MB volume with files, a directory, and two
+// deleted files whose entries INT 25h still reads.
+TEST_F(DriveKindsTest, TheNewMachinesDisketteHoldsFilesAndDeletedOnes) {
+    EXPECT_EQ(GetDriveType(0), UINT(DRIVE_REMOVABLE));
+    EXPECT_EQ(label('A'), "WORKDISK");
+    DOSREGS free{0x3600};
+    free.setDl(1);
+    DOS3Call(&free);
+    EXPECT_EQ(free.dx, 2847) << "clusters of a 1.44 MB diskette";
+    for (const char* file :
+         {"A:\\README.TXT", "A:\\BUDGET.CSV", "A:\\LETTERS\\MEMO.TXT", "A:\\LETTERS\\THANKS.TXT"}) {
+        OFSTRUCT of{};
+        EXPECT_NE(OpenFile(file, &of, OF_EXIST), HFILE_ERROR) << file;
+    }
+    OFSTRUCT of{};
+    EXPECT_EQ(OpenFile("A:\\OLDPLAN.TXT", &of, OF_EXIST), HFILE_ERROR);
+
+    BYTE root[14 * 512];  // the root directory: sectors 19 to 32
+    DOSREGS read{};
+    read.setAl(0);
+    read.cx = 14;
+    read.dx = 19;
+    read.dsbx = root;
+    DOSAbsoluteRead(&read);
+    ASSERT_FALSE(read.carry());
+    bool deletedFound = false;
+    for (size_t at = 0; at < sizeof root && root[at] != 0; at += 32)
+        deletedFound |= root[at] == 0xE5 && std::memcmp(root + at + 1, "LDPLAN TXT", 10) == 0;
+    EXPECT_TRUE(deletedFound) << "OLDPLAN.TXT's entry is left for the undelete tools";
 }
 
 }  // namespace

@@ -258,9 +258,9 @@ TEST_F(Files, WindowsAndSystemDirectoriesAndDriveTypes) {
     std::filesystem::create_directories(prefix() / "ram");
     reopenSession([](const std::filesystem::path& p) {
         std::ofstream(p / "machine.ini", std::ios::app)
-            << "D = cdrom, cd\nE = network, net\nA = directory, floppy, removable\n"
-               "F = ram, ram\nS = substituted, none, for=C:\\WINDOWS\n";
+            << "D = cdrom, cd\nE = network, net\nF = ram, ram\nS = substituted, none, for=C:\\WINDOWS\n";
     });
+    setMachineValue("drives", "A", "directory, floppy, removable");
     struct Case {
         int drive;
         UINT type;

@@ -653,7 +653,7 @@ class FileDialogDrives : public SessionTest {
         SessionTest::SetUp();
         std::filesystem::create_directories(prefix() / "drive_d");
         std::ofstream(prefix() / "drive_d" / "README.TXT") << "read me";
-        setMachineValue("drives", "A", "image, a.img, bios=4");
+        setMachineValue("drives", "A", "image, no-disk.img, bios=4");  // a diskette drive without a disk
         setMachineValue("drives", "D", "directory, drive_d, label=DATA");
         writeDriveFile("DOCS\\LETTER.TXT", "dear");
         dialogs_ = std::make_unique<DialogDriver>();

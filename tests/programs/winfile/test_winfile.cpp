@@ -250,8 +250,8 @@ TEST_F(WinFileTest, TheDriveBarShowsAnotherDrive) {
     std::filesystem::create_directories(prefix() / "drive_d" / "GAMES");
     setMachineValue("drives", "D", "directory, drive_d, label=SECOND");
     start("C:\\DATA");
-    // The second drive's box is right of the first; each is 38 pixels wide with 4 between.
-    driver().clickAt(frame_, 6 + 42 + 19, 13);
+    // D:'s box is the third, after A:'s and C:'s; each is 38 pixels wide with 4 between.
+    driver().clickAt(frame_, 6 + 2 * 42 + 19, 13);
     EXPECT_EQ(listItems(tree_), (std::vector<std::string>{"D:\\", "GAMES"}));
     EXPECT_TRUE(listItems(files_) == std::vector<std::string>{"GAMES"});
     command(702);

@@ -17,7 +17,8 @@ class FiletoolsTest : public SessionTest {
     void TearDown() override;
 
     // Appends drive lines ("D = substituted, drive_c/SUB, for=C:\\SUB") to machine.ini's [drives] and
-    // reopens the session; `images` are FAT12 images of 1.44 MB made first (path below the prefix, label).
+    // reopens the session; `images` are FAT12 images of 1.44 MB made first (path below the prefix, label),
+    // in place of any the template carries there.
     void addDrives(const std::string& lines,
                    const std::vector<std::pair<std::string, std::string>>& images = {});
     // Starts the library for the test's task.

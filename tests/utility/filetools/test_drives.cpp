@@ -7,8 +7,8 @@
 namespace orva::test {
 namespace {
 
+// A: is the template's diskette drive (a.img, bios=4), whose image the fixture replaces.
 constexpr char kEveryKind[] =
-    "A = image, a.img, bios=4\n"
     "B = image, missing.img, bios=2\n"
     "D = substituted, drive_c/SUB, for=C:\\SUB\n"
     "E = ram, ram\n"

@@ -16,8 +16,10 @@ void FiletoolsTest::addDrives(const std::string& lines,
                               const std::vector<std::pair<std::string, std::string>>& images) {
     if (!images.empty() && !dos::test::toolAvailable("mkfs.fat")) GTEST_SKIP() << "dosfstools missing";
     reopenSession([&](const std::filesystem::path& prefix) {
-        for (const auto& [path, label] : images)
+        for (const auto& [path, label] : images) {
+            std::filesystem::remove(prefix / path);  // the template's a.img gives way to the test's
             dos::test::makeImage(prefix / path, 1440, "-F 12 -n " + label);
+        }
         std::filesystem::create_directories(prefix / "drive_c" / "SUB");
         std::filesystem::create_directories(prefix / "ram");
         std::filesystem::create_directories(prefix / "cdrom");
