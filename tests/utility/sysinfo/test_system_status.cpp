@@ -86,8 +86,10 @@ class SystemStatusTest : public SysinfoTest {
     void addDrives(const std::string& lines, const std::vector<std::pair<std::string, std::string>>& images) {
         stopWatching();
         reopenSession([&](const std::filesystem::path& prefix) {
-            for (const auto& [path, label] : images)
+            for (const auto& [path, label] : images) {
+                std::filesystem::remove(prefix / path);  // the template's a.img gives way to the test's
                 dos::test::makeImage(prefix / path, 1440, "-F 12 -n " + label);
+            }
             std::ofstream(prefix / "machine.ini", std::ios::app) << lines << "\n";
         });
         restartLibrary();
@@ -139,7 +141,7 @@ TEST_F(SystemStatusTest, ShowsMemoryTheCurrentDriveAndTheGeneralFacts) {
     EXPECT_EQ(shown.gdiPercent, std::to_string(memory.gdiPercent) + "%");
     EXPECT_EQ(shown.userPercent, std::to_string(memory.userPercent) + "%");
 
-    EXPECT_EQ(shown.selected, 0);  // C:, the only drive
+    EXPECT_EQ(shown.selected, 1);  // C:, after the diskette drive A:
     EXPECT_EQ(shown.driveName, "c:");
     EXPECT_EQ(shown.label, "ORVA");
     EXPECT_EQ(shown.type, "Type : Fixed Drive");
@@ -234,7 +236,8 @@ TEST_F(SystemStatusTest, ACurrentDriveMissingFromTheListLeavesTheDriveFieldsAndG
 // The list is made without touching diskettes; choosing one (by typing its letter) reads it.
 TEST_F(SystemStatusTest, ADisketteChosenIsReadForItsLabelAndSpace) {
     if (!dos::test::toolAvailable("mkfs.fat")) GTEST_SKIP() << "dosfstools missing";
-    addDrives("A = image, a.img, bios=4\nB = image, missing.img, bios=2\n", {{"a.img", "DISKETTE"}});
+    // A: is the default machine's diskette drive; its image is the test's.
+    addDrives("B = image, missing.img, bios=2\n", {{"a.img", "DISKETTE"}});
     struct Case {
         BYTE key;
         std::string name, label, type, total, free, percent;
