@@ -2,10 +2,12 @@
 // tells that program (and no other) the description, working directory and icon it was started with.
 // It waits 10 seconds for its program after creation and after each answer, then goes unless a
 // conversation is still open; the program's terminate ends it at once.
+#include <formats/bytes.h>
 #include <formats/dde.h>
 #include <orvahook.h>
 
 #include <cstring>
+#include <vector>
 
 #include "../frame/library_module.h"
 #include "launch_internal.h"
@@ -50,19 +52,55 @@ std::string withoutAmpersands(std::string text) {
     return text;
 }
 
-// The text an item asks for, or nullopt for an item this conversation does not answer.
-std::optional<std::string> itemText(const ShellPropertiesInstance& properties, const std::string& item) {
-    if (lstrcmpi(item.c_str(), "GetDescription") == 0)
-        return withoutAmpersands(fieldText(properties.record.description));
-    if (lstrcmpi(item.c_str(), "GetWorkingDir") == 0) return fieldText(properties.record.workingDirectory);
-    return std::nullopt;  // "GetIcon" waits for the icon bits of the icons area
+std::vector<std::uint8_t> textData(const std::string& text) {
+    return {text.begin(), text.end() + 1};  // with its NUL
 }
 
-// A DDE data block: response and release set, format 0, the text and its NUL.
-HGLOBAL dataBlock(const std::string& text) {
+// The icon the program was started with: extracted from the record's icon file, else the library's
+// first default icon (resource 101). Its size and format, the offsets of its planes from the start of the DDE
+// block (which has a 4-byte head), then the mask and the image.
+std::optional<std::vector<std::uint8_t>> iconData(const TAGORVALAUNCH& record) {
+    ORVAICONMETRICS m{};
+    if (!ORVAGETICONMETRICS(&m)) return std::nullopt;
+    const HINSTANCE library = loadedLibraryInstance();
+    // Index -1 would ask for the number of icons.
+    HICON icon = record.iconIndex >= 0 ? ExtractIcon(library, record.iconApplication, UINT(record.iconIndex))
+                                       : HICON();
+    if (WORD(icon) <= 1)
+        icon = ORVACOPYDEFAULTICON(library, ORVADEFAULTICON_DOS);  // 1: no module or icon file
+    std::vector<std::uint8_t> planes(size_t(m.maskSize) + m.imageSize);
+    const bool copied = icon && ORVAGETICONBITS(icon, planes.data(), planes.data() + m.maskSize);
+    if (icon) DestroyIcon(icon);
+    if (!copied) return std::nullopt;
+    constexpr WORD kMaskOffset = formats::kDdeHeaderSize + 14;
+    formats::ByteWriter data;
+    data.u16(m.width);
+    data.u16(m.height);
+    data.u8(BYTE(m.planes));
+    data.u8(BYTE(m.bitsPerPixel));
+    data.u16(kMaskOffset);
+    data.u16(0);
+    data.u16(WORD(kMaskOffset + m.maskSize));
+    data.u16(0);
+    data.raw(planes);
+    return std::vector<std::uint8_t>(data.bytes().begin(), data.bytes().end());
+}
+
+// The data an item asks for, or nullopt for an item this conversation does not answer.
+std::optional<std::vector<std::uint8_t>> itemData(const ShellPropertiesInstance& properties,
+                                                  const std::string& item) {
+    if (lstrcmpi(item.c_str(), "GetDescription") == 0)
+        return textData(withoutAmpersands(fieldText(properties.record.description)));
+    if (lstrcmpi(item.c_str(), "GetWorkingDir") == 0)
+        return textData(fieldText(properties.record.workingDirectory));
+    if (lstrcmpi(item.c_str(), "GetIcon") == 0) return iconData(properties.record);
+    return std::nullopt;
+}
+
+// A DDE data block: response and release set, format 0, then the data.
+HGLOBAL dataBlock(formats::Bytes data) {
     const formats::DdeBlockHeader header{formats::kDdeResponse | formats::kDdeRelease, 0};
-    const std::vector<std::uint8_t> bytes = formats::packDdeBlock(
-        header, formats::Bytes(reinterpret_cast<const std::uint8_t*>(text.c_str()), text.size() + 1));
+    const std::vector<std::uint8_t> bytes = formats::packDdeBlock(header, data);
     const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE | GMEM_ZEROINIT, DWORD(bytes.size()));
     void* target = block ? GlobalLock(block) : nullptr;
     if (!target) {
@@ -90,9 +128,9 @@ void initiate(ShellPropertiesInstance& properties, HWND initiator, ATOM applicat
 void request(ShellPropertiesInstance& properties, HWND requester, WORD format, ATOM item) {
     if (!IsWindow(requester)) return;
     const bool served = properties.client && format == WORD(properties.started);
-    const std::optional<std::string> text =
-        served ? itemText(properties, atomName(item, kNameChars)) : std::nullopt;
-    const HGLOBAL block = text ? dataBlock(*text) : HGLOBAL(0);
+    const std::optional<std::vector<std::uint8_t>> data =
+        served ? itemData(properties, atomName(item, kNameChars)) : std::nullopt;
+    const HGLOBAL block = data ? dataBlock(*data) : HGLOBAL(0);
     if (block) {
         if (PostMessage(requester, WM_DDE_DATA, WPARAM(properties.window), MAKELONG(WORD(block), item))) {
             restartIdleTimer(properties);

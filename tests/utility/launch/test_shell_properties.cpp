@@ -1,4 +1,6 @@
 // The "Shell"/"AppProperties" conversation of started programs, with TESTPROG as the program that asks.
+#include <cstdio>
+
 #include "launch_test.h"
 
 namespace orva::test {
@@ -36,6 +38,18 @@ TEST_F(ShellPropertiesTest, TheStartedProgramLearnsItsDescriptionAndDirectory) {
     EXPECT_EQ(logValue(instance, "Done"), "1");
     // The program's terminate ends the window.
     EXPECT_EQ(propertiesWindows(), 0u);
+}
+
+TEST_F(ShellPropertiesTest, TheStartedProgramLearnsItsIcon) {
+    ORVAICONMETRICS m{};
+    ASSERT_TRUE(ORVAGETICONMETRICS(&m));
+    const UINT instance = launch("/ask /items=GetIcon");
+    char expected[96];
+    std::snprintf(expected, sizeof(expected), "%ux%u planes %u bpp %u and %u xor %u", m.width, m.height,
+                  m.planes, m.bitsPerPixel, m.maskSize, m.imageSize);
+    EXPECT_EQ(logValue(instance, "GetIcon"), expected);
+    EXPECT_EQ(logValue(instance, "Terminated"), "(missing)");
+    EXPECT_EQ(logValue(instance, "Done"), "1");
 }
 
 TEST_F(ShellPropertiesTest, ARequestWithAnotherInstanceIsRefused) {
