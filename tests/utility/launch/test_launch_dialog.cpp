@@ -7,6 +7,8 @@
 #include "launch_test.h"
 #include "msgbox_driver.h"
 
+#include <commdlg.h>
+
 namespace orva::test {
 
 namespace {
@@ -37,6 +39,25 @@ bool hasIcon(HWND dialog) {
 DialogScript& typeApplication(DialogScript& script, const std::string& application) {
     return script.setText(ORVALAUNCHDLG_APPLICATION, application).setText(ORVALAUNCHDLG_PARAMETERS, "");
 }
+
+// A window that keeps the context of each help message it gets.
+struct HelpRecorder {
+    static constexpr UINT kMessage = WM_USER + 78;
+    static inline std::vector<WPARAM> received;
+    static LRESULT CALLBACK proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == kMessage) received.push_back(wParam);
+        return DefWindowProc(window, message, wParam, lParam);
+    }
+    static HWND create() {
+        received.clear();
+        WNDCLASS wc{};
+        wc.lpfnWndProc = &proc;
+        wc.hInstance = GetModuleHandle(nullptr);
+        wc.lpszClassName = "LAUNCHHELP";
+        RegisterClass(&wc);
+        return CreateWindow("LAUNCHHELP", "help", WS_OVERLAPPED, 0, 0, 10, 10, 0, 0, wc.hInstance, nullptr);
+    }
+};
 
 }  // namespace
 
@@ -247,6 +268,40 @@ TEST_F(LaunchDialogTest, OptionsHideTheFileManagerModesAndTheHelpButton) {
     EXPECT_EQ(ORVALAUNCHDIALOGBOX(&request), 0);
     EXPECT_FALSE(modesShown);
     EXPECT_FALSE(helpShown);
+}
+
+TEST_F(LaunchDialogTest, TheChoosersFillTheFieldsAndTheirHelpIsForwarded) {
+    const HWND helpWindow = HelpRecorder::create();
+    ASSERT_TRUE(helpWindow);
+    DialogDriver dialogs;
+    std::string offeredName;
+    std::string description;
+    dialogs.onDialog(kCaption)
+        .pressButton(ORVALAUNCHDLG_BROWSEAPPLICATION)
+        .pressButton(ORVALAUNCHDLG_BROWSEDIRECTORY)
+        .inspect([&](HWND dialog) { description = textOf(dialog, ORVALAUNCHDLG_DESCRIPTION); })
+        .pressButton(ORVALAUNCHDLG_HELP)
+        .pressButton(IDOK);
+    dialogs.onDialog("Select File")
+        .inspect([&](HWND chooser) { offeredName = textOf(chooser, edt1); })
+        .pressButton("&Help")
+        .setText(edt1, "C:\\WINDOWS\\CLOCK.EXE")
+        .pressButton("OK");
+    dialogs.onDialog("ORVA Select Directory").pressButton("&Help").pressButton("&Select");
+
+    TAGORVALAUNCH record = makeRecord(kNotepad);
+    ORVALAUNCHREQUEST request = requestFor(record);
+    request.helpWindow = helpWindow;
+    request.helpMessage = HelpRecorder::kMessage;
+    request.helpContext = 40;
+    EXPECT_EQ(ORVALAUNCHDIALOGBOX(&request), 1);
+    EXPECT_TRUE(dialogs.failures().empty()) << dialogs.failures().front();
+    EXPECT_EQ(offeredName, "notepad.exe");
+    EXPECT_EQ(description, "Clock");
+    EXPECT_STREQ(record.application, kClock);
+    EXPECT_STREQ(record.workingDirectory, "c:\\windows");
+    EXPECT_EQ(HelpRecorder::received, (std::vector<WPARAM>{41, 43, 40}));
+    DestroyWindow(helpWindow);
 }
 
 TEST_F(LaunchDialogTest, BadRequestsAreRefused) {
