@@ -1,5 +1,6 @@
 // Search path lists: the text parsed into the entry table (invalid entries warned of once, equal ones
 // kept once, the maximum kept), written back to an edit, and names qualified against a module.
+#include <cstring>
 #include <memory>
 
 #include "driver.h"
@@ -79,6 +80,42 @@ TEST_F(SearchPathListTest, RequestsWithoutATableAreRefused) {
     EXPECT_FALSE(SELDRVPARSEEDIT("c:\\", nullptr));
     EXPECT_FALSE(SELDRVBUILDEDITLIST(0, &empty));
     EXPECT_EQ(empty.count, 0);
+}
+
+TEST_F(SearchPathListTest, AControlsTextAndAListsSelectionComeInLocalBlocks) {
+    const HINSTANCE instance = GetModuleHandle(nullptr);
+    const HWND parent = CreateWindow("STATIC", "", WS_POPUP, 0, 0, 200, 200, 0, 0, instance, nullptr);
+    ASSERT_TRUE(parent);
+    CreateWindow("EDIT", "c:\\dos c:\\", WS_CHILD, 0, 0, 100, 20, parent, HMENU(5), instance, nullptr);
+    const HWND list = CreateWindow("LISTBOX", "", WS_CHILD | LBS_MULTIPLESEL, 0, 30, 100, 100, parent,
+                                   HMENU(6), instance, nullptr);
+    for (const char* item : {"a", "b", "c", "d"})
+        SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+
+    HLOCAL stored = 0;
+    const HLOCAL text = GETDLGITEMTEXTBUFFER(parent, 5, &stored);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(stored, text);
+    EXPECT_EQ(LocalSize(text), std::strlen("c:\\dos c:\\") + 10);
+    EXPECT_STREQ(static_cast<const char*>(LocalLock(text)), "c:\\dos c:\\");
+    LocalUnlock(text);
+    LocalFree(text);
+    EXPECT_FALSE(GETDLGITEMTEXTBUFFER(parent, 99, &stored));
+
+    int count = -1;
+    EXPECT_EQ(LPWLOADSELECTLIST(list, &count), 0u);
+    EXPECT_EQ(count, 0);
+    SendMessage(list, LB_SETSEL, TRUE, 1);
+    SendMessage(list, LB_SETSEL, TRUE, 3);
+    const HLOCAL selection = HLOCAL(WORD(LPWLOADSELECTLIST(list, &count)));
+    ASSERT_TRUE(selection);
+    ASSERT_EQ(count, 2);
+    const auto* indexes = reinterpret_cast<const WORD*>(LocalLock(selection));
+    EXPECT_EQ(indexes[0], 1);
+    EXPECT_EQ(indexes[1], 3);
+    LocalUnlock(selection);
+    LocalFree(selection);
+    DestroyWindow(parent);
 }
 
 TEST_F(SearchPathListTest, NamesFollowTheModulesDirectory) {
