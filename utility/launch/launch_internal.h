@@ -34,6 +34,20 @@ std::string fieldText(const char (&field)[ORVALAUNCH_TEXT]);
 // Stores the text, cut to fit, terminated.
 void setField(char (&field)[ORVALAUNCH_TEXT], const std::string& text);
 
+// An item's icon: its file and index, and whether it is one of the library's own standing in for it.
+struct Icon {
+    std::string file;
+    SHORT index = 0;
+    bool fellBack = false;
+};
+// The icon itself when it can be extracted, else one of the library's own.
+Icon usableIcon(const std::string& file, SHORT index);
+// The icon an application shows: an icon file itself, else the program Windows associates with it
+// (looked for in the working directory, else the application's), else the application.
+Icon derivedIcon(const std::string& application, const std::string& workingDirectory);
+// The description made from an application: "C:\WINDOWS\NOTEPAD.EXE /x" gives "Notepad".
+std::string descriptionFrom(const std::string& application);
+
 // ---- Path rules -------------------------------------------------------------------------------------------
 
 std::string trimBlanks(const std::string& text);
@@ -84,6 +98,27 @@ std::string storedItemBytes(const StoredItem& item);
 
 // ORVALAUNCH with a text appended to the parameters after the prompt (empty: none).
 UINT launchRecord(LPORVALAUNCH record, HWND owner, LPCSTR verb, const std::string& extraParameters);
+
+// ---- Dialogs of the framework -------------------------------------------------------------------------
+
+// Help requests of the choosers a dialog opens, forwarded with their number (wParam) added to the context.
+constexpr UINT kNestedHelpRequest = 0x242F;
+
+// Ends a framework dialog with the result once its handler returns.
+inline void closeFrameworkDialog(LPVOID instance, WORD result) {
+    ORVAWNDPROCSETRESULT(instance, result);
+    ORVAWNDPROCSETCLOSESTATE(instance, 1);
+}
+
+// Sends the request's help message to its help window: wParam the context plus the offset, lParam a
+// block {dialog, request}. Nothing when the request names no help.
+template <class HelpBlock, class Request>
+void sendDialogHelp(HWND dialog, Request* request, WORD contextOffset) {
+    if (!request->helpWindow || !request->helpMessage) return;
+    HelpBlock help{dialog, request};
+    SendMessage(request->helpWindow, request->helpMessage, WPARAM(request->helpContext + contextOffset),
+                reinterpret_cast<LPARAM>(&help));
+}
 
 // ---- Launch menus --------------------------------------------------------------------------------------
 

@@ -16,7 +16,6 @@ namespace orva::utility {
 namespace {
 
 constexpr UINT kPromptClassName = 319;  // "ORVALAUNCHINPUTDIALOG"
-constexpr UINT kNestedHelpRequest = 0x242F;
 constexpr size_t kChoiceLimit = ORVALAUNCH_TEXT - 1;
 // The strings of the selections area with their NULs, leaving a byte for the empty string that ends it.
 constexpr size_t kSelectionBytes = ORVALAUNCH_TEXT - 1;
@@ -51,11 +50,6 @@ std::string choiceText(HWND dialog) {
     return text;
 }
 
-void closeWith(PromptInstance& prompt, WORD result) {
-    ORVAWNDPROCSETRESULT(&prompt, result);
-    ORVAWNDPROCSETCLOSESTATE(&prompt, 1);
-}
-
 void initialise(PromptInstance& prompt, LPARAM lParam) {
     prompt.request = reinterpret_cast<LPORVALAUNCHINPUTREQUEST>(lParam);
     const HWND dialog = prompt.window;
@@ -88,33 +82,25 @@ void browse(PromptInstance& prompt) {
     SendMessage(prompt.window, WM_COMMAND, IDOK, 0);
 }
 
-void askForHelp(PromptInstance& prompt, WORD contextOffset) {
-    const ORVALAUNCHINPUTREQUEST& request = *prompt.request;
-    if (!request.helpWindow || !request.helpMessage) return;
-    ORVALAUNCHHELP help{prompt.window, prompt.request};
-    SendMessage(request.helpWindow, request.helpMessage, WPARAM(request.helpContext + contextOffset),
-                reinterpret_cast<LPARAM>(&help));
-}
-
 LRESULT command(PromptInstance& prompt, WPARAM id) {
     switch (id) {
         case IDOK:
             if (const std::string chosen = choiceText(prompt.window); !chosen.empty())
                 rememberChoice(*prompt.request->record, chosen);
-            closeWith(prompt, 1);
+            closeFrameworkDialog(&prompt, 1);
             return 1;
         case ORVALAUNCHINPUT_IGNORE:
             SetDlgItemText(prompt.window, ORVALAUNCHINPUT_CHOICES, "");
             SendMessage(prompt.window, WM_COMMAND, IDOK, 0);
             return 1;
         case IDCANCEL:
-            closeWith(prompt, 0);
+            closeFrameworkDialog(&prompt, 0);
             return 1;
         case ORVALAUNCHINPUT_BROWSE:
             browse(prompt);
             return 1;
         case ORVALAUNCHINPUT_HELP:
-            askForHelp(prompt, 0);
+            sendDialogHelp<ORVALAUNCHHELP>(prompt.window, prompt.request, 0);
             return 1;
         default:
             return 0;
@@ -131,10 +117,10 @@ LRESULT WINAPI promptHandler(LPVOID instance, UINT message, WPARAM wParam, LPARA
             if (command(prompt, wParam)) return 1;
             break;
         case WM_CLOSE:
-            closeWith(prompt, 0);
+            closeFrameworkDialog(&prompt, 0);
             return 0;
         case kNestedHelpRequest:
-            if (wParam == 1) askForHelp(prompt, 1);
+            if (wParam == 1) sendDialogHelp<ORVALAUNCHHELP>(prompt.window, prompt.request, 1);
             return 0;
         default:
             break;

@@ -33,21 +33,14 @@ bool iconCanBeExtracted(const std::string& file, SHORT index) {
     return true;
 }
 
-struct Icon {
-    std::string file;
-    SHORT index = 0;
-    bool fellBack = false;
-};
+}  // namespace
 
-// The icon itself when it can be extracted, else one of the library's own.
 Icon usableIcon(const std::string& file, SHORT index) {
     if (iconCanBeExtracted(file, index)) return {file, index, false};
     const bool document = !existingFile(file) || lowerCase(file).find(".dll") != std::string::npos;
     return {libraryFile(), document ? kLibraryDocumentIcon : kLibraryProgramIcon, true};
 }
 
-// The icon an application shows: an icon file itself, else the program Windows associates with it, else
-// the application.
 Icon derivedIcon(const std::string& application, const std::string& workingDirectory) {
     const std::string program = firstWord(application);
     const std::optional<std::string> found = existingFile(program);
@@ -58,7 +51,6 @@ Icon derivedIcon(const std::string& application, const std::string& workingDirec
     return usableIcon(result > 32 ? std::string(executable) : program, 0);
 }
 
-// "C:\WINDOWS\NOTEPAD.EXE /x" gives "Notepad".
 std::string descriptionFrom(const std::string& application) {
     std::string name = fileNamePart(firstWord(application));
     for (size_t i = 0; i < name.size(); ++i) {
@@ -67,8 +59,6 @@ std::string descriptionFrom(const std::string& application) {
     }
     return name.substr(0, name.find_last_of('.'));
 }
-
-}  // namespace
 
 bool isValidRecord(const TAGORVALAUNCH* record) {
     return record && OMEMISUSABLEPOINTER(record) && record->size == sizeof(TAGORVALAUNCH) &&

@@ -352,4 +352,49 @@ WINAPI_EXPORT int WINAPI ORVAODFILELISTCHARTOITEM(HWND window, HORVAFILELIST lis
 #define ORVAFILEDETAIL_LINE 64
 WINAPI_EXPORT int WINAPI NFILEDETAILLINE(LPSTR buffer, const struct tagORVAUNDELETEENTRY FAR* entry);
 
+// =========================================================================================================
+// Search path lists
+//
+// A caller's list of drives and directories to search, kept as text (blank, tab, comma or semicolon
+// between entries) and as a table of 260-byte NUL-terminated entries in global memory.
+// =========================================================================================================
+
+#define ORVAPATH_ENTRY 260
+
+#pragma pack(push, 2)
+typedef struct tagORVAPATHOPTIONSREQUEST {
+    WORD captionId;  // 0, or a string of the owner's module put into "%s - Path Options"
+    WORD commandId;  // sent to the owner when the dialog ends
+    WORD reserved;
+    HWND owner;
+    WORD maxEntries;
+    WORD searchSubdirectories;  // in: the check box's first state; out: its last
+    WORD editId;                // 0, or the owner's edit control holding the list as text
+    LPSTR entries;              // set only while the table is locked, else null
+    WORD count;                 // entries in the table
+    HGLOBAL table;              // ORVAPATH_ENTRY bytes per entry
+    WORD enabled;               // 0: the list cannot be edited
+} ORVAPATHOPTIONSREQUEST, FAR* LPORVAPATHOPTIONSREQUEST;
+#pragma pack(pop)
+static_assert(sizeof(ORVAPATHOPTIONSREQUEST) == Win16RecordSize(24, 1));
+
+// The text list into the request's table: each entry qualified, tried as the current directory, lower-cased,
+// without trailing backslash (roots keep theirs), equal ones kept once, at most maxEntries. Entries that
+// are not directories are named in one warning and left out. 1 when some were left out, else 0.
+WINAPI_EXPORT BOOL WINAPI SELDRVPARSEEDIT(LPCSTR text, LPORVAPATHOPTIONSREQUEST request);
+// The edit's text becomes the table's entries, each followed by a blank; 0 for a bad request.
+WINAPI_EXPORT BOOL WINAPI SELDRVBUILDEDITLIST(HWND edit, LPORVAPATHOPTIONSREQUEST request);
+// The control's whole text in a new zero-filled local block of its length + 10 bytes (also stored in
+// `block` when it is usable); 0 when there is no control or no memory. The caller frees it.
+WINAPI_EXPORT HLOCAL WINAPI GETDLGITEMTEXTBUFFER(HWND dialog, int id, HLOCAL FAR* block);
+// The selected indexes of a multiple-selection list box as 16-bit values in a new local block (its handle
+// in the low word); `count` receives how many. 0 with a count of 0 when nothing is selected.
+WINAPI_EXPORT DWORD WINAPI LPWLOADSELECTLIST(HWND list, LPINT count);
+// With `qualify` set or a backslash in the name, the name (ORVAPATH_ENTRY bytes) becomes the full path the
+// system's file parser gives; otherwise PREPENDSTARTUP puts the module's directory before it. 0 on failure.
+WINAPI_EXPORT BOOL WINAPI QUALIFYFILE(HINSTANCE module, LPSTR name, BOOL qualify);
+// Into `result` (ORVAPATH_ENTRY bytes): ".EXT" gives the module's path with that extension; any other
+// name loses its directory and follows the module's directory. 0 when the module's path cannot be read.
+WINAPI_EXPORT BOOL WINAPI PREPENDSTARTUP(HINSTANCE module, LPCSTR name, LPSTR result);
+
 #endif

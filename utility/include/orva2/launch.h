@@ -184,6 +184,72 @@ WINAPI_EXPORT int WINAPI ORVALAUNCHINPUTDIALOGBOX(LPORVALAUNCHINPUTREQUEST reque
 WINAPI_EXPORT LRESULT WINAPI ORVALAUNCHINPUTDIALOGPROCHANDLER(HWND dialog, UINT message, WPARAM wParam,
                                                               LPARAM lParam);
 
+// ---- Launch properties ("ORVA Launch", dialog class and template "ORVALAUNCHDIALOG") ---------------------
+
+#define ORVALAUNCHDLG_NOFILEMANAGER 0x0001L  // no File Manager selection mode
+#define ORVALAUNCHDLG_ALLOWEMPTY 0x0002L     // OK stays enabled with an empty application
+#define ORVALAUNCHDLG_ACCELERATOR 0x0004L    // descriptions made from the application begin with "&"
+#define ORVALAUNCHDLG_VALID 0x0007L
+
+#pragma pack(push, 2)
+typedef struct tagORVALAUNCHREQUEST {
+    WORD size;      // sizeof(ORVALAUNCHREQUEST)
+    WORD reserved;  // 0
+    DWORD options;  // ORVALAUNCHDLG_
+    WORD unused1;
+    WORD unused2;
+    HWND owner;        // 0 when it is not a window
+    HWND helpWindow;   // receives helpMessage (wParam helpContext, lParam an ORVALAUNCHDIALOGHELP)
+    WORD helpMessage;  // 0: no Help button
+    WORD helpContext;
+    HINSTANCE templateInstance;  // with templateId; either 0: this library's "ORVALAUNCHDIALOG"
+    HINSTANCE captionInstance;   // with captionId; either 0: this library's "ORVA Launch"
+    WORD templateId;             // string naming the template
+    WORD captionId;              // string holding the caption
+    LPORVALAUNCH record;         // the item edited
+} ORVALAUNCHREQUEST, FAR* LPORVALAUNCHREQUEST;
+
+// What a help message of the properties dialog points at.
+typedef struct tagORVALAUNCHDIALOGHELP {
+    HWND dialog;
+    LPORVALAUNCHREQUEST request;
+} ORVALAUNCHDIALOGHELP;
+#pragma pack(pop)
+static_assert(sizeof(ORVALAUNCHREQUEST) == Win16RecordSize(32, 1));
+
+// Control ids of the properties dialog.
+#define ORVALAUNCHDLG_DESCRIPTION 1901
+#define ORVALAUNCHDLG_BROWSEAPPLICATION 1902
+#define ORVALAUNCHDLG_APPLICATION 1903
+#define ORVALAUNCHDLG_BROWSEPARAMETERS 1904
+#define ORVALAUNCHDLG_PARAMETERS 1905
+#define ORVALAUNCHDLG_BROWSEDIRECTORY 1906
+#define ORVALAUNCHDLG_DIRECTORY 1907
+#define ORVALAUNCHDLG_HOTKEY 1908
+#define ORVALAUNCHDLG_CONTROL 1909
+#define ORVALAUNCHDLG_SHIFT 1910
+#define ORVALAUNCHDLG_ALT 1911
+#define ORVALAUNCHDLG_DOS 1912
+#define ORVALAUNCHDLG_NORMAL 1913
+#define ORVALAUNCHDLG_MINIMIZED 1914
+#define ORVALAUNCHDLG_MAXIMIZED 1915
+#define ORVALAUNCHDLG_HIDDEN 1916
+#define ORVALAUNCHDLG_HELP 1917
+#define ORVALAUNCHDLG_PROMPT 1918
+#define ORVALAUNCHDLG_FILEMANAGERLABEL 1919
+#define ORVALAUNCHDLG_FILEMANAGER 1920
+#define ORVALAUNCHDLG_CLEAR 1921
+#define ORVALAUNCHDLG_RESET 1922
+#define ORVALAUNCHDLG_ICON 1923
+#define ORVALAUNCHDLG_HOTKEYGROUP 1924
+#define ORVALAUNCHDLG_ICONLABEL 1925
+
+// Creates or edits the request's record: 1 after OK (the record written; an empty application clears it),
+// 0 after Cancel, -1 for a bad request or no memory at OK. The record is untouched until OK succeeds.
+WINAPI_EXPORT int WINAPI ORVALAUNCHDIALOGBOX(LPORVALAUNCHREQUEST request);
+WINAPI_EXPORT LRESULT WINAPI ORVALAUNCHDIALOGPROCHANDLER(HWND dialog, UINT message, WPARAM wParam,
+                                                         LPARAM lParam);
+
 // =========================================================================================================
 // Launch menus
 //
