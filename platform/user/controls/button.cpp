@@ -36,10 +36,11 @@ bool isPushKind(UINT kind) {
     return kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON || kind == BS_USERBUTTON;
 }
 
+// The label as the window keeps it: painting asks no WM_GETTEXTLENGTH or WM_GETTEXT of the button, so a
+// subclass sees no text queries from a redraw.
 std::string textOf(HWND hwnd) {
-    std::string text(size_t(GetWindowTextLength(hwnd)) + 1, '\0');
-    text.resize(size_t(GetWindowText(hwnd, text.data(), int(text.size()))));
-    return text;
+    const Window* w = find(hwnd);
+    return w ? w->text : std::string();
 }
 
 void ownerDraw(HWND hwnd, ButtonState& s, HDC dc, UINT action) {
@@ -231,25 +232,39 @@ std::vector<HWND> groupOf(HWND hwnd) {
     return {first, last};
 }
 
-void clicked(HWND hwnd, ButtonState& s) {
+// Press and release change the state through the button's own messages, so a subclass sees them.
+void sendPushed(HWND hwnd, const ButtonState& s, bool pushed) {
+    if (s.pushed != pushed) SendMessage(hwnd, BM_SETSTATE, WPARAM(pushed), 0);
+}
+
+// What a click does to the check of the automatic kinds, sent as BM_SETCHECK: the button checks itself
+// before unchecking the rest of its group.
+void autoCheck(HWND hwnd, const ButtonState& s) {
     switch (kindOf(hwnd)) {
         case BS_AUTOCHECKBOX:
-            setCheck(hwnd, s, s.check ? BST_UNCHECKED : BST_CHECKED);
+            SendMessage(hwnd, BM_SETCHECK, s.check ? BST_UNCHECKED : BST_CHECKED, 0);
             break;
         case BS_AUTO3STATE:
-            setCheck(hwnd, s, WORD((s.check + 1) % 3));
+            SendMessage(hwnd, BM_SETCHECK, WPARAM((s.check + 1) % 3), 0);
             break;
         case BS_AUTORADIOBUTTON:
+            SendMessage(hwnd, BM_SETCHECK, BST_CHECKED, 0);
             for (HWND other : groupOf(hwnd)) {
                 if (other != hwnd && kindOf(other) == BS_AUTORADIOBUTTON)
-                    SendMessage(other, BM_SETCHECK, 0, 0);
+                    SendMessage(other, BM_SETCHECK, BST_UNCHECKED, 0);
             }
-            setCheck(hwnd, s, BST_CHECKED);
             break;
         default:
             break;
     }
-    notifyParent(hwnd, BN_CLICKED);
+}
+
+// The end of a press: the state is released, then the check changes, the capture goes and the parent hears.
+void release(HWND hwnd, ButtonState& s, bool click) {
+    sendPushed(hwnd, s, false);
+    if (click) autoCheck(hwnd, s);
+    if (GetCapture() == hwnd) ReleaseCapture();
+    if (click) notifyParent(hwnd, BN_CLICKED);
 }
 
 bool inside(HWND hwnd, LPARAM lParam) {
@@ -320,10 +335,10 @@ LRESULT CALLBACK buttonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
             return 0;
         case WM_KILLFOCUS:
             s->focused = false;
-            if (s->tracking && GetCapture() == hwnd) ReleaseCapture();
+            if (s->tracking) release(hwnd, *s, false);
             s->tracking = false;
             s->spaceDown = false;
-            setPushed(hwnd, *s, false);
+            sendPushed(hwnd, *s, false);
             redraw(hwnd, *s, ODA_FOCUS);
             return 0;
         case WM_LBUTTONDBLCLK:
@@ -337,37 +352,32 @@ LRESULT CALLBACK buttonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
             if (GetFocus() != hwnd) SetFocus(hwnd);
             SetCapture(hwnd);
             s->tracking = true;
-            setPushed(hwnd, *s, true);
+            sendPushed(hwnd, *s, true);
             return 0;
         case WM_MOUSEMOVE:
-            if (s->tracking) setPushed(hwnd, *s, inside(hwnd, lParam));
+            if (s->tracking) sendPushed(hwnd, *s, inside(hwnd, lParam));
             return 0;
-        case WM_LBUTTONUP: {
+        case WM_LBUTTONUP:
             if (!s->tracking) return 0;
             s->tracking = false;
-            const bool hit = inside(hwnd, lParam);
-            setPushed(hwnd, *s, false);
-            if (GetCapture() == hwnd) ReleaseCapture();
-            if (hit) clicked(hwnd, *s);
+            release(hwnd, *s, inside(hwnd, lParam));
             return 0;
-        }
         case WM_CANCELMODE:
-            if (s->tracking && GetCapture() == hwnd) ReleaseCapture();
+            if (s->tracking) release(hwnd, *s, false);
             s->tracking = false;
-            setPushed(hwnd, *s, false);
+            sendPushed(hwnd, *s, false);
             return 0;
         case WM_KEYDOWN:
             if (wParam == VK_SPACE && kind != BS_GROUPBOX && !s->spaceDown) {
                 s->spaceDown = true;
-                setPushed(hwnd, *s, true);
+                sendPushed(hwnd, *s, true);
                 return 0;
             }
             break;
         case WM_KEYUP:
             if (wParam == VK_SPACE && s->spaceDown) {
                 s->spaceDown = false;
-                setPushed(hwnd, *s, false);
-                clicked(hwnd, *s);
+                release(hwnd, *s, true);
                 return 0;
             }
             break;

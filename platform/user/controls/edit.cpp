@@ -571,6 +571,16 @@ void paintEdit(HWND hwnd, EditState& s, HDC dc) {
     SelectObject(dc, oldFont);
 }
 
+// Drawing at once rather than at the next WM_PAINT, with the caret kept off while the text is drawn.
+void drawNow(HWND hwnd, EditState& s) {
+    if (!IsWindowVisible(hwnd)) return;
+    HideCaret(hwnd);
+    HDC dc = GetDC(hwnd);
+    paintEdit(hwnd, s, dc);
+    ReleaseDC(hwnd, dc);
+    ShowCaret(hwnd);
+}
+
 LRESULT dialogCode(HWND hwnd, LPARAM lParam) {
     LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
     if (!multiLine(hwnd)) return code;
@@ -666,7 +676,13 @@ LRESULT CALLBACK editProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             CreateCaret(hwnd, 0, 1, m.lineHeight());
             placeCaret(hwnd, *s);
             ShowCaret(hwnd);
-            InvalidateRect(hwnd, nullptr, TRUE);
+            // A single-line edit shows its selection as the focus arrives, asking its parent's colours
+            // (WM_CTLCOLOR) before EN_SETFOCUS; a multi-line one waits for its next paint.
+            if (multiLine(hwnd)) {
+                InvalidateRect(hwnd, nullptr, TRUE);
+            } else {
+                drawNow(hwnd, *s);
+            }
             notifyParent(hwnd, EN_SETFOCUS);
             return 0;
         }

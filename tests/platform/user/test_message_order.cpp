@@ -1,5 +1,6 @@
 // The order of the messages and CBT hook calls USER makes for creation, showing, sizing, focus,
-// activation and destruction, each pinned as a table matched against a recording window procedure.
+// activation and destruction, and those of the button and edit controls, each pinned as a table matched
+// against a recording window procedure.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -436,6 +437,92 @@ TEST_F(MessageOrder, AModalDialogFindsItsOwnerDisabledAndHearsNothingOfItsContro
     EXPECT_TRUE(dialogView.controlExStyle & WS_EX_NOPARENTNOTIFY);
     EXPECT_TRUE(IsWindowEnabled(owner));
     EXPECT_EQ(GetActiveWindow(), owner);
+}
+
+// A press and release of a focused button, by the mouse or by the space bar: the state and check changes
+// go through the button's own messages, and each redraw asks the parent's colours. The subclass sees no
+// text queries.
+TEST_F(MessageOrder, AClickedButtonSetsItsStateAndCheckThroughItsOwnMessages) {
+    struct Case {
+        DWORD style;
+        std::optional<WPARAM> check;  // the BM_SETCHECK a click sends, if any
+    };
+    const Case cases[] = {{BS_PUSHBUTTON, std::nullopt},  {BS_CHECKBOX, std::nullopt},
+                          {BS_AUTOCHECKBOX, BST_CHECKED}, {BS_AUTO3STATE, BST_CHECKED},
+                          {BS_RADIOBUTTON, std::nullopt}, {BS_AUTORADIOBUTTON, BST_CHECKED}};
+    HWND parent = shownTopLevel();
+    for (const Case& c : cases) {
+        for (const bool byKey : {false, true}) {
+            HWND b = CreateWindow("Button", "Go", WS_CHILD | WS_VISIBLE | c.style, 10, 10, 60, 20, parent,
+                                  HMENU(7), 0, nullptr);
+            ASSERT_TRUE(b);
+            SetFocus(b);
+            recorder().subclass(b);
+            recorder().clear();
+            if (byKey) {
+                SendMessage(b, WM_KEYDOWN, VK_SPACE, 0);
+                SendMessage(b, WM_KEYUP, VK_SPACE, 0);
+            } else {
+                SendMessage(b, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+                SendMessage(b, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+            }
+            const ExpectedMessage colours{WM_CTLCOLOR, sent | lparam, 0, MAKELPARAM(b.value, CTLCOLOR_BTN),
+                                          parent};
+            std::vector<ExpectedMessage> expected{{UINT(byKey ? WM_KEYDOWN : WM_LBUTTONDOWN), sent, 0, 0, b},
+                                                  {BM_SETSTATE, sent | wparam, TRUE, 0, b},
+                                                  colours,
+                                                  {UINT(byKey ? WM_KEYUP : WM_LBUTTONUP), sent, 0, 0, b},
+                                                  {BM_SETSTATE, sent | wparam, FALSE, 0, b},
+                                                  colours};
+            if (c.check) {
+                expected.push_back({BM_SETCHECK, sent | wparam, *c.check, 0, b});
+                expected.push_back(colours);
+            }
+            expected.push_back(
+                {WM_COMMAND, sent | wparam | lparam, 7, MAKELPARAM(b.value, BN_CLICKED), parent});
+            EXPECT_TRUE(recorder().matches(expected)) << "style " << c.style << (byKey ? " by key" : "");
+            DestroyWindow(b);
+        }
+    }
+}
+
+TEST_F(MessageOrder, AClickedAutoRadioButtonChecksItselfBeforeUncheckingItsGroup) {
+    HWND parent = shownTopLevel();
+    const DWORD style = WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON;
+    HWND first =
+        CreateWindow("Button", "One", style | WS_GROUP, 10, 10, 60, 20, parent, HMENU(1), 0, nullptr);
+    HWND second = CreateWindow("Button", "Two", style, 10, 30, 60, 20, parent, HMENU(2), 0, nullptr);
+    SendMessage(second, BM_SETCHECK, BST_CHECKED, 0);
+    SetFocus(first);
+    recorder().subclass(first);
+    recorder().subclass(second);
+    recorder().clear();
+    SendMessage(first, WM_KEYDOWN, VK_SPACE, 0);
+    SendMessage(first, WM_KEYUP, VK_SPACE, 0);
+    std::vector<std::pair<HWND, WPARAM>> checks;
+    for (const SeenMessage& m : recorder().seen()) {
+        if (m.message == BM_SETCHECK) checks.emplace_back(m.hwnd, m.wParam);
+    }
+    const std::vector<std::pair<HWND, WPARAM>> expected{{first, BST_CHECKED}, {second, BST_UNCHECKED}};
+    EXPECT_EQ(checks, expected);
+    EXPECT_EQ(SendMessage(second, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+}
+
+TEST_F(MessageOrder, ASingleLineEditAsksItsColoursAsItGainsTheFocus) {
+    HWND parent = shownTopLevel();
+    HWND e =
+        CreateWindow("Edit", "Text", WS_CHILD | WS_VISIBLE, 10, 10, 80, 20, parent, HMENU(8), 0, nullptr);
+    ASSERT_TRUE(e);
+    UpdateWindow(parent);
+    recorder().subclass(e);
+    recorder().clear();
+    SetFocus(e);
+    EXPECT_TRUE(recorder().matches(
+        {{HCBT_SETFOCUS, hook, 0, 0, e},
+         {WM_KILLFOCUS, sent, 0, 0, parent},
+         {WM_SETFOCUS, sent, 0, 0, e},
+         {WM_CTLCOLOR, sent | lparam, 0, MAKELPARAM(e.value, CTLCOLOR_EDIT), parent},
+         {WM_COMMAND, sent | wparam | lparam, 8, MAKELPARAM(e.value, EN_SETFOCUS), parent}}));
 }
 
 }  // namespace
