@@ -26,7 +26,7 @@ bool listedInSetting(int setting, char letter) {
     return std::strchr(letters, letter) != nullptr;
 }
 
-// The name find first gives for the spec with the attribute, into `name`; false when nothing is found.
+// The name find first gives for the pattern with the attribute, into `name`; false when nothing is found.
 bool firstName(const char* spec, BYTE attribute, char (&name)[13]) {
     BYTE buffer[DOS_FIND_BUFFER_SIZE] = {};
     const BorrowedTransferAddress transfer(buffer);

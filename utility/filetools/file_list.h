@@ -64,10 +64,10 @@ bool removeRange(tagORVAFILELIST& list, HORVAHBUFFERLIST elements, LONG first, L
 bool selectRange(tagORVAFILELIST& list, LONG first, LONG count, bool select);
 // Sets the selected flag of every main element that has a copy in the accumulation list.
 bool remarkSelections(tagORVAFILELIST& list);
-// Searches every specification into the main list; false when aborted or a search failed.
+// Searches every pattern into the main list; false when aborted or a search failed.
 bool enumerate(tagORVAFILELIST& list, const std::vector<std::string>& specs);
 
-// The specifications of the list as full, normalised search specifications ("C:\DIR\NAME.EXT").
+// The patterns of the list as full, normalised search patterns ("C:\DIR\NAME.EXT").
 std::vector<std::string> searchSpecifications(const tagORVAFILELIST& list);
 // A file name pattern cut to DOS's 8.3 form ('verylongname.text' is 'VERYLONG.TEX', '.txt' '*.TXT').
 std::string normalisedPattern(std::string name);

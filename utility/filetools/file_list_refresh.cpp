@@ -1,4 +1,4 @@
-// Refreshing a file list: every search specification searched (with its whole tree when the criteria
+// Refreshing a file list: every search pattern searched (with its whole tree when the criteria
 // ask for subdirectories, depth first, each directory's files before its subdirectories), each entry
 // filtered by attributes, name, date, time and size, and inserted in order unless an equal is there.
 #include <orvaomem.h>

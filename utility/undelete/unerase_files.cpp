@@ -118,7 +118,7 @@ class Recovery {
   private:
     std::string pathOf(const ORVAUNDELETEENTRY& entry) const { return directory_ + fileNameOf(entry); }
 
-    // The specification as given with its last part replaced by the file's name, in lower case.
+    // The pattern as given with its last part replaced by the file's name, in lower case.
     std::string shownName(const ORVAUNDELETEENTRY& entry) const {
         std::string shown = specDirectory_ + fileNameOf(entry);
         AnsiLower(shown.data());
@@ -158,7 +158,7 @@ class Recovery {
     FatReader fat_;
     std::vector<BYTE> cluster_;
     std::string directory_;      // "A:\GAMES\"
-    std::string specDirectory_;  // the given specification up to its last part
+    std::string specDirectory_;  // the given pattern up to its last part
 };
 
 // The entries of one pass in the order of their first clusters, each first cluster once (the first entry
@@ -178,7 +178,7 @@ bool runPass(Recovery& recovery, std::span<const ORVAUNDELETEENTRY> entries, BYT
     }
 }
 
-// The listing given back, or nothing when its count runs past its block or its specification is not text.
+// The listing given back, or nothing when its count runs past its block or its pattern is not text.
 std::optional<std::span<const ORVAUNDELETEENTRY>> entriesOf(LPORVAUNDELETELIST listing) {
     if (!OMEMISUSABLEPOINTER(listing)) return std::nullopt;
     const HGLOBAL block = GlobalPtrHandle(listing);

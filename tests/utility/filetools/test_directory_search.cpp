@@ -1,4 +1,4 @@
-// Directory search objects: creation, the spec, refresh results and the entry walk.
+// Directory search objects: creation, the pattern, refresh results and the entry walk.
 #include <cstring>
 
 #include "filetools_test.h"

@@ -111,7 +111,7 @@ WINAPI_EXPORT int WINAPI ORVAODDRAWDRIVECHARTOITEM(HWND window, HORVAARRAY drive
 // =========================================================================================================
 // File lists
 //
-// The files of a directory (or of its whole tree) that match a list of wildcard specifications and the
+// The files of a directory (or of its whole tree) that match a list of wildcard patterns and the
 // selection criteria, kept sorted in a handle buffer list of 30-byte elements, with selection flags and an
 // optional accumulation list that keeps selected files across refreshes and changes of directory. Names
 // are DOS's, in the OEM character set: convert them with OemToAnsi to show them. Indexes and counts are
@@ -177,8 +177,8 @@ typedef struct tagORVAFILESIZEINFO {
 } ORVAFILESIZEINFO, FAR* LPORVAFILESIZEINFO;
 #pragma pack(pop)
 
-// Filter: (list, the specification searched (directory and pattern), the element just inserted, its index)
-// returns 0 to remove it again. Abort: (list, the specification about to be searched) returns 0 to stop.
+// Filter: (list, the pattern searched (directory and pattern), the element just inserted, its index)
+// returns 0 to remove it again. Abort: (list, the pattern about to be searched) returns 0 to stop.
 typedef BOOL(WINAPI* ORVAFILELISTFILTERPROC)(HORVAFILELIST list, LPCSTR spec, LPORVAFILELISTELEMENT element,
                                              LONG index);
 typedef BOOL(WINAPI* ORVAFILELISTABORTPROC)(HORVAFILELIST list, LPCSTR spec);
@@ -206,7 +206,7 @@ static_assert(sizeof(ORVAFILECRITERIA) == 48, "ORVAFILECRITERIA: 48 bytes");
 static_assert(sizeof(ORVAFILESIZEINFO) == 24, "ORVAFILESIZEINFO: six double words");
 static_assert(sizeof(ORVAFILELISTINFO) == 596 + 4 * 3, "ORVAFILELISTINFO: 596 bytes and three pointers");
 
-// Style below 4; null otherwise. Directory ".", specifications "*.*", default criteria, sort style 2.
+// Style below 4; null otherwise. Directory ".", patterns "*.*", default criteria, sort style 2.
 WINAPI_EXPORT HORVAFILELIST WINAPI ORVAFILELISTCREATE(SHORT style);
 WINAPI_EXPORT HORVAFILELIST WINAPI ORVAFILELISTDESTROY(HORVAFILELIST list);  // returns null
 // The directory up to its first blank (null or blank: "."), a backslash added unless it ends with one,
@@ -219,7 +219,7 @@ WINAPI_EXPORT BOOL WINAPI ORVAFILELISTSETFILESPECS(HORVAFILELIST list, LPCSTR sp
 WINAPI_EXPORT BOOL WINAPI ORVAFILELISTSETCRITERIA(HORVAFILELIST list, const ORVAFILECRITERIA FAR* criteria);
 WINAPI_EXPORT BOOL WINAPI ORVAFILELISTGETCRITERIA(HORVAFILELIST list, LPORVAFILECRITERIA criteria);
 WINAPI_EXPORT BOOL WINAPI ORVAFILELISTGETDEFCRITERIA(LPORVAFILECRITERIA criteria);
-// Flags 0 to 3. 1 when every specification was searched; 0 when aborted or failed.
+// Flags 0 to 3. 1 when every pattern was searched; 0 when aborted or failed.
 WINAPI_EXPORT BOOL WINAPI ORVAFILELISTREFRESH(HORVAFILELIST list, SHORT flags);
 WINAPI_EXPORT LONG WINAPI ORVAFILELISTGETCOUNT(HORVAFILELIST list);
 WINAPI_EXPORT BOOL WINAPI ORVAFILELISTGET(HORVAFILELIST list, LONG index, LPORVAFILEINFO info);
@@ -261,7 +261,7 @@ WINAPI_EXPORT HORVAFILELIST WINAPI ORVAFILELISTOFBUFFERLIST(HORVAHBUFFERLIST lis
 //
 // The directory chooser and the file chooser run the common file-open dialog with a hook of the library;
 // their Help buttons send the request's help message, with its word parameter, to the request's help
-// window. The file list dialog shows the files matching a specification as it is edited.
+// window. The file list dialog shows the files matching a pattern as it is edited.
 // =========================================================================================================
 
 #define ORVASELECTDIR_KEEP 0x0001  // the chosen directory stays the current one (not on a removable drive)
@@ -319,7 +319,7 @@ WINAPI_EXPORT UINT CALLBACK SELECTFILEDIALOGHOOK(HWND dialog, UINT message, WPAR
 // (items: element indexes) in any owner-drawn list box.
 // =========================================================================================================
 
-#define ORVAFLIST_SETSPECS 0x2425      // lParam the specifications
+#define ORVAFLIST_SETSPECS 0x2425      // lParam the patterns
 #define ORVAFLIST_SETDISPLAY 0x2426    // lParam: ORVAFLIST_SHOW* in the low word
 #define ORVAFLIST_GETSELECTION 0x2427  // the selection copied into the file list; the list's handle
 #define ORVAFLIST_GETSELCOUNT 0x2428   // the list box's selection count

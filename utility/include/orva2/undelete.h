@@ -50,7 +50,7 @@ typedef struct tagORVAUNDELETEENTRY {
 } ORVAUNDELETEENTRY, FAR* LPORVAUNDELETEENTRY;
 
 typedef struct tagORVAUNDELETELIST {
-    char spec[128];  // the specification given to FINDFILES
+    char spec[128];  // the pattern given to FINDFILES
     WORD mask;
     WORD count;
     ORVAUNDELETEENTRY entries[1];  // `count` of them
@@ -63,7 +63,7 @@ static_assert(sizeof(ORVAUNDELETELIST) == 132 + 31, "ORVAUNDELETELIST: a 132-byt
 
 // The entries of the directory of `spec` (a directory and a wildcard name, "A:\GAMES\*.*") that match its
 // name and the attribute mask. With `readDisk` and a FAT-readable drive the directory is read from the disk
-// and deleted entries can be listed; otherwise DOS lists it. 0 for a bad specification, a directory that
+// and deleted entries can be listed; otherwise DOS lists it. 0 for a bad pattern, a directory that
 // is not there or a disk that cannot be read, with the reason shown where there is one; an empty listing
 // when nothing matched.
 WINAPI_EXPORT HGLOBAL WINAPI FINDFILES(LPCSTR spec, SHORT mask, SHORT readDisk);

@@ -1,5 +1,5 @@
-// File specifications: the 8.3 normalising of patterns, the engine's match, and the full search
-// specifications a list makes of its tokens (seen through the abort procedure, which is given each one).
+// Search patterns: the 8.3 normalising of patterns, the engine's match, and the full search
+// patterns a list makes of its tokens (seen through the abort procedure, which is given each one).
 #include "../../../utility/filetools/file_list.h"
 #include "filetools_test.h"
 

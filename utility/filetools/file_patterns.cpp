@@ -1,4 +1,4 @@
-// File specifications: the list's tokens made into full search specifications with 8.3 patterns, and the
+// Search patterns: the list's tokens made into full search patterns with 8.3 names, and the
 // engine's own wildcard match of the names DOS returns.
 #include <algorithm>
 #include <cstring>
