@@ -27,7 +27,8 @@ std::vector<std::pair<std::string, Group>> defaultGroups() {
     main.normal = {8, 8, 328, 140};
     main.slots = {item("File Manager", "WINFILE.EXE", "C:\\WINDOWS\\WINFILE.EXE", 0, 0),
                   item("Control Panel", "CONTROL.EXE", "C:\\WINDOWS\\CONTROL.EXE", 0, 1),
-                  item("DOS Prompt", "DOSPRMPT.PIF", "C:\\WINDOWS\\PROGMAN.EXE", 3, 2)};
+                  item("DOS Prompt", "DOSPRMPT.PIF", "C:\\WINDOWS\\PROGMAN.EXE", 3, 2),
+                  item("Task Manager", "ORVATASK.EXE", "C:\\WINDOWS\\ORVATASK.EXE", 0, 3)};
 
     Group accessories;
     accessories.name = "Accessories";

@@ -74,7 +74,7 @@ TEST_F(EndToEnd, TheDemoEndsWindows) {
     EXPECT_FALSE(FindWindow("Notepad", nullptr));
     EXPECT_FALSE(FindWindow("Clock", nullptr));
     std::error_code error;
-    EXPECT_GT(std::filesystem::file_size("demo-6-exit-windows.png", error), 1000u);
+    EXPECT_GT(std::filesystem::file_size("demo-9-exit-windows.png", error), 1000u);
 }
 
 }  // namespace

@@ -254,10 +254,11 @@ TEST_F(ProgmanTest, AnswersTheGroupListAndAGroupsItems) {
     const Received main = request(client, server, "main");
     EXPECT_EQ(main.message, UINT(WM_DDE_DATA));
     EXPECT_EQ(main.text,
-              "\"Main\",C:\\WINDOWS\\MAIN.GRP,3,1\r\n"
+              "\"Main\",C:\\WINDOWS\\MAIN.GRP,4,1\r\n"
               "\"File Manager\",\"WINFILE.EXE\",,C:\\WINDOWS\\WINFILE.EXE,21,6,0,0,0\r\n"
               "\"Control Panel\",\"CONTROL.EXE\",,C:\\WINDOWS\\CONTROL.EXE,96,6,0,0,0\r\n"
-              "\"DOS Prompt\",\"DOSPRMPT.PIF\",,C:\\WINDOWS\\PROGMAN.EXE,171,6,3,0,0\r\n");
+              "\"DOS Prompt\",\"DOSPRMPT.PIF\",,C:\\WINDOWS\\PROGMAN.EXE,171,6,3,0,0\r\n"
+              "\"Task Manager\",\"ORVATASK.EXE\",,C:\\WINDOWS\\ORVATASK.EXE,246,6,0,0,0\r\n");
 
     // An unknown group, or another format, is refused with the item given back.
     for (const auto& [item, format] : {std::pair<const char*, int>{"Games", CF_TEXT}, {"Groups", 2}}) {
@@ -667,7 +668,7 @@ TEST_F(ProgmanTest, MoveAndCopyPutTheItemInAnotherGroup) {
     driver().pressKey(VK_RETURN);
     EXPECT_EQ(readGroupFromDrive("ACCESSOR.GRP").itemCount(), 3u);
     EXPECT_EQ(readGroupFromDrive("ACCESSOR.GRP").slots[2]->name, "File Manager");
-    EXPECT_EQ(readGroupFromDrive("MAIN.GRP").itemCount(), 3u);
+    EXPECT_EQ(readGroupFromDrive("MAIN.GRP").itemCount(), 4u);
 
     // Move the next one (Control Panel) there too: it leaves Main.
     SetFocus(groupWindow("Main"));
@@ -676,7 +677,7 @@ TEST_F(ProgmanTest, MoveAndCopyPutTheItemInAnotherGroup) {
     ASSERT_TRUE(driver().findWindow("#32770", "Move Program Item"));
     driver().pressKey(VK_RETURN);
     const Group main = readGroupFromDrive("MAIN.GRP");
-    EXPECT_EQ(main.itemCount(), 2u);
+    EXPECT_EQ(main.itemCount(), 3u);
     for (const auto& slot : main.slots) {
         if (slot) {
             EXPECT_NE(slot->name, "Control Panel");
@@ -799,8 +800,8 @@ TEST_F(ProgmanTest, ItemsAreDraggedToAnotherGroupOrCopiedWithCtrl) {
     driver().drag(driver().screenPoint(accessories, 37, 22), driver().screenPoint(main, 250, 30));
     EXPECT_EQ(readGroupFromDrive("ACCESSOR.GRP").itemCount(), 1u);
     Group saved = readGroupFromDrive("MAIN.GRP");
-    ASSERT_EQ(saved.itemCount(), 4u);
-    EXPECT_EQ(saved.slots[3]->name, "Notepad");
+    ASSERT_EQ(saved.itemCount(), 5u);
+    EXPECT_EQ(saved.slots[4]->name, "Notepad");
     EXPECT_TRUE(driver().saveScreen(picture("progman_dragged.png")));
     // Clock is copied with Ctrl held: it stays in Accessories too. (Time passes first, or the press would
     // make a double click with the last one.)
@@ -810,8 +811,8 @@ TEST_F(ProgmanTest, ItemsAreDraggedToAnotherGroupOrCopiedWithCtrl) {
     driver().keyUp(VK_CONTROL);
     EXPECT_EQ(readGroupFromDrive("ACCESSOR.GRP").itemCount(), 1u);
     saved = readGroupFromDrive("MAIN.GRP");
-    ASSERT_EQ(saved.itemCount(), 5u);
-    EXPECT_EQ(saved.slots[4]->name, "Clock");
+    ASSERT_EQ(saved.itemCount(), 6u);
+    EXPECT_EQ(saved.slots[5]->name, "Clock");
     // A short press that hardly moves is a click, not a drag.
     ASSERT_TRUE(driver().advance(1000));
     driver().drag(driver().screenPoint(accessories, 37, 22), driver().screenPoint(accessories, 38, 23));
@@ -825,11 +826,11 @@ TEST_F(ProgmanTest, FilesDroppedOnAGroupBecomeItsItems) {
                                        POINT{40, 100}, false));
     ASSERT_TRUE(driver().runUntilIdle());
     const Group saved = readGroupFromDrive("MAIN.GRP");
-    ASSERT_EQ(saved.itemCount(), 5u);
-    EXPECT_EQ(saved.slots[3]->name, "Pmtest");
-    EXPECT_EQ(saved.slots[3]->command, "C:\\WINDOWS\\PMTEST.EXE");
-    EXPECT_EQ(saved.slots[4]->name, "Win");
-    EXPECT_EQ(saved.slots[4]->command, "C:\\WINDOWS\\WIN.INI");
+    ASSERT_EQ(saved.itemCount(), 6u);
+    EXPECT_EQ(saved.slots[4]->name, "Pmtest");
+    EXPECT_EQ(saved.slots[4]->command, "C:\\WINDOWS\\PMTEST.EXE");
+    EXPECT_EQ(saved.slots[5]->name, "Win");
+    EXPECT_EQ(saved.slots[5]->command, "C:\\WINDOWS\\WIN.INI");
     EXPECT_TRUE(driver().saveScreen(picture("progman_dropped.png")));
 
     // The second row does not fit: a scroll bar shows it, and the selection moved to it scrolls it in.
@@ -840,11 +841,12 @@ TEST_F(ProgmanTest, FilesDroppedOnAGroupBecomeItsItems) {
     driver().pressKey(VK_END);
     EXPECT_EQ(GetScrollPos(main, SB_VERT), high);
     EXPECT_TRUE(driver().saveScreen(picture("progman_scrolled.png")));
-    // Clicks find the items where they are shown: the first of the second row, the dropped program.
+    // Clicks find the items where they are shown: the second row is Task Manager, then the dropped program.
     const Group arranged = readGroupFromDrive("MAIN.GRP");
     ASSERT_GT(arranged.slots[3]->y, arranged.slots[0]->y) << "the bar narrowed the window to three a row";
-    driver().doubleClickAt(main, arranged.slots[3]->x + 16,
-                           arranged.slots[3]->y + 16 - GetScrollPos(main, SB_VERT));
+    ASSERT_EQ(arranged.slots[4]->y, arranged.slots[3]->y);
+    driver().doubleClickAt(main, arranged.slots[4]->x + 16,
+                           arranged.slots[4]->y + 16 - GetScrollPos(main, SB_VERT));
     EXPECT_EQ(started.count, 1);
 }
 
