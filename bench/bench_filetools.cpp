@@ -20,7 +20,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "../platform/kernel/session.h"
+#include "bench_session.h"
 
 namespace {
 
@@ -41,17 +41,9 @@ void makeFile(const std::filesystem::path& path, int number) {
 // One session for the whole run on a prefix in a temporary directory, which goes with it.
 class BenchSession {
   public:
-    BenchSession() {
-        char pattern[] = "/tmp/orva-bench-filetools-XXXXXX";
-        if (!mkdtemp(pattern)) return;
-        directory_ = pattern;
-        orva::kernel::SessionOptions options;
-        options.prefix = directory_ / "prefix";
-        options.clockMode = orva::kernel::ClockMode::Virtual;
-        std::string error;
-        session_ = orva::kernel::Session::open(options, error);
-        if (!session_ || !ORVADLLINITIALIZE()) return;
-        driveC_ = options.prefix / "drive_c";
+    BenchSession() : temporary_("filetools") {
+        if (!temporary_.ok() || !ORVADLLINITIALIZE()) return;
+        driveC_ = temporary_.prefix() / "drive_c";
         std::filesystem::create_directories(driveC_ / "BIG");
         for (int i = 0; i < kBigFiles; ++i)
             makeFile(driveC_ / "BIG" / ("F" + std::to_string(i) + ".DAT"), i);
@@ -65,16 +57,13 @@ class BenchSession {
     }
     ~BenchSession() {
         if (ok_) ORVADLLTERMINATE();
-        session_.reset();
-        std::error_code ec;
-        if (!directory_.empty()) std::filesystem::remove_all(directory_, ec);
     }
     bool ok() const { return ok_; }
     const std::filesystem::path& driveC() const { return driveC_; }
 
   private:
-    std::filesystem::path directory_, driveC_;
-    std::unique_ptr<orva::kernel::Session> session_;
+    TemporarySession temporary_;
+    std::filesystem::path driveC_;
     bool ok_ = false;
 };
 

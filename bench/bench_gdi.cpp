@@ -15,37 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "../platform/kernel/session.h"
+#include "bench_session.h"
 
 namespace {
 
-// One session for the whole run, on a prefix in a temporary directory.
-class BenchSession {
-  public:
-    BenchSession() {
-        char pattern[] = "/tmp/orva-bench-gdi-XXXXXX";
-        if (!mkdtemp(pattern)) return;
-        directory_ = pattern;
-        orva::kernel::SessionOptions options;
-        options.prefix = directory_ / "prefix";
-        options.clockMode = orva::kernel::ClockMode::Virtual;
-        std::string error;
-        session_ = orva::kernel::Session::open(options, error);
-    }
-    ~BenchSession() {
-        session_.reset();
-        std::error_code ec;
-        if (!directory_.empty()) std::filesystem::remove_all(directory_, ec);
-    }
-    bool ok() const { return session_ != nullptr; }
-
-  private:
-    std::filesystem::path directory_;
-    std::unique_ptr<orva::kernel::Session> session_;
-};
-
-BenchSession& session() {
-    static BenchSession s;
+TemporarySession& session() {
+    static TemporarySession s("gdi");
     return s;
 }
 

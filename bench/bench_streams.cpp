@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "../platform/kernel/session.h"
+#include "bench_session.h"
 
 namespace {
 
@@ -30,25 +30,10 @@ const std::vector<std::string>& strings() {
     return s;
 }
 
+// The session of the whole run, and the host path of a file on its drive C:.
 struct BenchSession {
-    std::filesystem::path directory;
-    std::unique_ptr<orva::kernel::Session> session;
-    BenchSession() {
-        char pattern[] = "/tmp/orva-bench-streams-XXXXXX";
-        if (!mkdtemp(pattern)) return;
-        directory = pattern;
-        orva::kernel::SessionOptions options;
-        options.prefix = directory / "prefix";
-        options.clockMode = orva::kernel::ClockMode::Virtual;
-        std::string error;
-        session = orva::kernel::Session::open(options, error);
-    }
-    ~BenchSession() {
-        session.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(directory, ec);
-    }
-    std::filesystem::path hostFile(const char* name) const { return directory / "prefix" / "drive_c" / name; }
+    TemporarySession temporary{"streams"};
+    std::filesystem::path hostFile(const char* name) const { return temporary.prefix() / "drive_c" / name; }
 };
 
 BenchSession& benchSession() {
@@ -57,7 +42,7 @@ BenchSession& benchSession() {
 }
 
 void BM_StringListStreams(benchmark::State& state) {
-    if (!benchSession().session) {
+    if (!benchSession().temporary.ok()) {
         state.SkipWithError("no session");
         return;
     }

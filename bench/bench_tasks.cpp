@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "../platform/kernel/session.h"
 #include "../platform/kernel/task.h"
+#include "bench_session.h"
 
 namespace {
 
@@ -26,16 +26,8 @@ LRESULT WINAPI benchProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
 // One session for the whole run: the library started, 40 tasks of 5 windows waiting in their loops.
 class BenchSession {
   public:
-    BenchSession() {
-        char pattern[] = "/tmp/orva-bench-tasks-XXXXXX";
-        if (!mkdtemp(pattern)) return;
-        directory_ = pattern;
-        orva::kernel::SessionOptions options;
-        options.prefix = directory_ / "prefix";
-        options.clockMode = orva::kernel::ClockMode::Virtual;
-        std::string error;
-        session_ = orva::kernel::Session::open(options, error);
-        if (!session_ || !ORVADLLINITIALIZE()) return;
+    BenchSession() : temporary_("tasks") {
+        if (!temporary_.ok() || !ORVADLLINITIALIZE()) return;
         WNDCLASS wc{};
         wc.lpfnWndProc = benchProc;
         wc.lpszClassName = "BenchTask";
@@ -55,21 +47,17 @@ class BenchSession {
                     DispatchMessage(&msg);
                 return 0;
             };
-            session_->scheduler().start(std::move(start));
+            temporary_.session().scheduler().start(std::move(start));
         }
         ok_ = true;
     }
     ~BenchSession() {
         if (ok_) ORVADLLTERMINATE();
-        session_.reset();
-        std::error_code ec;
-        if (!directory_.empty()) std::filesystem::remove_all(directory_, ec);
     }
     bool ok() const { return ok_; }
 
   private:
-    std::filesystem::path directory_;
-    std::unique_ptr<orva::kernel::Session> session_;
+    TemporarySession temporary_;
     bool ok_ = false;
 };
 
