@@ -136,24 +136,23 @@ void refreshDate(DateLine& line) {
     setText(line.window, fittedDate(line.window, time));
 }
 
-LRESULT WINAPI dateLineHandler(LPVOID instance, UINT message, WPARAM wParam, LPARAM lParam) {
-    DateLine& line = *static_cast<DateLine*>(instance);
-    const SuperclassBase& base = controlClasses().dateLine;
+// What the date and time lines share: the timer from creation to destruction, a look before every paint
+// that writes the text again when what the line shows has changed, and a new text when [intl] may have.
+template <class Line, class Changed, class Refresh>
+LRESULT clockLine(Line& line, const SuperclassBase& base, Changed changed, Refresh refresh, UINT message,
+                  WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_CREATE:
             return createClockLine(base, line.window, lParam);
         case WM_PAINT:
             SendMessage(line.window, WM_TIMER, kRefreshTimer, 0);
             break;
-        case WM_TIMER: {
+        case WM_TIMER:
             if (wParam != kRefreshTimer) break;
-            if (!ORVAISCLIENTRECTVISIBLE(line.window)) return 0;
-            const ABSTIME time = now();
-            if (time.day != line.day || time.month != line.month || time.year != line.year) refreshDate(line);
+            if (ORVAISCLIENTRECTVISIBLE(line.window) && changed(line, now())) refresh(line);
             return 0;
-        }
         case WM_WININICHANGE:
-            if (intlMayHaveChanged(lParam)) refreshDate(line);
+            if (intlMayHaveChanged(lParam)) refresh(line);
             return 0;
         case WM_DESTROY:
             destroyClockLine(base, line.window);
@@ -162,6 +161,15 @@ LRESULT WINAPI dateLineHandler(LPVOID instance, UINT message, WPARAM wParam, LPA
             break;
     }
     return passDown(base, line.window, message, wParam, lParam);
+}
+
+bool dateChanged(const DateLine& line, const ABSTIME& time) {
+    return time.day != line.day || time.month != line.month || time.year != line.year;
+}
+
+LRESULT WINAPI dateLineHandler(LPVOID instance, UINT message, WPARAM wParam, LPARAM lParam) {
+    return clockLine(*static_cast<DateLine*>(instance), controlClasses().dateLine, dateChanged, refreshDate,
+                     message, wParam, lParam);
 }
 
 // ---- Time ----------------------------------------------------------------------------------------------
@@ -174,33 +182,14 @@ void refreshTime(TimeLine& line) {
     setText(line.window, format("%T", time));
 }
 
+bool timeChanged(const TimeLine& line, const ABSTIME& time) {
+    return time.minute != line.minute || time.hour != line.hour;
+}
+
 LRESULT WINAPI timeLineHandler(LPVOID instance, UINT message, WPARAM wParam, LPARAM lParam) {
     TimeLine& line = *static_cast<TimeLine*>(instance);
-    const SuperclassBase& base = controlClasses().timeLine;
-    switch (message) {
-        case WM_CREATE:
-            line.hour = kNoHour;
-            return createClockLine(base, line.window, lParam);
-        case WM_PAINT:
-            SendMessage(line.window, WM_TIMER, kRefreshTimer, 0);
-            break;
-        case WM_TIMER: {
-            if (wParam != kRefreshTimer) break;
-            if (!ORVAISCLIENTRECTVISIBLE(line.window)) return 0;
-            const ABSTIME time = now();
-            if (time.minute != line.minute || time.hour != line.hour) refreshTime(line);
-            return 0;
-        }
-        case WM_WININICHANGE:
-            if (intlMayHaveChanged(lParam)) refreshTime(line);
-            return 0;
-        case WM_DESTROY:
-            destroyClockLine(base, line.window);
-            return 0;
-        default:
-            break;
-    }
-    return passDown(base, line.window, message, wParam, lParam);
+    if (message == WM_CREATE) line.hour = kNoHour;
+    return clockLine(line, controlClasses().timeLine, timeChanged, refreshTime, message, wParam, lParam);
 }
 
 // ---- Free memory and free resources --------------------------------------------------------------------
